@@ -1,0 +1,51 @@
+// vBot, the bot-level operations on the question-and-answer base, and the one global Bot.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/vdataforbase.h"
+#include "toolkit/text.h"
+#include "toolkit/vtext.h"
+
+class vBot : public vText {
+ public:
+  // 1 when the answer was stored: a new entry, or appended to an existing one that lacked it.
+  // 0 for a question with "=", CR or LF, an answer with "|", CR or LF, or an answer already held.
+  Truth AddVoprosOtvet(const Text& question, const Text& answer);
+
+  // The question's first answer (empty when none); count then tells how many remain.
+  Text GetOtvet(const Text& question);
+
+  // The next answer of the loaded answers text; empty when none is left. Lowers count.
+  Text NextOtvet();
+
+  // Loads the question's answers text into otvety and counts its separators into count.
+  void LoadOtvety(const Text& question);
+
+  // 1 when the question's answers moved to newQuestion; 0 for equal questions, a question
+  // without entry, or a new question that cannot be stored.
+  Truth EditVopros(const Text& question, const Text& newQuestion);
+
+  // 1 when answer was replaced by newAnswer, which then comes first.
+  Truth EditOtvet(const Text& question, const Text& answer, const Text& newAnswer);
+
+  // 1 when the question's entry was deleted.
+  Truth DeleteVopros(const Text& question);
+
+  // 1 when one occurrence of answer was deleted (the whole entry for its only answer).
+  Truth DeleteOtvet(const Text& question, const Text& answer);
+
+  // Appends line and CR LF to the named file, creating it when needed; reports nothing.
+  void Log(const Text& fileName, const Text& line);
+
+  std::unique_ptr<vDataForBase> base;
+  std::int32_t count = 0;
+  Text otvety;
+  Text otvet;
+  const Text razd = "|";
+};
+
+// The program's one bot, of static lifetime; it has no base until the window or the CLI gives
+// it one.
+extern vBot Bot;

@@ -1,0 +1,52 @@
+// vDataForBase, the storage object of the question-and-answer base: one INI file whose sections
+// are named by key length and running number ("4_0"), whose keys are "?" plus the question and
+// whose values are answers texts ("да|нет|").
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "toolkit/text.h"
+#include "toolkit/vtext.h"
+
+class IniFile;
+
+class vDataForBase : public vText {
+ public:
+  // Creates the base file empty when nothing of that name exists; a file that cannot be created
+  // is not reported (reads then find nothing and the first write raises EIniFileException).
+  explicit vDataForBase(const Text& path);
+  ~vDataForBase();
+
+  // 1 when an entry of that name exists, a folder included.
+  Truth BaseFileExists(const Text& path);
+
+  // The number of the last section (in file order) for that key length, 0 when there is none;
+  // also stored in section. A malformed section name met on the way raises EConvertError.
+  std::int32_t LastSection(std::int32_t keyLength);
+
+  // Decimal length of key, joiningText, decimal section; also stored in sectionName.
+  Text MakeSectionName(const Text& key, const Text& joiningText);
+
+  // The answers text of question (without its "?"), empty when it has no entry. Found: section
+  // and sectionName name the entry's section; not found: section is -1.
+  Text ReadOtvety(const Text& question);
+
+  // Writes "?question" = answers + "|" into the section that takes new entries of its length
+  // (the last one, or the next when the last holds 1988 keys or more).
+  void WriteVopros(const Text& question, const Text& answers);
+
+  // Appends answer + "|" to the entry in section, right after a ReadOtvety that found it.
+  void AppendOtvet(const Text& question, const Text& answer);
+
+  // Deletes the entry that ReadOtvety finds and returns its answers text (empty when none).
+  Text RemoveVopros(const Text& question);
+
+  std::int32_t section = 0;
+  std::unique_ptr<IniFile> ini;
+  Text sectionName;
+  Text otvety;
+  std::vector<Text> list;
+  const Text razd = "|";
+};

@@ -1,0 +1,20 @@
+// The letter pairs of Windows-1251 as two 256-entry tables, and per-byte mappings over them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace case_table {
+
+// Lower[b] is the small partner of capital b, else b; Upper[b] the reverse.
+extern const std::array<unsigned char, 256> kLower;
+extern const std::array<unsigned char, 256> kUpper;
+
+inline char ToLower(char c) {
+  return static_cast<char>(kLower[static_cast<unsigned char>(c)]);
+}
+inline char ToUpper(char c) {
+  return static_cast<char>(kUpper[static_cast<unsigned char>(c)]);
+}
+
+}  // namespace case_table

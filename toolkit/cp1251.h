@@ -1,0 +1,26 @@
+// The one codec between Unicode (UTF-8) and Windows-1251 Texts, used by the window and the CLI at
+// their edges and for file names handed to the operating system. The standard table; byte 0x98,
+// which the table leaves undefined, maps to U+0098 both ways, so every byte string has exactly one
+// Unicode form.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "toolkit/text.h"
+
+namespace cp1251 {
+
+// The UTF-8 form of the Windows-1251 bytes of t; never fails.
+std::string ToUtf8(const Text& t);
+
+// The Windows-1251 form of UTF-8 text. A character outside the mapping raises EConvertError
+// "Character U+263A has no Windows-1251 form" (four to six hex digits); malformed UTF-8 raises
+// EConvertError "Invalid UTF-8 at byte N". Nothing is ever dropped or replaced.
+Text FromUtf8(std::string_view utf8);
+
+// The file-system path that a Windows-1251 file name stands for (its UTF-8 form).
+std::filesystem::path ToPath(const Text& name);
+
+}  // namespace cp1251

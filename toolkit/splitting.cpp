@@ -1,0 +1,18 @@
+#include "toolkit/vtext.h"
+
+Text vText::DoPosle(const Text& text, Truth before, const Text& razd) {
+  razdLen = Length(razd);
+  const std::int32_t p = Pos(text, razd);
+  if (before) return Copy(text, 1, p - 1);
+  // Without an occurrence p is 0, so the part after drops the first razdLen − 1 bytes.
+  return Copy(text, p + razdLen, Length(text) - p - razdLen + 1);
+}
+
+Text vText::CutDo(Text& text, const Text& razd) {
+  razdLen = Length(razd);
+  pos = Pos(text, razd);
+  if (pos == 0) return Text();
+  Text head = Copy(text, 1, pos - 1);
+  text = Copy(text, pos + razdLen, Length(text) - pos - razdLen + 1);
+  return head;
+}

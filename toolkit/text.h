@@ -1,0 +1,68 @@
+// Text: a counted string of Windows-1251 bytes with 1-based positions and value semantics,
+// and the primitives that the whole library is built on. Lengths and positions are signed 32-bit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class Text {
+ public:
+  Text() = default;
+  Text(const char* s) : bytes_(s) {}
+  Text(std::string s) : bytes_(std::move(s)) {}
+  explicit Text(std::string_view s) : bytes_(s) {}
+
+  // Number of bytes.
+  std::int32_t Length() const { return static_cast<std::int32_t>(bytes_.size()); }
+  bool empty() const { return bytes_.empty(); }
+
+  // The character at 1-based position p; any p outside 1 … Length raises ERangeError.
+  char& operator[](std::int32_t p);
+  char operator[](std::int32_t p) const;
+
+  const std::string& str() const { return bytes_; }
+  std::string& str() { return bytes_; }
+  std::string_view view() const { return bytes_; }
+  const char* c_str() const { return bytes_.c_str(); }
+
+  friend bool operator==(const Text& a, const Text& b) = default;
+  friend Text operator+(Text a, const Text& b) {
+    a.bytes_ += b.bytes_;
+    return a;
+  }
+  Text& operator+=(const Text& b) {
+    bytes_ += b.bytes_;
+    return *this;
+  }
+  Text& operator+=(char c) {
+    bytes_ += c;
+    return *this;
+  }
+
+ private:
+  std::string bytes_;
+};
+
+// Number of bytes of t.
+inline std::int32_t Length(const Text& t) {
+  return t.Length();
+}
+
+// Copy("abcdef", 0, 3) is "abc": an index below 1 counts as 1 without reducing count; empty when
+// index > Length or count < 1.
+Text Copy(const Text& t, std::int32_t index, std::int32_t count);
+
+// Smallest 1-based position of needle in t, byte for byte; 0 when either is empty or not found.
+std::int32_t Pos(const Text& t, const Text& needle);
+
+// Removes min(count, Length − index + 1) bytes from index on; nothing for index outside
+// 1 … Length or count < 1.
+void Delete(Text& t, std::int32_t index, std::int32_t count);
+
+// n ≤ 0 empties t; 0 < n < Length keeps the first n bytes; a larger n leaves t unchanged.
+void SetLength(Text& t, std::int32_t n);
+
+// Case mapping by the Windows-1251 letter pairs; every other byte is unchanged.
+Text LowerCase(Text t);
+Text UpperCase(Text t);
