@@ -1,0 +1,16 @@
+// Checking a request's arguments against an operation's parameters, from JSON values or from
+// the command line's UTF-8 words. Every refusal raises UsageError with the reason.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/operations.h"
+
+// The arguments of a JSON "args" array: strings for texts, integers for the rest.
+Arguments ArgumentsFromJson(const Operation& op, const nlohmann::json& args);
+
+// The arguments of the command line: texts in UTF-8, integers in decimal.
+Arguments ArgumentsFromWords(const Operation& op, const std::vector<std::string>& words);

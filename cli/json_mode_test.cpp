@@ -1,0 +1,244 @@
+#include "cli/json_mode.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "base/vbot.h"
+#include "base/vdataforbase.h"
+#include "toolkit/cp1251.h"
+
+namespace {
+
+struct Exchange {
+  const char* request;
+  const char* response;
+};
+
+void ExpectAnswers(const std::vector<Exchange>& rows, bool hasBase) {
+  for (const Exchange& row : rows) {
+    EXPECT_EQ(AnswerJsonLine(row.request, hasBase), row.response) << row.request;
+  }
+}
+
+}  // namespace
+
+TEST(JsonMode, Primitives) {
+  ExpectAnswers(
+      {
+          {R"({"op":"Copy","args":["abcdef",0,3]})", R"({"ok":"abc"})"},
+          {R"({"op":"Pos","args":["abcabc","ca"]})", R"({"ok":3})"},
+          {R"({"op":"Delete","args":["abcdef",5,10]})", R"({"ok":"abcd"})"},
+          {R"({"op":"SetLength","args":["abc",10]})", R"({"ok":"abc"})"},
+          {R"({"op":"LowerCase","args":["ЁЛКА Tree"]})", R"({"ok":"ёлка tree"})"},
+          {R"({"op":"UpperCase","args":["ёж і"]})", R"({"ok":"ЁЖ І"})"},
+          {R"({"op":"StrToInt","args":["$FFFFFFFF"]})", R"({"ok":-1})"},
+          {R"({"op":"IntToStr","args":[-2147483648]})", R"({"ok":"-2147483648"})"},
+          {R"({"op":"Char","args":["кот",2]})", R"({"ok":"о"})"},
+      },
+      false);
+}
+
+TEST(JsonMode, SplittingReportsTheScratchFields) {
+  ExpectAnswers(
+      {
+          {R"({"op":"DoPosle","args":["123-456",0,"-4"]})", R"({"ok":"56","razdLen":2})"},
+          {R"({"op":"DoPosle","args":["abc",1,"|"]})", R"({"ok":"","razdLen":1})"},
+          {R"({"op":"CutDo","args":["123-456","3-"]})",
+           R"({"ok":"12","text":"456","pos":3,"razdLen":2})"},
+          {R"({"op":"CutDo","args":["x","|"]})", R"({"ok":"","text":"x","pos":0,"razdLen":1})"},
+      },
+      false);
+}
+
+TEST(JsonMode, LibraryExceptionsComeBackAsErrors) {
+  ExpectAnswers(
+      {
+          {R"({"op":"Char","args":["abc",4]})",
+           R"({"error":{"type":"ERangeError","message":"Range check error"}})"},
+          {R"({"op":"StrToInt","args":["42 "]})",
+           R"({"error":{"type":"EConvertError","message":"'42 ' is not a valid integer value"}})"},
+          {R"({"op":"StrToInt","args":["кот"]})",
+           R"({"error":{"type":"EConvertError","message":"'кот' is not a valid integer value"}})"},
+      },
+      false);
+}
+
+TEST(JsonMode, RefusedRequestsAreUsageErrors) {
+  const char* const requests[] = {
+      "not json",
+      "",
+      "[1,2]",
+      R"({"args":[]})",
+      R"({"op":"Nope","args":[]})",
+      R"({"op":"Copy","args":["abc",1]})",             // too few
+      R"({"op":"Copy","args":["abc",1,2,3]})",         // too many
+      R"({"op":"Copy","args":[1,1,2]})",               // a number for a text
+      R"({"op":"Copy","args":["abc","1",2]})",         // a string for a number
+      R"({"op":"Copy","args":["abc",1.5,2]})",         // not an integer
+      R"({"op":"Copy","args":["abc",2147483648,2]})",  // beyond 32 bits
+      R"({"op":"Copy","args":["abc",-2147483649,2]})",
+      R"({"op":"Copy","args":["abc",18446744073709551615,2]})",
+      R"({"op":"DoPosle","args":["abc",256,"|"]})",  // a flag is one byte
+      R"({"op":"DoPosle","args":["abc",-1,"|"]})",
+      R"({"op":"PoleChudes","args":["к.т","кот","..",0]})",  // wildcard: one character
+      R"({"op":"PoleChudes","args":["к.т","кот","",0]})",
+      R"({"op":"Copy","args":"abc"})",
+      R"({"op":"GetOtvet","args":["кот"]})",  // no base
+      R"({"op":"Log","args":["f","l"]})",
+      R"({"op":"LastSection","args":[4]})",
+  };
+  for (const char* request : requests) {
+    const std::string answer = AnswerJsonLine(request, false);
+    EXPECT_TRUE(answer.starts_with(R"({"error":{"type":"Usage","message":")")) << request << " → "
+                                                                             << answer;
+  }
+}
+
+TEST(JsonMode, CharacterOutsideWindows1251IsRefusedWithTheCodecsMessage) {
+  EXPECT_EQ(AnswerJsonLine(R"({"op":"LowerCase","args":["a☺"]})", false),
+            R"({"error":{"type":"Usage","message":"Character U+263A has no Windows-1251 form"}})");
+}
+
+TEST(JsonMode, EveryByteHasOneJsonForm) {
+  // Byte 0x98 and the control characters travel as their own code points.
+  EXPECT_EQ(AnswerJsonLine(R"({"op":"Copy","args":["a\u0098\u0000b",2,2]})", false),
+            R"({"ok":"\u0098\u0000"})");
+}
+
+TEST(JsonMode, TransliterBufferContract) {
+  const std::string long254(254, 'a');
+  ExpectAnswers(
+      {
+          {R"({"op":"Transliter","args":["ёж",""]})", R"({"ok":"e'>|<"})"},
+          {R"({"op":"Transliter","args":["ж","ab"]})", R"({"ok":"ab>|<"})"},
+          {R"({"op":"Transliter","args":["ж\u0000ж","a\u0000b"]})", R"({"ok":"a>|<"})"},
+      },
+      false);
+  const std::string full = std::string(R"({"op":"Transliter","args":["ж",")") + long254 + "\"]}";
+  EXPECT_EQ(AnswerJsonLine(full, false), std::string(R"({"ok":")") + long254 + "\"}");
+  const std::string over = std::string(R"({"op":"Transliter","args":["",")") + long254 + "a\"]}";
+  EXPECT_TRUE(AnswerJsonLine(over, false).starts_with(R"({"error":{"type":"Usage")"));
+}
+
+TEST(JsonMode, UnsignedParametersTakeTheSignedPattern) {
+  ExpectAnswers(
+      {
+          {R"({"op":"PoslednyayaFraza","args":["пример",3]})", R"({"ok":"мер"})"},
+          {R"({"op":"PoslednyayaFraza","args":["пример",-1]})", R"({"ok":""})"},
+          {R"({"op":"CountOtDo","args":["abab","ab",3,5,1]})", R"({"ok":-2})"},
+          {R"({"op":"CountOtDo","args":["abab","ab",1,-1,1]})", R"({"ok":2})"},
+          {R"({"op":"PosOtDo","args":["abc","c",1,-1,1]})", R"({"ok":0})"},
+      },
+      false);
+}
+
+TEST(JsonMode, ToolkitOperations) {
+  ExpectAnswers(
+      {
+          {R"({"op":"ZamenitelFraz","args":["Кот и КОТ","кот","Пёс",0]})", R"({"ok":"Пёс и Пёс"})"},
+          {R"({"op":"PosOtDo","args":["космонавт","мон",2,6,0]})", R"({"ok":4})"},
+          {R"({"op":"PosOtDo","args":["abc","",0,3,1]})",
+           R"({"error":{"type":"ERangeError","message":"Range check error"}})"},
+          {R"({"op":"CutOtDo","args":["начало-середина-конец","-","-"]})", R"({"ok":"середина"})"},
+          {R"({"op":"FindFrazs","args":["супер пупер слова","пер-сл-","-"]})", R"({"ok":1})"},
+          {R"({"op":"Sravnit","args":["Кот","кот",1]})", R"({"ok":1})"},
+          {R"({"op":"NaEnglishe","args":["Eнглиш"]})", R"({"ok":0})"},
+          {R"({"op":"NaRuss","args":["русские?"]})", R"({"ok":1})"},
+          {R"({"op":"Anagramma","args":["мировой"]})", R"({"ok":"виймоор"})"},
+          {R"({"op":"BezPovtorov","args":["Мама",1]})", R"({"ok":"ма"})"},
+          {R"({"op":"EstLiBukvy","args":["верь мне врун","ВВ"]})", R"({"ok":1})"},
+          {R"({"op":"AntiAntibot","args":["peku",0,"eyuopakxcbnmETYUOPADHKXCBM","еуиоракхсьптетуиораднкхсвм"]})",
+           R"({"ok":"реки","changed":1})"},
+          {R"({"op":"AntiAntibot","args":["кот",1,"ab","bc"]})", R"({"ok":"кот","changed":1})"},
+          {R"({"op":"AntiAntibot","args":["b",0,"ab","x"]})",
+           R"({"error":{"type":"ERangeError","message":"Range check error"}})"},
+          {R"({"op":"Caps","args":["КаПсЛуК"]})", R"({"ok":"кАпСлУк"})"},
+          {R"({"op":"NotLang","args":["ghbdtn? vbh"]})", R"({"ok":"привет? мир"})"},
+          {R"({"op":"PoleChudes","args":["к.т","КОТ",".",0]})", R"({"ok":1})"},
+      },
+      false);
+}
+
+class JsonModeBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/lexomat-cli-XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    path_ = dir_ / "base.ini";
+    Bot.base = std::make_unique<vDataForBase>(Text(path_.string()));
+    Bot.count = 0;
+    Bot.otvety = Bot.otvet = Text();
+  }
+  void TearDown() override {
+    Bot.base.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  std::string FileBytes() const {
+    std::ifstream in(path_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  std::filesystem::path dir_, path_;
+};
+
+TEST_F(JsonModeBase, OneBotServesEveryRequest) {
+  ExpectAnswers(
+      {
+          {R"({"op":"AddVoprosOtvet","args":["кот","мяу"]})",
+           R"({"ok":1,"count":-1,"otvety":"","otvet":""})"},
+          {R"({"op":"AddVoprosOtvet","args":["кот","мур"]})",
+           R"({"ok":1,"count":0,"otvety":"","otvet":"мяу"})"},
+          {R"({"op":"GetOtvet","args":["Кот"]})", R"({"ok":"мяу","count":1,"otvety":"мур|","otvet":"мяу"})"},
+          {R"({"op":"NextOtvet"})", R"({"ok":"мур","count":0,"otvety":"","otvet":"мур"})"},
+          {R"({"op":"NextOtvet","args":[]})", R"({"ok":"","count":-1,"otvety":"","otvet":""})"},
+          {R"({"op":"LoadOtvety","args":["кот"]})",
+           R"({"ok":null,"count":2,"otvety":"мяу|мур|","otvet":""})"},
+          {R"({"op":"ReadOtvety","args":["кот"]})",
+           R"({"ok":"мяу|мур|","section":0,"sectionName":"4_0"})"},
+          {R"({"op":"LastSection","args":[10]})", R"({"ok":0,"section":0,"sectionName":"4_0"})"},
+          {R"({"op":"MakeSectionName","args":["?abc","-"]})",
+           R"({"ok":"4-0","section":0,"sectionName":"4-0"})"},
+          {R"({"op":"AddVoprosOtvet","args":["a=b","x"]})",  // refused: fields untouched
+           R"({"ok":0,"count":2,"otvety":"мяу|мур|","otvet":""})"},
+      },
+      true);
+  EXPECT_EQ(FileBytes(), cp1251::FromUtf8("[4_0]\r\n?кот=мяу|мур|\r\n").str());
+}
+
+TEST_F(JsonModeBase, StorageOperations) {
+  ExpectAnswers(
+      {
+          {R"({"op":"WriteVopros","args":["кот","мяу"]})",
+           R"({"ok":null,"section":0,"sectionName":"4_0"})"},
+          {R"({"op":"ReadOtvety","args":["кот"]})",
+           R"({"ok":"мяу|","section":0,"sectionName":"4_0"})"},
+          {R"({"op":"AppendOtvet","args":["кот","мур"]})",
+           R"({"ok":null,"section":0,"sectionName":"4_0"})"},
+          {R"({"op":"RemoveVopros","args":["кот"]})",
+           R"({"ok":"мяу|мур|","section":0,"sectionName":"4_0"})"},
+          {R"({"op":"ReadOtvety","args":["кот"]})", R"({"ok":"","section":-1,"sectionName":"4_0"})"},
+      },
+      true);
+  const std::string exists = std::string(R"({"op":"BaseFileExists","args":[")") +
+                             path_.string() + "\"]}";
+  EXPECT_EQ(AnswerJsonLine(exists, true), R"({"ok":1,"section":-1,"sectionName":"4_0"})");
+  EXPECT_EQ(FileBytes(), "[4_0]\r\n");
+}
+
+TEST_F(JsonModeBase, MalformedSectionNameRaisesTheConversionError) {
+  std::ofstream(path_, std::ios::binary) << "[abc]\r\n";
+  EXPECT_EQ(AnswerJsonLine(R"({"op":"GetOtvet","args":["кот"]})", true),
+            R"({"error":{"type":"EConvertError","message":"'' is not a valid integer value"}})");
+}
+
+TEST(JsonMode, RunAnswersEveryLineInOrder) {
+  std::istringstream in("{\"op\":\"IntToStr\",\"args\":[1]}\nbad\n{\"op\":\"IntToStr\",\"args\":[2]}\n");
+  std::ostringstream out;
+  EXPECT_EQ(RunJsonMode(in, out, false), 0);
+  EXPECT_EQ(out.str(),
+            "{\"ok\":\"1\"}\n{\"error\":{\"type\":\"Usage\",\"message\":\"the line is not valid "
+            "JSON\"}}\n{\"ok\":\"2\"}\n");
+}

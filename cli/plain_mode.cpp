@@ -1,0 +1,69 @@
+#include "cli/plain_mode.h"
+
+#include <ostream>
+
+#include "cli/argument_parsing.h"
+#include "cli/request_runner.h"
+#include "cli/usage_error.h"
+#include "toolkit/cp1251.h"
+
+namespace {
+
+std::string Show(const Value& v) {
+  struct Visitor {
+    std::string operator()(std::monostate) const { return {}; }
+    std::string operator()(const Text& t) const { return cp1251::ToUtf8(t); }
+    std::string operator()(std::int32_t n) const { return std::to_string(n); }
+    std::string operator()(TruthValue b) const { return b.value ? "1" : "0"; }
+  };
+  return std::visit(Visitor{}, v);
+}
+
+void Print(const Response& r, std::ostream& out) {
+  // A null result prints nothing, not even an empty line.
+  if (!std::holds_alternative<std::monostate>(r.ok)) out << Show(r.ok) << '\n';
+  for (const auto& [name, value] : r.fields) out << name << ": " << Show(value) << '\n';
+}
+
+int Refused(const std::string& why, std::ostream& err) {
+  err << "lexomat-cli: " << why << '\n' << UsageLine() << '\n';
+  return 2;
+}
+
+}  // namespace
+
+std::string UsageLine() {
+  return "usage: lexomat-cli [--base FILE] OP ARG...  |  lexomat-cli --json [--base FILE]  |  "
+         "lexomat-cli --help";
+}
+
+std::string HelpText() {
+  std::string s = UsageLine() + "\n\n";
+  s += "Texts are UTF-8 and must fit Windows-1251; integers are decimal (signed 32-bit, flags\n";
+  s += "0..255). Operations marked * need --base FILE.\n\n";
+  for (const Operation& op : Operations()) {
+    s += std::string(op.needsBase ? "* " : "  ") + Signature(op) + "\n";
+  }
+  return s;
+}
+
+int RunPlainMode(const std::vector<std::string>& words, bool hasBase, std::ostream& out,
+                 std::ostream& err) {
+  if (words.empty()) return Refused("no operation given", err);
+  const Operation* op = FindOperation(words[0]);
+  if (op == nullptr) return Refused("unknown operation " + words[0], err);
+  Outcome outcome;
+  try {
+    const Arguments args = ArgumentsFromWords(*op, {words.begin() + 1, words.end()});
+    outcome = RunRequest(*op, args, hasBase);
+  } catch (const UsageError& e) {
+    return Refused(e.what(), err);
+  }
+  if (const auto* failure = std::get_if<Failure>(&outcome)) {
+    if (failure->type == "Usage") return Refused(failure->message, err);
+    err << failure->message << '\n';
+    return 1;
+  }
+  Print(std::get<Response>(outcome), out);
+  return 0;
+}
