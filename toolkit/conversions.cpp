@@ -1,1 +1,47 @@
+// Case inversion and mask matching: Caps maps every byte through a 256-entry table built once;
+// PoleChudes compares byte by byte, folding case on the fly instead of copying both texts.
+#include <array>
+
+#include "toolkit/case_table.h"
 #include "toolkit/vtext.h"
+
+namespace {
+
+// A byte that lower-casing leaves alone (small letter or no letter) is upper-cased, a capital is
+// lower-cased.
+std::array<char, 256> BuildInvertedCase() {
+  std::array<char, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    table[b] = case_table::ToLower(c) == c ? case_table::ToUpper(c) : case_table::ToLower(c);
+  }
+  return table;
+}
+
+const std::array<char, 256>& InvertedCase() {
+  static const std::array<char, 256> kInverted = BuildInvertedCase();
+  return kInverted;
+}
+
+}  // namespace
+
+Text vText::Caps(const Text& text) {
+  const std::array<char, 256>& inverted = InvertedCase();
+  std::string result(text.view());
+  for (char& c : result) c = inverted[static_cast<unsigned char>(c)];
+  return Text(std::move(result));
+}
+
+// The wildcard is compared with the folded mask byte, so a small letter as wildcard never acts as
+// one when case is ignored.
+Truth vText::PoleChudes(const Text& mask, const Text& word, char wildcard, Truth caseSensitive) {
+  if (Length(word) != Length(mask)) return 0;
+  const std::string_view m = mask.view();
+  const std::string_view w = word.view();
+  for (std::size_t p = 0; p < m.size(); ++p) {
+    const char maskByte = caseSensitive ? m[p] : case_table::ToUpper(m[p]);
+    const char wordByte = caseSensitive ? w[p] : case_table::ToUpper(w[p]);
+    if (maskByte != wildcard && wordByte != maskByte) return 0;
+  }
+  return 1;
+}

@@ -1,1 +1,75 @@
+// Phrase replacement, tails, cutting between phrases, phrase lists and comparison. Each walks its
+// texts once with offsets instead of copying what is left after every occurrence.
+#include <string>
+#include <string_view>
+
+#include "toolkit/case_table.h"
 #include "toolkit/vtext.h"
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+}  // namespace
+
+// Appending the stretch before each occurrence and the replacement gives what the repeated
+// "part before + replacement, go on with the part after" gives, without copying the rest each time.
+Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena,
+                          Truth caseSensitive) {
+  const Text haystack = caseSensitive ? text : LowerCase(text);
+  const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
+  if (phrase.empty()) return haystack;
+  const std::string_view rest = haystack.view();
+  std::string result;
+  std::size_t from = 0;
+  for (std::size_t at = rest.find(phrase.view()); at != kNone;
+       at = rest.find(phrase.view(), from)) {
+    result.append(rest, from, at - from).append(zamena.view());
+    from = at + phrase.view().size();
+    razdLen = phrase.Length();
+  }
+  result.append(rest, from);
+  return Text(std::move(result));
+}
+
+Text vText::PoslednyayaFraza(const Text& text, std::uint32_t n) {
+  const auto length = static_cast<std::uint32_t>(Length(text));
+  if (length > n) return Copy(text, static_cast<std::int32_t>(length - n + 1), n);
+  if (length == n) return text;
+  return Text();
+}
+
+Text vText::CutOtDo(const Text& text, const Text& fromFraza, const Text& toFraza) {
+  Text part = text;
+  if (!fromFraza.empty()) part = DoPosle(part, 0, fromFraza);
+  if (!toFraza.empty()) part = DoPosle(part, 1, toFraza);
+  return part;
+}
+
+// Walks the list with an offset; pos and razdLen end as the last cut of the list would leave them.
+// An item that is empty or not followed by razd is never found, so it ends the walk with 0.
+Truth vText::FindFrazs(const Text& text, const Text& frazy, const Text& razd) {
+  const std::string_view list = frazy.view();
+  for (std::size_t item = 0; item < list.size();) {
+    razdLen = Length(razd);
+    const std::size_t end = razd.empty() ? kNone : list.find(razd.view(), item);
+    if (end == kNone) {
+      pos = 0;
+      return 0;
+    }
+    pos = static_cast<std::int32_t>(end - item) + 1;
+    const std::string_view phrase = list.substr(item, end - item);
+    if (phrase.empty() || text.view().find(phrase) == kNone) return 0;
+    item = end + razd.view().size();
+  }
+  return 1;
+}
+
+Truth vText::Sravnit(const Text& a, const Text& b, Truth ignoreCase) {
+  if (!ignoreCase) return a == b;
+  if (a.Length() != b.Length()) return 0;
+  for (std::size_t i = 0; i < a.view().size(); ++i) {
+    if (case_table::ToLower(a.view()[i]) != case_table::ToLower(b.view()[i])) return 0;
+  }
+  return 1;
+}
