@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/errors.h"
+#include "toolkit/generated_inputs_test_support.h"
+#include "toolkit/reference_steps_test_support.h"
+#include "toolkit/test_text.h"
+#include "toolkit/vtext.h"
+
+namespace {
+
+constexpr int kGeneratedCases = 50000;
+constexpr std::uint32_t kMinusOne = 0xFFFFFFFF;
+
+}  // namespace
+
+TEST(PosOtDo, FirstStartInTheRange) {
+  struct Row {
+    const char *text, *fraza;
+    std::uint32_t from, to;
+    Truth caseSensitive;
+    std::int32_t expected;
+  };
+  const Row rows[] = {
+      {"космонавт", "мон", 2, 6, 0, 4},
+      {"КОСМОНАВТ", "мон", 2, 6, 0, 4},
+      {"КОСМОНАВТ", "мон", 2, 6, 1, 0},
+      {"abc", "c", 1, 3, 1, 3},          // to equal to the length stays
+      {"abc", "c", 1, 5, 1, 0},          // to beyond the length becomes 2
+      {"abc", "c", 1, kMinusOne, 1, 0},  //
+      {"abcd", "cd", 1, 4, 1, 3},
+      {"abcd", "cd", 2, 4, 1, 0},  // L - F = 2 is not greater than from
+      {"abc", "abc", 1, 3, 1, 0},  // a phrase as long as the text is never found
+      {"космонавт", "то", 1, 9, 1, 0},
+      {"ab", "abc", 1, 2, 1, 0},     // a longer phrase passes the bound test and finds nothing
+      {"abcabc", "bc", 5, 3, 1, 0},  // from beyond to
+      {"abcabc", "bc", kMinusOne, 6, 1, 0},  // negative from
+      {"abcabc", "bc", 0x80000000, 6, 1, 0},
+      {"abcabc", "bc", 3, 5, 1, 5},
+      {"abcabc", "bc", 2, 2, 1, 2},  // the range limits the start only
+      {"abcabc", "bca", 2, 2, 1, 2},
+      {"", "", 5, 5, 1, 0},
+      {"", "ab", 0, 0, 1, 0},  // candidate 0 is given up before it is compared
+      {"a", "a", 0, 1, 1, 0},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.PosOtDo(T(r.text), T(r.fraza), r.from, r.to, r.caseSensitive), r.expected)
+        << r.text << " / " << r.fraza << " " << r.from << ".." << r.to;
+  }
+}
+
+TEST(PosOtDo, RaisesWhereACandidateIsReadOutsideTheTexts) {
+  struct Row {
+    const char *text, *fraza;
+    std::uint32_t from, to;
+  };
+  const Row rows[] = {
+      {"abc", "b", 0, 3},         // candidate 0
+      {"", "a", 0, 0},            // candidate 0 of the empty text
+      {"", "a", 0, 7},            // to of the empty text becomes 2^32 - 1
+      {"abc", "", 1, 3},          // the empty phrase once a candidate is compared
+      {"abc", "", 2, kMinusOne},  //
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_THROW(v.PosOtDo(T(r.text), T(r.fraza), r.from, r.to, 1), ERangeError)
+        << r.text << " / " << r.fraza << " " << r.from << ".." << r.to;
+  }
+  vText v;
+  EXPECT_EQ(v.PosOtDo("abc", "", 3, 3, 1), 0);  // from at the length: no candidate
+  EXPECT_EQ(v.PosOtDo("abc", "", 2, 1, 1), 0);  // from beyond to: no candidate
+}
+
+TEST(PosOtDo, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(11);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text text = in.TextOver(NarrowAlphabet(), 12);
+    const Text fraza = in.PhraseFor(text, NarrowAlphabet(), 3);
+    const std::uint32_t from = in.BoundNear(text.Length());
+    const std::uint32_t to = in.BoundNear(text.Length());
+    const Truth caseSensitive = in.Flag();
+    vText v;
+    ASSERT_EQ(RangeErrorOr([&] { return v.PosOtDo(text, fraza, from, to, caseSensitive); }),
+              RangeErrorOr(
+                  [&] { return reference_steps::PosOtDo(text, fraza, from, to, caseSensitive); }))
+        << Show(text) << " " << Show(fraza) << " " << from << ".." << to << " "
+        << int(caseSensitive);
+  }
+}
+
+TEST(CountOtDo, CountSignedByTheRange) {
+  struct Row {
+    const char *text, *fraza;
+    std::uint32_t min, max;
+    Truth caseSensitive;
+    std::int32_t expected;
+  };
+  const Row rows[] = {
+      {"гигиена гиены", "ги", 1, 4, 0, 3},
+      {"аааа", "аа", 0, 10, 1, 3},  // overlapping occurrences
+      {"abab", "ab", 3, 5, 1, -2},
+      {"abc", "x", 1, 4, 1, 0},
+      {"abab", "ab", kMinusOne, kMinusOne, 1, -2},  // min -1: every count is too small
+      {"abab", "ab", 0, kMinusOne, 1, 2},           // max -1: no count is too large
+      {"ABab", "ab", 0, 1, 0, -2},
+      {"ABab", "ab", 0, 1, 1, 1},
+      {"ab", "abc", 0, 0, 1, 0},
+      {"", "a", 1, 1, 1, 0},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.CountOtDo(T(r.text), T(r.fraza), r.min, r.max, r.caseSensitive), r.expected)
+        << r.text << " / " << r.fraza;
+  }
+}
+
+TEST(CountOtDo, EmptyPhraseAlwaysRaises) {
+  for (const char* text : {"", "a", "abc"}) {
+    vText v;
+    EXPECT_THROW(v.CountOtDo(text, "", 0, kMinusOne, 1), ERangeError) << text;
+  }
+}
+
+TEST(CountOtDo, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(12);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text text = in.TextOver(NarrowAlphabet(), 16);
+    const Text fraza = in.PhraseFor(text, NarrowAlphabet(), 3);
+    const std::uint32_t min = in.BoundNear(2);
+    const std::uint32_t max = in.BoundNear(4);
+    const Truth caseSensitive = in.Flag();
+    vText v;
+    ASSERT_EQ(RangeErrorOr([&] { return v.CountOtDo(text, fraza, min, max, caseSensitive); }),
+              RangeErrorOr(
+                  [&] { return reference_steps::CountOtDo(text, fraza, min, max, caseSensitive); }))
+        << Show(text) << " " << Show(fraza) << " " << min << ".." << max << " "
+        << int(caseSensitive);
+  }
+}

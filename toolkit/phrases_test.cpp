@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/generated_inputs_test_support.h"
+#include "toolkit/reference_steps_test_support.h"
+#include "toolkit/test_text.h"
+#include "toolkit/vtext.h"
+
+namespace {
+
+constexpr int kGeneratedCases = 20000;
+
+}  // namespace
+
+TEST(ZamenitelFraz, ReplacesLeftToRightWithoutOverlap) {
+  struct Row {
+    const char *text, *fraza, *zamena;
+    Truth caseSensitive;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"ввеликий вввод ввсегда  ввввС", "вв", "В", 1, "Великий Ввод Всегда  ВВС"},
+      {"аааа", "аа", "а", 1, "аа"},
+      {"ab", "b", "bb", 1, "abb"},  // the replacement is not searched again
+      {"abc", "", "x", 1, "abc"},
+      {"Кот и КОТ", "кот", "Пёс", 0, "Пёс и Пёс"},
+      {"Кот и КОТ", "кот", "Пёс", 1, "Кот и КОТ"},
+      {"ABC", "x", "y", 0, "abc"},  // folded even when nothing is replaced
+      {"aXa", "x", "Y", 0, "aYa"},  // the replacement keeps its case
+      {"", "a", "b", 1, ""},
+      {"abab", "ab", "", 1, ""},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.ZamenitelFraz(T(r.text), T(r.fraza), T(r.zamena), r.caseSensitive), T(r.expected))
+        << r.text << " / " << r.fraza;
+  }
+}
+
+TEST(ZamenitelFraz, LeavesRazdLenOnlyWhenSomethingWasReplaced) {
+  vText v;
+  v.razdLen = -7;
+  v.ZamenitelFraz("abc", "x", "y", 1);
+  EXPECT_EQ(v.razdLen, -7);
+  v.ZamenitelFraz("abc", "bc", "y", 1);
+  EXPECT_EQ(v.razdLen, 2);
+}
+
+TEST(ZamenitelFraz, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(1);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text text = in.TextOver(NarrowAlphabet(), 24);
+    const Text fraza = in.PhraseFor(text, NarrowAlphabet(), 3);
+    const Text zamena = in.TextOver(MixedAlphabet(), 3);
+    const Truth caseSensitive = in.Flag();
+    vText mine, reference;
+    mine.razdLen = reference.razdLen = -7;
+    ASSERT_EQ(mine.ZamenitelFraz(text, fraza, zamena, caseSensitive),
+              reference_steps::ZamenitelFraz(reference, text, fraza, zamena, caseSensitive))
+        << Show(text) << " " << Show(fraza) << " " << Show(zamena) << " " << int(caseSensitive);
+    ASSERT_EQ(mine.razdLen, reference.razdLen) << Show(text) << " " << Show(fraza);
+  }
+}
+
+TEST(PoslednyayaFraza, LastNBytesOrNothing) {
+  struct Row {
+    std::uint32_t n;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {3, "мер"},       {6, "пример"},
+      {1, "р"},         {7, ""},  // beyond the length: empty, not the whole text
+      {0, ""},                    //
+      {0xFFFFFFFF, ""},           // -1 from a spin box
+      {0x80000000, ""},           // INT32_MIN
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.PoslednyayaFraza(T("пример"), r.n), T(r.expected)) << r.n;
+  }
+  vText v;
+  EXPECT_EQ(v.PoslednyayaFraza("", 0), "");
+}
+
+TEST(PoslednyayaFraza, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(2);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text text = in.TextOver(MixedAlphabet(), 12);
+    const std::uint32_t n = in.BoundNear(text.Length());
+    vText v;
+    ASSERT_EQ(v.PoslednyayaFraza(text, n), reference_steps::PoslednyayaFraza(text, n))
+        << Show(text) << " " << n;
+  }
+}
+
+TEST(CutOtDo, WhatLiesBetweenTheTwoPhrases) {
+  struct Row {
+    const char *text, *fromFraza, *toFraza, *expected;
+  };
+  const Row rows[] = {
+      {"начало-середина-конец", "-", "-", "середина"},
+      {"abXYcdXYef", "XY", "XY", "cd"},
+      {"abc", "", "", "abc"},
+      {"abc", "x", "", "abc"},        // a missing one-byte start phrase drops nothing
+      {"abcdef", "xy", "", "bcdef"},  // a missing two-byte start phrase drops one byte
+      {"abc", "", "x", ""},           // a missing end phrase leaves nothing
+      {"a-b", "-", "-", ""},          // the end phrase is looked for behind the start phrase
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.CutOtDo(T(r.text), T(r.fromFraza), T(r.toFraza)), T(r.expected)) << r.text;
+  }
+}
+
+TEST(CutOtDo, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(3);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text text = in.TextOver(NarrowAlphabet(), 16);
+    const Text fromFraza = in.PhraseFor(text, NarrowAlphabet(), 3);
+    const Text toFraza = in.PhraseFor(text, NarrowAlphabet(), 3);
+    vText mine, reference;
+    mine.razdLen = reference.razdLen = -7;
+    ASSERT_EQ(mine.CutOtDo(text, fromFraza, toFraza),
+              reference_steps::CutOtDo(reference, text, fromFraza, toFraza))
+        << Show(text) << " " << Show(fromFraza) << " " << Show(toFraza);
+    ASSERT_EQ(mine.razdLen, reference.razdLen);
+  }
+}
+
+TEST(FindFrazs, EveryPhraseOfATerminatedList) {
+  struct Row {
+    const char *text, *frazy, *razd;
+    Truth expected;
+  };
+  const Row rows[] = {
+      {"супер пупер слова", "пер-сл-", "-", 1},
+      {"супер пупер слова", "пер-во-", "-", 0},
+      {"abc", "", "|", 1},
+      {"abc", "a|b", "|", 0},  // an unterminated last item is never found
+      {"abc", "a||", "|", 0},  // nor is an empty item
+      {"abc", "|a|", "|", 0},  //
+      {"abc", "a|", "", 0},    // nothing is cut with an empty delimiter
+      {"abc", "c<>ab<>", "<>", 1},
+      {"", "a|", "|", 0},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.FindFrazs(T(r.text), T(r.frazy), T(r.razd)), r.expected) << r.frazy;
+  }
+}
+
+TEST(FindFrazs, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(4);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text text = in.TextOver(NarrowAlphabet(), 16);
+    const Text razd = in.Below(8) == 0 ? T("") : in.TextOver(T("|а"), 1) + in.TextOver(T("|"), 1);
+    Text frazy;
+    for (int k = in.Below(4); k > 0; --k) frazy += in.PhraseFor(text, NarrowAlphabet(), 3) + razd;
+    if (in.Below(4) == 0) frazy += in.TextOver(NarrowAlphabet(), 2);
+    vText mine, reference;
+    mine.pos = reference.pos = -7;
+    mine.razdLen = reference.razdLen = -7;
+    ASSERT_EQ(mine.FindFrazs(text, frazy, razd),
+              reference_steps::FindFrazs(reference, text, frazy, razd))
+        << Show(text) << " " << Show(frazy) << " " << Show(razd);
+    ASSERT_EQ(mine.pos, reference.pos) << Show(text) << " " << Show(frazy) << " " << Show(razd);
+    ASSERT_EQ(mine.razdLen, reference.razdLen);
+  }
+}
+
+TEST(Sravnit, ComparesBytesWithOptionalFolding) {
+  struct Row {
+    const char *a, *b;
+    Truth ignoreCase;
+    Truth expected;
+  };
+  const Row rows[] = {
+      {"Кот", "кот", 1, 1},  {"Кот", "кот", 0, 0}, {"", "", 0, 1},
+      {"кот", "кот ", 1, 0}, {"ЁЖ", "ёж", 255, 1}, {"Abc", "abc", 0, 0},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.Sravnit(T(r.a), T(r.b), r.ignoreCase), r.expected) << r.a << " / " << r.b;
+  }
+}
+
+TEST(Sravnit, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(5);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text a = in.TextOver(NarrowAlphabet(), 3);
+    const Text b = in.TextOver(NarrowAlphabet(), 3);
+    const Truth ignoreCase = in.Flag();
+    vText v;
+    ASSERT_EQ(v.Sravnit(a, b, ignoreCase), reference_steps::Sravnit(a, b, ignoreCase))
+        << Show(a) << " " << Show(b) << " " << int(ignoreCase);
+  }
+}
