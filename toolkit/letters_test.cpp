@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/generated_inputs_test_support.h"
+#include "toolkit/reference_steps_test_support.h"
+#include "toolkit/test_text.h"
+#include "toolkit/vtext.h"
+
+namespace {
+
+constexpr int kGeneratedCases = 20000;
+
+// Every byte value once, in unsigned order.
+Text AllBytes() {
+  std::string bytes(256, '\0');
+  for (int b = 0; b < 256; ++b) bytes[b] = static_cast<char>(b);
+  return Text(std::move(bytes));
+}
+
+}  // namespace
+
+TEST(NaEnglishe, SevenBitBytesOnly) {
+  struct Row {
+    const char* text;
+    Truth expected;
+  };
+  const Row rows[] = {
+      {"Englishe???", 1}, {"Eнглиш", 0},  // a Latin capital, then Cyrillic
+      {"№", 0},           {"\t", 1},     {"", 1},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.NaEnglishe(T(r.text)), r.expected) << r.text;
+  }
+}
+
+TEST(NaEnglishe, EveryByteValue) {
+  for (int b = 0; b < 256; ++b) {
+    vText v;
+    EXPECT_EQ(v.NaEnglishe(Text(std::string(1, static_cast<char>(b)))), b < 0x80 ? 1 : 0)
+        << "byte " << b;
+  }
+}
+
+TEST(NaRuss, NoLatinLetter) {
+  struct Row {
+    const char* text;
+    Truth expected;
+  };
+  const Row rows[] = {
+      {"русские?", 1}, {"pусские", 0},  // the first letter is a Latin p
+      {"Q", 0},        {"123", 1},     {"ёЁ", 1}, {"", 1},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.NaRuss(T(r.text)), r.expected) << r.text;
+  }
+}
+
+TEST(NaRuss, EveryByteValue) {
+  for (int b = 0; b < 256; ++b) {
+    const bool latin = (b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z');
+    vText v;
+    EXPECT_EQ(v.NaRuss(Text(std::string(1, static_cast<char>(b)))), latin ? 0 : 1) << "byte " << b;
+  }
+}
+
+TEST(Anagramma, LowerCasedInSignedOrder) {
+  struct Row {
+    const char *text, *expected;
+  };
+  const Row rows[] = {
+      {"мировой", "виймоор"},
+      {"Ab я 1", "я  1ab"},  // Cyrillic, then the blanks, the digit, the Latin letters
+      {"я a", "я a"},
+      {"Ёлка", "ёакл"},  // ё (0xB8) before а (0xE0)
+      {"ba", "ab"},
+      {"", ""},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.Anagramma(T(r.text)), T(r.expected)) << r.text;
+  }
+}
+
+// All 256 bytes at once: the result must run 0x80 … 0xFF, 0x00 … 0x7F, capitals folded into
+// their small partners.
+TEST(Anagramma, EveryByteValueInSignedOrder) {
+  vText v;
+  const Text sorted = v.Anagramma(AllBytes());
+  ASSERT_EQ(sorted.Length(), 256);
+  for (int i = 1; i < 256; ++i) {
+    EXPECT_LE(static_cast<signed char>(sorted[i]), static_cast<signed char>(sorted[i + 1]))
+        << "bytes " << int(static_cast<unsigned char>(sorted[i])) << " and "
+        << int(static_cast<unsigned char>(sorted[i + 1]));
+  }
+  EXPECT_EQ(sorted, reference_steps::Anagramma(AllBytes()));
+}
+
+TEST(Anagramma, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(21);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text text = in.TextOver(MixedAlphabet(), 20);
+    vText v;
+    ASSERT_EQ(v.Anagramma(text), reference_steps::Anagramma(text)) << Show(text);
+  }
+}
+
+TEST(BezPovtorov, FirstOccurrenceOfEveryByte) {
+  struct Row {
+    const char* text;
+    Truth ignoreCase;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"мой личный состав", 1, "мой личныстав"},
+      {"ААаа", 0, "Аа"},
+      {"ААаа", 1, "а"},
+      {"Мама", 0, "Мам"},
+      {"Мама", 1, "ма"},
+      {"aaaa", 0, "a"},
+      {"", 1, ""},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.BezPovtorov(T(r.text), r.ignoreCase), T(r.expected))
+        << r.text << " " << int(r.ignoreCase);
+  }
+}
+
+TEST(BezPovtorov, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(22);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text text = in.TextOver(MixedAlphabet(), 24);
+    const Truth ignoreCase = in.Flag();
+    vText v;
+    ASSERT_EQ(v.BezPovtorov(text, ignoreCase), reference_steps::BezPovtorov(text, ignoreCase))
+        << Show(text) << " " << int(ignoreCase);
+  }
+}
+
+TEST(EstLiBukvy, LettersWithTheirCounts) {
+  struct Row {
+    const char *text, *bukvy;
+    Truth expected;
+  };
+  const Row rows[] = {
+      {"верь мне врун", "вв", 1},
+      {"верь мне врун", "ВВ", 1},
+      {"верь мне врун", "ввв", 0},
+      {"верь мне врун", "", 1},
+      {"кот", "ток", 1},
+      {"кот", "тот", 0},
+      {"", "", 1},
+      {"", "а", 0},
+      {"а б в", "  ", 1},   // blanks count as letters
+      {"а б в", "   ", 0},  //
+      {"abc", "cab ", 0},
+      {"Ёж", "ЖЁ", 1},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.EstLiBukvy(T(r.text), T(r.bukvy)), r.expected) << r.text << " / " << r.bukvy;
+  }
+}
+
+TEST(EstLiBukvy, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(23);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text text = in.TextOver(NarrowAlphabet(), 10);
+    const Text bukvy = in.TextOver(NarrowAlphabet(), 5);
+    vText v;
+    ASSERT_EQ(v.EstLiBukvy(text, bukvy), reference_steps::EstLiBukvy(text, bukvy))
+        << Show(text) << " " << Show(bukvy);
+  }
+}
