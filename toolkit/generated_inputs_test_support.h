@@ -31,10 +31,13 @@ class GeneratedInputs {
  public:
   explicit GeneratedInputs(std::uint32_t seed) : random_(seed) {}
 
+  // One byte of alphabet.
+  char ByteOf(const Text& alphabet) { return alphabet.view()[Below(alphabet.Length())]; }
+
   // Up to maxLength bytes drawn from alphabet, a Windows-1251 text.
   Text TextOver(const Text& alphabet, int maxLength) {
     std::string bytes(Below(maxLength + 1), '\0');
-    for (char& c : bytes) c = alphabet.view()[Below(alphabet.Length())];
+    for (char& c : bytes) c = ByteOf(alphabet);
     return Text(std::move(bytes));
   }
 

@@ -3,6 +3,7 @@
 // are checked against these on generated inputs; they are far too slow for anything else.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -188,10 +189,15 @@ inline std::string Spelling(char c) {
       {"Ы", "bl"},  {"ы", "bl"},  {"Ь", "b"}, {"ь", "b"},  {"Э", "-)"}, {"э", "-)"}, {"Ю", "IO"},
       {"ю", "lo"},  {"Я", "R"},   {"я", "R"},
   };
-  for (const auto& [letter, spelling] : kRows) {
-    if (T(letter)[1] == c) return spelling;
-  }
-  return std::string(1, c);
+  static const std::array<std::string, 256> kSpellings = [] {
+    std::array<std::string, 256> spellings;
+    for (int b = 0; b < 256; ++b) spellings[b] = std::string(1, static_cast<char>(b));
+    for (const auto& [letter, spelling] : kRows) {
+      spellings[static_cast<unsigned char>(T(letter)[1])] = spelling;
+    }
+    return spellings;
+  }();
+  return kSpellings[static_cast<unsigned char>(c)];
 }
 
 // The string the buffer holds after appending src's spellings to existing, one whole spelling

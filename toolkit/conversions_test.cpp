@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include "toolkit/generated_inputs_test_support.h"
+#include "toolkit/reference_steps_test_support.h"
+#include "toolkit/test_text.h"
+#include "toolkit/vtext.h"
+
+TEST(Caps, InvertsTheCaseOfEveryLetter) {
+  struct Row {
+    const char *text, *expected;
+  };
+  const Row rows[] = {
+      {"КаПсЛуК", "кАпСлУк"}, {"Hello, Мир!", "hELLO, мИР!"},
+      {"ёЁ", "Ёё"},           {"123", "123"},
+      {"ЇїЎў", "їЇўЎ"},       {"", ""},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.Caps(T(r.text)), T(r.expected)) << r.text;
+  }
+}
+
+TEST(Caps, EveryByteValueFollowsTheCaseSteps) {
+  for (int b = 0; b < 256; ++b) {
+    const Text c(std::string(1, static_cast<char>(b)));
+    vText v;
+    EXPECT_EQ(v.Caps(c), reference_steps::Caps(c)) << "byte " << b;
+  }
+}
+
+TEST(PoleChudes, WordFitsTheMask) {
+  struct Row {
+    const char *mask, *word;
+    char wildcard;
+    Truth caseSensitive;
+    Truth expected;
+  };
+  const Row rows[] = {
+      {"к.т", "кот", '.', 0, 1},
+      {"к.т", "КОТ", '.', 0, 1},
+      {"к.т", "коты", '.', 0, 0},  // lengths differ
+      {"к.т", "к.т", '.', 0, 1},
+      {"...", "abc", '.', 0, 1},
+      {"", "", '.', 0, 1},
+      {"к.т", "КОТ", '.', 1, 0},
+      {"Кот", "кот", '.', 1, 0},
+      {"xот", "кот", 'x', 0, 0},  // the folded mask holds X, not the wildcard x
+      {"xот", "кот", 'x', 1, 1},
+      {"Xот", "кот", 'X', 0, 1},
+      {"кот", "к.т", '.', 0, 0},  // the wildcard means nothing in the word
+  };
+  for (const Row& r : rows) {
+    vText v;
+    EXPECT_EQ(v.PoleChudes(T(r.mask), T(r.word), r.wildcard, r.caseSensitive), r.expected)
+        << r.mask << " / " << r.word << " " << r.wildcard << " " << int(r.caseSensitive);
+  }
+}
+
+TEST(PoleChudes, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(61);
+  const Text alphabet = T("аА.xX");
+  for (int i = 0; i < 20000; ++i) {
+    const Text mask = in.TextOver(alphabet, 4);
+    const Text word = in.TextOver(alphabet, 4);
+    const char wildcard = in.ByteOf(alphabet);
+    const Truth caseSensitive = in.Flag();
+    vText v;
+    ASSERT_EQ(v.PoleChudes(mask, word, wildcard, caseSensitive),
+              reference_steps::PoleChudes(mask, word, wildcard, caseSensitive))
+        << Show(mask) << " " << Show(word) << " " << wildcard << " " << int(caseSensitive);
+  }
+}

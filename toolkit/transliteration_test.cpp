@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "toolkit/generated_inputs_test_support.h"
+#include "toolkit/reference_steps_test_support.h"
+#include "toolkit/test_text.h"
+#include "toolkit/vtext.h"
+
+namespace {
+
+// A buffer as the bench passes it: all zero, then holding `existing`.
+TransliterBuffer BufferWith(std::string_view existing) {
+  TransliterBuffer buffer{};
+  existing.copy(buffer.data(), existing.size());
+  return buffer;
+}
+
+// The zero-terminated string in buffer.
+std::string StringIn(const TransliterBuffer& buffer) {
+  return std::string(buffer.data(), strnlen(buffer.data(), buffer.size()));
+}
+
+std::string TransliterInto(std::string_view existing, const Text& src) {
+  TransliterBuffer buffer = BufferWith(existing);
+  vText v;
+  v.Transliter(src.c_str(), buffer);
+  return StringIn(buffer);
+}
+
+}  // namespace
+
+TEST(Transliter, RussianLettersAsLookalikes) {
+  struct Row {
+    const char *src, *expected;
+  };
+  const Row rows[] = {
+      {"ёж", "e'>|<"},  {"Ёж", "E'>|<"},  {"Щука", "W,yka"},  {"Юла", "IO/|a"},
+      {"юла", "lo/|a"}, {"Яхта", "RxTa"}, {"час 5", "4ac 5"}, {"Hello", "Hello"},
+      {"", ""},         {"ђЇ", "ђЇ"},  // non-Russian Cyrillic letters are copied
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(TransliterInto("", T(r.src)), cp1251::FromUtf8(r.expected).str()) << r.src;
+  }
+}
+
+TEST(Transliter, EveryByteValue) {
+  for (int b = 1; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    EXPECT_EQ(TransliterInto("", Text(std::string(1, c))), reference_steps::Spelling(c))
+        << "byte " << b;
+  }
+}
+
+TEST(Transliter, AppendsBehindTheStringAlreadyThere) {
+  EXPECT_EQ(TransliterInto("ab", T("ж")), "ab>|<");
+}
+
+// 254 characters fit in front of the terminating zero; an output that would not fit whole is
+// left out, and so is everything after it.
+TEST(Transliter, StopsAfterTheLastOutputThatFitsWhole) {
+  struct Row {
+    std::size_t existing;
+    const char* src;
+    std::string expectedTail;
+  };
+  const Row rows[] = {
+      {0, "", ""},       {251, "ж", ">|<"},  // ends exactly at 254
+      {252, "ж", ""},                        // three would make 255
+      {252, "жa", ""},                       // nothing after the first output that does not fit
+      {252, "ёa", "e'"},                     //
+      {253, "ёa", ""},                       //
+      {253, "aж", "a"},                      //
+      {254, "a", ""},                        // a full buffer takes nothing
+  };
+  for (const Row& r : rows) {
+    const std::string existing(r.existing, '.');
+    EXPECT_EQ(TransliterInto(existing, T(r.src)), existing + r.expectedTail)
+        << r.existing << " " << r.src;
+  }
+  // 84 three-character outputs fill an empty buffer to 252 characters; an 85th does not fit.
+  std::string fillers;
+  for (int i = 0; i < 84; ++i) fillers += ">|<";
+  EXPECT_EQ(TransliterInto("", Text(std::string(84, '\xE6'))), fillers);  // ж
+  EXPECT_EQ(TransliterInto("", Text(std::string(85, '\xE6'))), fillers);
+}
+
+TEST(Transliter, NeverWritesOutsideTheBuffer) {
+  const Text longSource(std::string(1000, '\xE6'));  // ж
+  struct Guarded {
+    char before[16];
+    TransliterBuffer buffer;
+    char after[16];
+  };
+  for (std::size_t existing : {0, 100, 253, 254}) {
+    Guarded g;
+    std::memset(&g, 0x5A, sizeof g);
+    std::memset(g.buffer.data(), '.', existing);
+    g.buffer[existing] = 0;
+    vText v;
+    v.Transliter(longSource.c_str(), g.buffer);
+    for (char c : g.before) ASSERT_EQ(c, 0x5A) << existing;
+    for (char c : g.after) ASSERT_EQ(c, 0x5A) << existing;
+    const std::size_t length = strnlen(g.buffer.data(), g.buffer.size());
+    EXPECT_LT(length, g.buffer.size()) << existing;
+    EXPECT_GE(length + 3, kTransliterBufferSize) << existing;  // full but for a partial output
+  }
+}
+
+// A buffer without a zero holds no string: it is taken as full and given its terminating zero.
+TEST(Transliter, BufferWithoutAZeroIsTakenAsFull) {
+  TransliterBuffer buffer;
+  buffer.fill('x');
+  vText v;
+  v.Transliter("abc", buffer);
+  EXPECT_EQ(StringIn(buffer), std::string(254, 'x'));
+}
+
+TEST(Transliter, NullSourceAppendsNothing) {
+  TransliterBuffer buffer = BufferWith("ab");
+  vText v;
+  v.Transliter(nullptr, buffer);
+  EXPECT_EQ(StringIn(buffer), "ab");
+}
+
+TEST(Transliter, MatchesTheReferenceStepsOnGeneratedInputs) {
+  GeneratedInputs in(41);
+  const Text alphabet = T("жЖёЁяЯюЮщaz 5|");
+  for (int i = 0; i < 20000; ++i) {
+    const std::string existing(in.Below(kTransliterBufferSize), '.');
+    const Text src = in.TextOver(alphabet, 90);
+    ASSERT_EQ(TransliterInto(existing, src), reference_steps::Transliter(existing, src.view()))
+        << existing.size() << " " << Show(src);
+  }
+}
