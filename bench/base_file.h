@@ -1,0 +1,30 @@
+// Where the bench keeps its question-and-answer base file, and the file's lines as the memo
+// shows them. The base lives in lexomat/123.ini under the user's data folder
+// ($XDG_DATA_HOME, else ~/.local/share); the start, every reload and the reset on close use it.
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "toolkit/text.h"
+
+// A file the window could not read; the message is UTF-8:
+// Cannot open file "/home/u/.local/share/lexomat/123.ini". No such file or directory
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The base file's path; its folder is created when missing (a failure shows later, when the
+// file cannot be read).
+QString baseFilePath();
+
+// The lines of the file at path, each ended by CR LF, LF or CR; a last line without an end
+// counts, an empty file has none. Raises FileError with the system's reason when the file
+// cannot be opened or read.
+std::vector<Text> readLines(const QString& path);
+
+// The lines joined as a file holds them, each followed by CR LF.
+std::string joinWithCrLf(const std::vector<Text>& lines);

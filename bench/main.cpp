@@ -1,0 +1,28 @@
+// lexomat, the bench window program: the application object, the one window, the message loop.
+#include <QApplication>
+#include <exception>
+
+#include "bench/error_reporter.h"
+#include "bench/tform1.h"
+#include "bench/unicode_edge.h"
+#include "toolkit/errors.h"
+
+int main(int argc, char* argv[]) {
+  // No application display name: Qt would append it to the window's caption.
+  QApplication app(argc, argv);
+  MessageBoxReporter reporter;
+  // Actions and the window's start report their own errors; this guard catches what escapes
+  // building the window or the message loop, and the program still ends normally.
+  try {
+    TForm1 form(reporter);
+    form.show();
+    QApplication::exec();
+  } catch (const Exception& e) {
+    reporter.report(toQString(e.Message()));
+  } catch (const std::exception& e) {
+    reporter.report(QString::fromUtf8(e.what()));
+  } catch (...) {
+    reporter.report(QString());
+  }
+  return 0;
+}

@@ -1,0 +1,553 @@
+#include "bench/tform1.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFont>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/atomic_file.h"
+#include "base/vbot.h"
+#include "base/vdataforbase.h"
+#include "bench/base_file.h"
+#include "bench/error_reporter.h"
+#include "bench/spin_edit.h"
+#include "bench/unicode_edge.h"
+#include "toolkit/errors.h"
+#include "toolkit/integer_text.h"
+#include "toolkit/lookalike_tables.h"
+#include "toolkit/vtext.h"
+
+TForm1* Form1 = nullptr;
+
+namespace {
+
+// The layout is designed at 120 pixels per inch.
+constexpr double kDesignDpi = 120.0;
+
+// A design length at the screen's logical DPI, rounded half up.
+int scaledPixels(int designPixels, double dpi) {
+  return static_cast<int>(std::floor(designPixels * dpi / kDesignDpi + 0.5));
+}
+
+QRect scaledGeometry(int left, int top, int width, int height, double dpi) {
+  return QRect(scaledPixels(left, dpi), scaledPixels(top, dpi), scaledPixels(width, dpi),
+               scaledPixels(height, dpi));
+}
+
+// The window's font family. No free system has it, so Qt is told to take the free sans face that
+// the set-up installs in its place.
+const QString kWindowFontFamily = QStringLiteral("MS Sans Serif");
+
+void substituteWindowFont() {
+  QFont::insertSubstitutions(kWindowFontFamily, {"Liberation Sans", "DejaVu Sans"});
+}
+
+QFont windowFont(int designPixelSize, double dpi) {
+  QFont font(kWindowFontFamily);
+  font.setPixelSize(scaledPixels(designPixelSize, dpi));
+  return font;
+}
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+// The member that a row's control is stored in; its type gives the control's kind.
+using ControlMember =
+    std::variant<QLabel * TForm1::*, QLineEdit * TForm1::*, QPushButton * TForm1::*,
+                 SpinEdit * TForm1::*, QPlainTextEdit * TForm1::*, QCheckBox * TForm1::*>;
+
+// One control of the window: name, member, design geometry, tab position (-1 for labels, which
+// take no focus), caption or initial text, and for buttons the click handler.
+struct ControlRow {
+  const char* name;
+  ControlMember member;
+  int left, top, width, height;
+  int tab;
+  const char* text;
+  void (TForm1::*click)() = nullptr;
+};
+
+// The sample base that Memo3 holds and the close with CheckBox1 ticked restores.
+const char kSampleBase[] =
+    "[10_1]\n"
+    "?бубон бох=одын(правильно)|qwe|rty|\n"
+    "[10_2]\n"
+    "?вавававав=два(неправильно)\n"
+    "[10_3]\n"
+    "?asdasdsad=asdsad\n"
+    "[4_0]\n"
+    "?100=100|101|102|103|";
+
+// Latin look-alikes of «пора встать».
+const char kEdit7Text[] = "nopa BcTaTb";
+
+Text textOf(const QLineEdit* edit) {
+  return toText(edit->text());
+}
+
+QString truthText(Truth t) {
+  return toQString(IntToStr(t));
+}
+
+QString integerText(std::int32_t n) {
+  return toQString(IntToStr(n));
+}
+
+// The lines of a memo as the library's Texts.
+std::vector<Text> linesOf(const QPlainTextEdit* memo) {
+  std::vector<Text> lines;
+  for (const QString& line : memo->toPlainText().split(QChar('\n'))) lines.push_back(toText(line));
+  return lines;
+}
+
+// Bot with its base; the base is missing only when the window's start failed before making it.
+vBot& botWithBase() {
+  if (!Bot.base) throw Exception("The base file is not open");
+  return Bot;
+}
+
+}  // namespace
+
+#define CONTROL(name) #name, &TForm1::name
+
+void TForm1::createControls() {
+  static const ControlRow kRows[] = {
+      // Question-and-answer base.
+      {CONTROL(Label1), 16, 8, 51, 16, -1, "Вопрос:"},
+      {CONTROL(e1), 16, 24, 121, 24, 8, "курица или яйцо"},
+      {CONTROL(Label2), 144, 8, 43, 16, -1, "Ответ:"},
+      {CONTROL(e2), 144, 24, 121, 24, 9, "динозавр"},
+      {CONTROL(Label3), 272, 8, 193, 16, -1, "при ред. новый ответ/вопрос:"},
+      {CONTROL(e3), 272, 25, 193, 24, 0, "программист"},
+      {CONTROL(Button2), 17, 49, 208, 32, 1, "Добавить вопрос с ответом", &TForm1::Button2Click},
+      {CONTROL(Button1), 17, 81, 208, 32, 4, "Редактировать вопрос", &TForm1::Button1Click},
+      {CONTROL(Button4), 17, 113, 208, 32, 6, "Редактировать ответ", &TForm1::Button4Click},
+      {CONTROL(Button3), 17, 145, 208, 32, 5, "Получить ответ(ы) на вопрос", &TForm1::Button3Click},
+      {CONTROL(Button23), 16, 177, 209, 33, 59, "Удалить вопрос", &TForm1::Button23Click},
+      {CONTROL(Button24), 16, 209, 209, 33, 60, "Удалить ответ", &TForm1::Button24Click},
+      {CONTROL(Button25), 16, 241, 209, 33, 61, "лог", &TForm1::Button25Click},
+      {CONTROL(CheckBox1), 16, 280, 209, 17, 68, "не сохренять в бд"},
+      {CONTROL(Memo2), 17, 305, 232, 192, 2, "Memo2"},
+      {CONTROL(ind), 0, 504, 47, 37, -1, "ind"},
+      {CONTROL(Memo3), 481, 1, 80, 56, 3, kSampleBase},
+      // Middle column.
+      {CONTROL(Label17), 264, 88, 127, 16, -1, "Заменитель фразы"},
+      {CONTROL(Edit2), 264, 104, 209, 24, 10, "ввеликий вввод ввсегда  ввввС"},
+      {CONTROL(Edit3), 472, 104, 25, 24, 11, "вв"},
+      {CONTROL(Edit4), 496, 104, 33, 24, 12, "В"},
+      {CONTROL(Button5), 528, 103, 26, 25, 7, ">", &TForm1::Button5Click},
+      {CONTROL(Label18), 264, 128, 143, 16, -1, "Русскими(из RU и EN)"},
+      {CONTROL(Edit24), 264, 144, 121, 24, 51, "русские?"},
+      {CONTROL(Button19), 384, 144, 25, 25, 52, ">", &TForm1::Button19Click},
+      {CONTROL(Label19), 264, 168, 268, 16, -1, "транслит русских  слов (похожесть букв )"},
+      {CONTROL(Edit25), 264, 184, 121, 24, 53, "бубоныч"},
+      {CONTROL(Button20), 384, 184, 25, 25, 54, ">", &TForm1::Button20Click},
+      {CONTROL(Label20), 264, 208, 87, 16, -1, "анти капслук"},
+      {CONTROL(Edit26), 264, 224, 121, 24, 55, "КаПсЛуК"},
+      {CONTROL(Button21), 384, 224, 25, 25, 56, ">", &TForm1::Button21Click},
+      {CONTROL(Label21), 264, 248, 75, 16, -1, "не тот язык"},
+      {CONTROL(Edit27), 264, 264, 121, 24, 57, "yt njn zpsr ,kznm!"},
+      {CONTROL(Button22), 384, 264, 25, 25, 58, ">", &TForm1::Button22Click},
+      {CONTROL(Label22), 264, 288, 74, 16, -1, "поле чудес"},
+      {CONTROL(Edit28), 264, 304, 121, 24, 63, "б.б. г.н.."},
+      {CONTROL(Edit29), 384, 304, 121, 24, 64, "бубо гонит"},
+      {CONTROL(Button26), 504, 304, 25, 25, 62, ">", &TForm1::Button26Click},
+      // Right column.
+      {CONTROL(Label9), 576, 8, 223, 16, -1, "символы для сбора(без повторов)"},
+      {CONTROL(Edit9), 576, 24, 201, 24, 23, "мой личный состав"},
+      {CONTROL(Button11), 776, 24, 33, 25, 24, ">", &TForm1::Button11Click},
+      {CONTROL(Label10), 576, 48, 220, 16, -1, "есть ли буквы? (учет количества)"},
+      {CONTROL(Edit10), 576, 64, 161, 24, 25, "верь мне врун"},
+      {CONTROL(Edit11), 736, 64, 41, 24, 26, "вв"},
+      {CONTROL(Button12), 776, 64, 33, 25, 27, ">", &TForm1::Button12Click},
+      {CONTROL(Label4), 576, 88, 61, 16, -1, "до после "},
+      {CONTROL(Label23), 728, 88, 89, 16, -1, "разделитель "},
+      {CONTROL(Edit1), 576, 104, 153, 24, 13, "123-456"},
+      {CONTROL(Edit30), 728, 104, 49, 24, 65, "-4"},
+      {CONTROL(Button6), 776, 104, 33, 25, 14, ">", &TForm1::Button6Click},
+      {CONTROL(Label5), 576, 128, 82, 16, -1, "вырезать до"},
+      {CONTROL(Label24), 728, 128, 89, 16, -1, "разделитель "},
+      {CONTROL(Edit5), 576, 144, 153, 24, 15, "123-456"},
+      {CONTROL(Edit31), 728, 144, 49, 24, 66, "3-"},
+      {CONTROL(Button7), 776, 144, 33, 25, 16, ">", &TForm1::Button7Click},
+      {CONTROL(Label6), 576, 168, 166, 16, -1, "Английскими(из RU и EN)"},
+      {CONTROL(Edit6), 576, 184, 89, 24, 17, "Englishe???"},
+      {CONTROL(Button8), 664, 184, 25, 25, 18, ">", &TForm1::Button8Click},
+      {CONTROL(Label7), 576, 208, 369, 16, -1,
+       "замена английских визуальных аналогов(анти-антибот)"},
+      {CONTROL(Edit7), 576, 224, 113, 24, 19, kEdit7Text},
+      {CONTROL(Button9), 688, 224, 25, 25, 20, ">", &TForm1::Button9Click},
+      {CONTROL(Label8), 576, 248, 73, 16, -1, "Анаграмма"},
+      {CONTROL(Edit8), 576, 264, 89, 24, 21, "мировой"},
+      {CONTROL(Button10), 664, 264, 25, 25, 22, ">", &TForm1::Button10Click},
+      {CONTROL(Label11), 576, 288, 117, 16, -1, "Последняя фраза"},
+      {CONTROL(Edit12), 576, 304, 89, 24, 28, "пример"},
+      {CONTROL(CSpinEdit1), 664, 304, 49, 26, 40, "3"},
+      {CONTROL(Button13), 712, 304, 25, 25, 29, ">", &TForm1::Button13Click},
+      {CONTROL(Label12), 576, 328, 196, 16, -1, "проверка фразы в диапазоне"},
+      {CONTROL(Edit13), 576, 344, 89, 24, 30, "космонавт"},
+      {CONTROL(Edit18), 664, 344, 57, 24, 43, "мон"},
+      {CONTROL(CSpinEdit2), 720, 344, 33, 26, 41, "2"},
+      {CONTROL(CSpinEdit3), 752, 344, 33, 26, 42, "6"},
+      {CONTROL(Button14), 784, 344, 25, 25, 31, ">", &TForm1::Button14Click},
+      {CONTROL(Label13), 576, 368, 405, 16, -1,
+       "количество фраз в диапазоне (вернет кол-во if>0 правильно) "},
+      {CONTROL(Edit14), 576, 384, 137, 24, 32, "гигиена гиены"},
+      {CONTROL(Edit19), 712, 384, 57, 24, 46, "ги"},
+      {CONTROL(CSpinEdit4), 768, 384, 33, 26, 44, "1"},
+      {CONTROL(CSpinEdit5), 800, 384, 33, 26, 45, "4"},
+      {CONTROL(Button15), 832, 384, 25, 25, 33, ">", &TForm1::Button15Click},
+      {CONTROL(Label14), 576, 408, 194, 16, -1, "вырезать от фразы до фразы"},
+      {CONTROL(Edit15), 576, 424, 121, 24, 34, "ктобубонесть"},
+      {CONTROL(Edit20), 696, 424, 41, 24, 47, "кто"},
+      {CONTROL(Edit21), 736, 424, 41, 24, 48, "есть"},
+      {CONTROL(Button16), 776, 424, 25, 25, 35, ">", &TForm1::Button16Click},
+      {CONTROL(Label15), 576, 448, 182, 16, -1, "имеются ли                     фразы"},
+      {CONTROL(Label25), 792, 448, 89, 16, -1, "разделитель "},
+      {CONTROL(Edit16), 576, 464, 137, 24, 36, "супер пупер слова"},
+      {CONTROL(Edit22), 712, 464, 81, 24, 49, "пер-во-суп"},
+      {CONTROL(Edit32), 792, 464, 49, 24, 67, "-"},
+      {CONTROL(Button17), 840, 464, 25, 25, 37, ">", &TForm1::Button17Click},
+      {CONTROL(Label16), 576, 488, 61, 16, -1, "сравнить"},
+      {CONTROL(Edit17), 576, 504, 89, 24, 38, "Бубо"},
+      {CONTROL(Edit23), 664, 504, 97, 24, 50, "Бубо"},
+      {CONTROL(Button18), 760, 504, 25, 25, 39, ">", &TForm1::Button18Click},
+  };
+
+  const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
+  setFont(windowFont(13, dpi));
+  std::vector<std::pair<int, QWidget*>> tabOrder;
+  for (const ControlRow& row : kRows) {
+    const QString text = QString::fromUtf8(row.text);
+    QWidget* widget = std::visit(
+        Overloaded{
+            [&](QLabel* TForm1::*member) -> QWidget* {
+              auto* label = new QLabel(text, this);
+              label->setTextFormat(Qt::PlainText);  // a result is shown as it stands, never as HTML
+              return this->*member = label;
+            },
+            [&](QLineEdit* TForm1::*member) -> QWidget* {
+              return this->*member = new QLineEdit(text, this);
+            },
+            [&](QPushButton* TForm1::*member) -> QWidget* {
+              auto* button = new QPushButton(text, this);
+              connect(button, &QPushButton::clicked, this,
+                      [this, click = row.click] { runGuarded(click); });
+              return this->*member = button;
+            },
+            [&](SpinEdit* TForm1::*member) -> QWidget* {
+              auto* spin = new SpinEdit(this);
+              spin->setValue(StrToInt(toText(text)));
+              return this->*member = spin;
+            },
+            [&](QPlainTextEdit* TForm1::*member) -> QWidget* {
+              auto* memo = new QPlainTextEdit(text, this);
+              memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+              memo->setTabChangesFocus(true);
+              return this->*member = memo;
+            },
+            [&](QCheckBox* TForm1::*member) -> QWidget* {
+              return this->*member = new QCheckBox(text, this);
+            },
+        },
+        row.member);
+    widget->setObjectName(QString::fromLatin1(row.name));
+    widget->setGeometry(scaledGeometry(row.left, row.top, row.width, row.height, dpi));
+    if (auto* label = qobject_cast<QLabel*>(widget)) label->adjustSize();
+    if (row.tab >= 0) tabOrder.emplace_back(row.tab, widget);
+  }
+
+  std::sort(tabOrder.begin(), tabOrder.end());
+  for (std::size_t i = 1; i < tabOrder.size(); ++i)
+    setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+
+  // ind has its own look: bold lime on black, not the window's.
+  QFont indFont = windowFont(32, dpi);
+  indFont.setBold(true);
+  ind->setFont(indFont);
+  QPalette indPalette = ind->palette();
+  indPalette.setColor(QPalette::Window, Qt::black);
+  indPalette.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
+  ind->setPalette(indPalette);
+  ind->setAutoFillBackground(true);
+  ind->adjustSize();
+
+  Memo3->hide();
+  CheckBox1->setChecked(true);
+  e3->setFocus();
+
+  setWindowTitle(QStringLiteral("Lexomat"));
+  setWindowIcon(QIcon(QStringLiteral(":/lexomat/lexomat.png")));
+  setBackgroundRole(QPalette::Button);
+  move(scaledPixels(160, dpi), scaledPixels(118, dpi));
+  resize(scaledPixels(1031, dpi), scaledPixels(589, dpi));
+}
+
+#undef CONTROL
+
+TForm1::TForm1(ErrorReporter& reporter, QWidget* parent) : QWidget(parent), reporter_(reporter) {
+  Form1 = this;
+  substituteWindowFont();
+  createControls();
+  runGuarded(&TForm1::FormCreate);
+}
+
+TForm1::~TForm1() {
+  if (Form1 == this) Form1 = nullptr;
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  runGuarded(&TForm1::FormClose);
+  QWidget::closeEvent(event);
+}
+
+void TForm1::runGuarded(void (TForm1::*handler)()) {
+  try {
+    (this->*handler)();
+  } catch (const Exception& e) {
+    reporter_.report(toQString(e.Message()));
+  } catch (const std::exception& e) {  // the window's own errors carry UTF-8
+    reporter_.report(QString::fromUtf8(e.what()));
+  }
+}
+
+void TForm1::setInd(const QString& caption) {
+  ind->setText(caption);
+  ind->adjustSize();
+}
+
+void TForm1::reloadMemo2() {
+  QStringList lines;
+  for (const Text& line : readLines(baseFilePath())) lines.append(toQString(line));
+  Memo2->setPlainText(lines.join(QChar('\n')));
+}
+
+void TForm1::FormCreate() {
+  Bot.base = std::make_unique<vDataForBase>(toText(baseFilePath()));
+  reloadMemo2();
+}
+
+void TForm1::FormClose() {
+  if (!CheckBox1->isChecked()) return;
+  WriteFileAtomically(toText(baseFilePath()), joinWithCrLf(linesOf(Memo3)));
+}
+
+// --- Base actions: each reloads Memo2 after its call, whatever the call returned. ---
+
+void TForm1::Button2Click() {
+  const Text question = textOf(e1);
+  const Text answer = textOf(e2);
+  setInd("AddVoprosOtvet " + truthText(botWithBase().AddVoprosOtvet(question, answer)));
+  reloadMemo2();
+}
+
+void TForm1::Button1Click() {
+  const Text question = textOf(e1);
+  const Text newQuestion = textOf(e3);
+  setInd("EditVopros " + truthText(botWithBase().EditVopros(question, newQuestion)));
+  reloadMemo2();
+}
+
+void TForm1::Button4Click() {
+  const Text question = textOf(e1);
+  const Text answer = textOf(e2);
+  const Text newAnswer = textOf(e3);
+  setInd("EditOtvet " + truthText(botWithBase().EditOtvet(question, answer, newAnswer)));
+  reloadMemo2();
+}
+
+void TForm1::Button3Click() {
+  const Text question = textOf(e1);
+  vBot& bot = botWithBase();
+  QString caption = "GetOtvet " + toQString(bot.GetOtvet(question));
+  setInd(caption);
+  // The loop counts with its own copy: NextOtvet lowers count itself.
+  for (std::int32_t n = bot.count; n > 0; --n) {
+    caption += ", " + toQString(bot.NextOtvet());
+    setInd(caption);
+  }
+}
+
+void TForm1::Button23Click() {
+  const Text question = textOf(e1);
+  setInd("DeleteVopros " + truthText(botWithBase().DeleteVopros(question)));
+  reloadMemo2();
+}
+
+void TForm1::Button24Click() {
+  const Text question = textOf(e1);
+  const Text answer = textOf(e2);
+  setInd("DeleteOtvet " + truthText(botWithBase().DeleteOtvet(question, answer)));
+  reloadMemo2();
+}
+
+void TForm1::Button25Click() {
+  const Text fileName = textOf(e1);
+  const Text line = textOf(e2);
+  setInd("Log )))");
+  Bot.Log(fileName, line);
+}
+
+// --- Phrase actions. ---
+
+void TForm1::Button5Click() {
+  const Text text = textOf(Edit2);
+  const Text fraza = textOf(Edit3);
+  const Text zamena = textOf(Edit4);
+  vText t;
+  setInd("ZamenitelFraz " + toQString(t.ZamenitelFraz(text, fraza, zamena, 1)));
+}
+
+void TForm1::Button6Click() {
+  const Text text = textOf(Edit1);
+  const Text razd = textOf(Edit30);
+  vText t;
+  const Text before = t.DoPosle(text, 1, razd);
+  const Text after = t.DoPosle(text, 0, razd);
+  setInd("d_p до: " + toQString(before) + " после: " + toQString(after));
+}
+
+void TForm1::Button7Click() {
+  Text text = textOf(Edit5);
+  const Text razd = textOf(Edit31);
+  vText t;
+  const Text head = t.CutDo(text, razd);
+  setInd("CutDo вырезал " + toQString(head));
+  Edit5->setText(toQString(text));
+}
+
+void TForm1::Button13Click() {
+  const Text text = textOf(Edit12);
+  const auto n = static_cast<std::uint32_t>(CSpinEdit1->value());
+  vText t;
+  setInd("fef " + toQString(t.PoslednyayaFraza(text, n)));
+}
+
+void TForm1::Button14Click() {
+  const Text text = textOf(Edit13);
+  const Text fraza = textOf(Edit18);
+  const auto from = static_cast<std::uint32_t>(CSpinEdit2->value());
+  const auto to = static_cast<std::uint32_t>(CSpinEdit3->value());
+  vText t;
+  setInd("PosOtDo " + integerText(t.PosOtDo(text, fraza, from, to, 0)));
+}
+
+void TForm1::Button15Click() {
+  const Text text = textOf(Edit14);
+  const Text fraza = textOf(Edit19);
+  const auto min = static_cast<std::uint32_t>(CSpinEdit4->value());
+  const auto max = static_cast<std::uint32_t>(CSpinEdit5->value());
+  vText t;
+  setInd("CountOtDo " + integerText(t.CountOtDo(text, fraza, min, max, 0)));
+}
+
+void TForm1::Button16Click() {
+  const Text text = textOf(Edit15);
+  const Text fromFraza = textOf(Edit20);
+  const Text toFraza = textOf(Edit21);
+  vText t;
+  setInd("fg " + toQString(t.CutOtDo(text, fromFraza, toFraza)));
+}
+
+void TForm1::Button17Click() {
+  const Text text = textOf(Edit16);
+  const Text razd = textOf(Edit32);
+  // The list gets its closing delimiter, as FindFrazs requires.
+  const Text frazy = textOf(Edit22) + razd;
+  vText t;
+  setInd("FindFrazs " + truthText(t.FindFrazs(text, frazy, razd)));
+}
+
+void TForm1::Button18Click() {
+  const Text a = textOf(Edit17);
+  const Text b = textOf(Edit23);
+  vText t;
+  setInd("Sravnit " + truthText(t.Sravnit(a, b, 0)));
+}
+
+// --- Letter actions. ---
+
+void TForm1::Button8Click() {
+  const Text text = textOf(Edit6);
+  vText t;
+  setInd("NaEnglishe " + truthText(t.NaEnglishe(text)));
+}
+
+void TForm1::Button10Click() {
+  const Text text = textOf(Edit8);
+  vText t;
+  setInd("Anagramma " + toQString(t.Anagramma(text)));
+}
+
+void TForm1::Button11Click() {
+  const Text text = textOf(Edit9);
+  vText t;
+  setInd("ch " + toQString(t.BezPovtorov(text, 1)));
+}
+
+void TForm1::Button12Click() {
+  const Text text = textOf(Edit10);
+  const Text bukvy = textOf(Edit11);
+  vText t;
+  setInd("fct " + truthText(t.EstLiBukvy(text, bukvy)));
+}
+
+void TForm1::Button19Click() {
+  const Text text = textOf(Edit24);
+  vText t;
+  setInd("NaRuss " + truthText(t.NaRuss(text)));
+}
+
+// --- Conversion actions. ---
+
+void TForm1::Button9Click() {
+  const Text text = textOf(Edit7);
+  Truth changed = 0;
+  vText t;
+  const Text result = t.AntiAntibot(text, changed, Text(kLookalikeFrom), Text(kLookalikeTo));
+  setInd("tt " + toQString(result) + " >>" + truthText(changed));
+}
+
+void TForm1::Button20Click() {
+  const Text src = textOf(Edit25);
+  TransliterBuffer buffer{};
+  vText t;
+  t.Transliter(src.c_str(), buffer);
+  const Text output(std::string(buffer.data(), strnlen(buffer.data(), buffer.size())));
+  setInd("Transliter " + toQString(output));
+}
+
+void TForm1::Button21Click() {
+  const Text text = textOf(Edit26);
+  vText t;
+  setInd("Caps " + toQString(t.Caps(text)));
+}
+
+void TForm1::Button22Click() {
+  const Text text = textOf(Edit27);
+  vText t;
+  setInd("NotLang " + toQString(t.NotLang(text)));
+}
+
+void TForm1::Button26Click() {
+  const Text mask = textOf(Edit28);
+  const Text word = textOf(Edit29);
+  vText t;
+  setInd("PoleChudes " + truthText(t.PoleChudes(mask, word, '.', 0)));
+}

@@ -1,0 +1,91 @@
+// TForm1, the bench's one window: the question-and-answer base on the left, one button per
+// toolkit operation in the middle and on the right, the result label ind below the base memo.
+// Controls and handlers keep the names users and tests know them by (e1, Edit13, Button26Click).
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QCloseEvent;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class ErrorReporter;
+class SpinEdit;
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds every control, then runs FormCreate; errors go to reporter, which must outlive the
+  // window.
+  explicit TForm1(ErrorReporter& reporter, QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7, *Label8, *Label9, *Label10,
+      *Label11, *Label12, *Label13, *Label14, *Label15, *Label16, *Label17, *Label18, *Label19,
+      *Label20, *Label21, *Label22, *Label23, *Label24, *Label25, *ind;
+  QLineEdit *e1, *e2, *e3, *Edit1, *Edit2, *Edit3, *Edit4, *Edit5, *Edit6, *Edit7, *Edit8, *Edit9,
+      *Edit10, *Edit11, *Edit12, *Edit13, *Edit14, *Edit15, *Edit16, *Edit17, *Edit18, *Edit19,
+      *Edit20, *Edit21, *Edit22, *Edit23, *Edit24, *Edit25, *Edit26, *Edit27, *Edit28, *Edit29,
+      *Edit30, *Edit31, *Edit32;
+  QPushButton *Button1, *Button2, *Button3, *Button4, *Button5, *Button6, *Button7, *Button8,
+      *Button9, *Button10, *Button11, *Button12, *Button13, *Button14, *Button15, *Button16,
+      *Button17, *Button18, *Button19, *Button20, *Button21, *Button22, *Button23, *Button24,
+      *Button25, *Button26;
+  SpinEdit *CSpinEdit1, *CSpinEdit2, *CSpinEdit3, *CSpinEdit4, *CSpinEdit5;
+  QPlainTextEdit *Memo2, *Memo3;
+  QCheckBox* CheckBox1;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void FormCreate();
+  void FormClose();
+
+  // Base actions.
+  void Button2Click();
+  void Button1Click();
+  void Button4Click();
+  void Button3Click();
+  void Button23Click();
+  void Button24Click();
+  void Button25Click();
+  // Phrase actions.
+  void Button5Click();
+  void Button6Click();
+  void Button7Click();
+  void Button13Click();
+  void Button14Click();
+  void Button15Click();
+  void Button16Click();
+  void Button17Click();
+  void Button18Click();
+  // Letter actions.
+  void Button8Click();
+  void Button10Click();
+  void Button11Click();
+  void Button12Click();
+  void Button19Click();
+  // Conversion actions.
+  void Button9Click();
+  void Button20Click();
+  void Button21Click();
+  void Button22Click();
+  void Button26Click();
+
+  void createControls();
+  // Runs a handler; an exception that escapes it is reported and the window goes on.
+  void runGuarded(void (TForm1::*handler)());
+  // Sets ind's caption and lets it size itself to it.
+  void setInd(const QString& caption);
+  // Replaces Memo2's lines by the base file's lines, read afresh.
+  void reloadMemo2();
+
+  ErrorReporter& reporter_;
+};
+
+// The one window object of the program; null while there is none.
+extern TForm1* Form1;

@@ -1,0 +1,514 @@
+// Drives the real window: types into its edits, clicks its buttons, reads ind, Memo2, Edit5 and
+// the base file. The tests' main points XDG_DATA_HOME at a fresh temporary folder first, so no
+// test touches a real base file.
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+#include "bench/error_reporter.h"
+#include "bench/spin_edit.h"
+#include "bench/tform1.h"
+#include "toolkit/cp1251.h"
+
+namespace {
+
+QString dataHome;  // set by main before anything reads the base file's path
+
+QString baseFolder() {
+  return dataHome + "/lexomat";
+}
+
+QString basePath() {
+  return baseFolder() + "/123.ini";
+}
+
+const QStringList kSampleLines = {
+    "[10_1]", "?бубон бох=одын(правильно)|qwe|rty|",
+    "[10_2]", "?вавававав=два(неправильно)",
+    "[10_3]", "?asdasdsad=asdsad",
+    "[4_0]",  "?100=100|101|102|103|",
+};
+
+// The Windows-1251 bytes of lines, each followed by CR LF, as the base file holds them.
+QByteArray fileBytes(const QStringList& lines) {
+  QByteArray bytes;
+  for (const QString& line : lines)
+    bytes += QByteArray::fromStdString(cp1251::FromUtf8(line.toStdString()).str()) + "\r\n";
+  return bytes;
+}
+
+QByteArray readFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).path());
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(bytes);
+}
+
+void writeBase(const QStringList& lines) {
+  writeFile(basePath(), fileBytes(lines));
+}
+
+QStringList sampleWith(int index, const QString& line) {
+  QStringList lines = kSampleLines;
+  lines[index] = line;
+  return lines;
+}
+
+QStringList sampleWithout(int index) {
+  QStringList lines = kSampleLines;
+  lines.removeAt(index);
+  return lines;
+}
+
+QStringList samplePlus(const QString& line) {
+  return kSampleLines + QStringList{line};
+}
+
+class RecordingReporter : public ErrorReporter {
+ public:
+  void report(const QString& message) override { messages.append(message); }
+  QStringList messages;
+};
+
+// A started window with a recording reporter.
+struct Bench {
+  RecordingReporter reporter;
+  TForm1 form{reporter};
+
+  Bench() {
+    form.show();
+    (void)QTest::qWaitForWindowExposed(&form);
+  }
+
+  template <class W = QWidget>
+  W* control(const QString& name) {
+    W* w = form.findChild<W*>(name);
+    if (!w) qFatal("no control %s", qPrintable(name));
+    return w;
+  }
+
+  // Replaces what the control holds by typing: select all, delete, then one key per character
+  // (with its Unicode text, so Cyrillic and ☺ arrive as a keyboard would send them).
+  void type(const QString& name, const QString& text) {
+    QWidget* w = control(name);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(w, Qt::Key_Delete);
+    for (QChar c : text) QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), {});
+  }
+
+  void click(const QString& name) { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
+
+  QString ind() const { return form.ind->text(); }
+  QString memo2() const { return form.Memo2->toPlainText(); }
+};
+
+using Inputs = QList<QPair<QString, QString>>;
+
+}  // namespace
+
+class TForm1Test : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    QDir(baseFolder()).removeRecursively();
+    writeBase(kSampleLines);
+  }
+
+  // --- Start and close ---
+
+  void startWithoutBaseFileCreatesItEmpty() {
+    QDir(baseFolder()).removeRecursively();
+    Bench bench;
+    QCOMPARE(readFile(basePath()), QByteArray());
+    QCOMPARE(bench.memo2(), QString());
+    QCOMPARE(bench.reporter.messages, QStringList());
+  }
+
+  void startShowsTheBaseFileInMemo2() {
+    Bench bench;
+    QCOMPARE(bench.memo2(), kSampleLines.join('\n'));
+  }
+
+  void startWithUnreadableBaseReportsAndGoesOn() {
+    QDir(baseFolder()).removeRecursively();
+    QVERIFY(QDir().mkpath(basePath()));  // a folder where the file should be
+    Bench bench;
+    QCOMPARE(bench.reporter.messages,
+             QStringList{QString("Cannot open file \"%1\". Is a directory").arg(basePath())});
+    QCOMPARE(bench.memo2(), QString("Memo2"));
+    bench.click("Button10");
+    QCOMPARE(bench.ind(), QString("Anagramma виймоор"));
+  }
+
+  void closeTickedRestoresTheSample() {
+    writeBase({"[4_0]", "?кот=мяу|"});
+    {
+      Bench bench;
+      QVERIFY(bench.form.CheckBox1->isChecked());
+      bench.click("Button2");
+      bench.form.close();
+      QCOMPARE(bench.reporter.messages, QStringList());
+    }
+    QCOMPARE(readFile(basePath()), fileBytes(kSampleLines));
+    Bench next;
+    QCOMPARE(next.memo2(), kSampleLines.join('\n'));
+  }
+
+  void closeUntickedKeepsTheRunsChanges() {
+    Bench bench;
+    QTest::mouseClick(bench.form.CheckBox1, Qt::LeftButton);
+    QVERIFY(!bench.form.CheckBox1->isChecked());
+    bench.type("e1", "кот");
+    bench.type("e2", "мяу");
+    bench.click("Button2");
+    bench.form.close();
+    QCOMPARE(readFile(basePath()), fileBytes(samplePlus("?кот=мяу|")));
+  }
+
+  // --- The window ---
+
+  void opensWithFocusInE3AndTabsInDesignedOrder() {
+    Bench bench;
+    QVERIFY(QTest::qWaitForWindowActive(&bench.form));
+    QCOMPARE(QApplication::focusWidget(), bench.form.e3);
+    // Memo3 (tab 3) is hidden and skipped.
+    for (const char* next : {"Button2", "Memo2", "Button1", "Button3", "Button4", "Button5"}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      QCOMPARE(QApplication::focusWidget()->objectName(), QString(next));
+    }
+  }
+
+  void layoutIsScaledFrom120DpiToTheScreen() {
+    if (QGuiApplication::primaryScreen()->logicalDotsPerInch() != 96)
+      QSKIP("the expected sizes are worked out for 96 dpi");
+    Bench bench;
+    QCOMPARE(bench.form.size(), QSize(825, 471));
+    QCOMPARE(bench.form.Edit13->geometry(), QRect(461, 275, 71, 19));  // 576, 344, 89 × 24
+    QCOMPARE(bench.form.font().pixelSize(), 10);                       // 13 px
+    QCOMPARE(bench.form.ind->font().pixelSize(), 26);                  // 32 px
+  }
+
+  void labelsSizeThemselvesToTheirCaptions() {
+    Bench bench;
+    bench.click("Button5");
+    for (QLabel* label : bench.form.findChildren<QLabel*>())
+      QCOMPARE(label->size(), label->sizeHint());
+  }
+
+  void windowIconHasA32PixelPicture() {
+    Bench bench;
+    QVERIFY(bench.form.windowIcon().availableSizes().contains(QSize(32, 32)));
+  }
+
+  // --- Toolkit rows ---
+
+  void toolkitAction_data() {
+    QTest::addColumn<Inputs>("inputs");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("ZamenitelFraz initial") << Inputs{} << "Button5"
+                                           << "ZamenitelFraz Великий Ввод Всегда  ВВС";
+    QTest::newRow("ZamenitelFraz is exact")
+        << Inputs{{"Edit2", "Кот и КОТ"}, {"Edit3", "кот"}, {"Edit4", "Пёс"}} << "Button5"
+        << "ZamenitelFraz Кот и КОТ";
+    QTest::newRow("DoPosle initial") << Inputs{} << "Button6"
+                                     << "d_p до: 123 после: 56";
+    QTest::newRow("DoPosle empty part before")
+        << Inputs{{"Edit1", "-456"}, {"Edit30", "-"}} << "Button6"
+        << "d_p до:  после: 456";
+    QTest::newRow("PoslednyayaFraza initial") << Inputs{} << "Button13"
+                                              << "fef мер";
+    QTest::newRow("PoslednyayaFraza negative count") << Inputs{{"CSpinEdit1", "-1"}} << "Button13"
+                                                     << "fef ";
+    QTest::newRow("PosOtDo initial") << Inputs{} << "Button14"
+                                     << "PosOtDo 4";
+    QTest::newRow("PosOtDo ignores case") << Inputs{{"Edit13", "КОСМОНАВТ"}} << "Button14"
+                                          << "PosOtDo 4";
+    QTest::newRow("CountOtDo initial") << Inputs{} << "Button15"
+                                       << "CountOtDo 3";
+    QTest::newRow("CountOtDo outside the range")
+        << Inputs{{"Edit14", "abab"}, {"Edit19", "ab"}, {"CSpinEdit4", "3"}, {"CSpinEdit5", "5"}}
+        << "Button15"
+        << "CountOtDo -2";
+    QTest::newRow("CutOtDo initial") << Inputs{} << "Button16"
+                                     << "fg бубон";
+    QTest::newRow("FindFrazs initial") << Inputs{} << "Button17"
+                                       << "FindFrazs 0";
+    QTest::newRow("FindFrazs list gets its delimiter") << Inputs{{"Edit22", "пер-сл"}} << "Button17"
+                                                       << "FindFrazs 1";
+    QTest::newRow("Sravnit initial") << Inputs{} << "Button18"
+                                     << "Sravnit 1";
+    QTest::newRow("Sravnit is exact") << Inputs{{"Edit17", "Abc"}, {"Edit23", "abc"}} << "Button18"
+                                      << "Sravnit 0";
+    QTest::newRow("NaEnglishe initial") << Inputs{} << "Button8"
+                                        << "NaEnglishe 1";
+    QTest::newRow("NaEnglishe Cyrillic") << Inputs{{"Edit6", "Eнглиш"}} << "Button8"
+                                         << "NaEnglishe 0";
+    QTest::newRow("Anagramma initial") << Inputs{} << "Button10"
+                                       << "Anagramma виймоор";
+    QTest::newRow("BezPovtorov initial") << Inputs{} << "Button11"
+                                         << "ch мой личныстав";
+    QTest::newRow("BezPovtorov ignores case") << Inputs{{"Edit9", "Аа"}} << "Button11"
+                                              << "ch а";
+    QTest::newRow("EstLiBukvy initial") << Inputs{} << "Button12"
+                                        << "fct 1";
+    QTest::newRow("EstLiBukvy too few") << Inputs{{"Edit11", "ввв"}} << "Button12"
+                                        << "fct 0";
+    QTest::newRow("EstLiBukvy empty letters") << Inputs{{"Edit11", ""}} << "Button12"
+                                              << "fct 1";
+    QTest::newRow("NaRuss initial") << Inputs{} << "Button19"
+                                    << "NaRuss 1";
+    QTest::newRow("NaRuss Latin p") << Inputs{{"Edit24", "pусские"}} << "Button19"
+                                    << "NaRuss 0";
+    QTest::newRow("AntiAntibot initial") << Inputs{} << "Button9"
+                                         << "tt пора встать >>1";
+    QTest::newRow("AntiAntibot nothing to replace") << Inputs{{"Edit7", "123"}} << "Button9"
+                                                    << "tt 123 >>0";
+    QTest::newRow("Transliter initial") << Inputs{} << "Button20"
+                                        << "Transliter 6y6oHbl4";
+    QTest::newRow("Transliter ёж") << Inputs{{"Edit25", "ёж"}} << "Button20"
+                                   << "Transliter e'>|<";
+    QTest::newRow("Transliter empty") << Inputs{{"Edit25", ""}} << "Button20"
+                                      << "Transliter ";
+    QTest::newRow("Caps initial") << Inputs{} << "Button21"
+                                  << "Caps кАпСлУк";
+    QTest::newRow("NotLang") << Inputs{{"Edit27", "ghbdtn? vbh"}} << "Button22"
+                             << "NotLang привет? мир";
+    QTest::newRow("PoleChudes initial") << Inputs{} << "Button26"
+                                        << "PoleChudes 1";
+    QTest::newRow("PoleChudes other length") << Inputs{{"Edit28", "б.б."}} << "Button26"
+                                             << "PoleChudes 0";
+  }
+
+  void toolkitAction() {
+    QFETCH(Inputs, inputs);
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+    Bench bench;
+    bench.type("Memo2", "typed by the user");
+    for (const auto& [name, text] : inputs) bench.type(name, text);
+    bench.click(button);
+    QCOMPARE(bench.ind(), caption);
+    QCOMPARE(bench.reporter.messages, QStringList());
+    QCOMPARE(bench.memo2(), QString("typed by the user"));
+    QCOMPARE(readFile(basePath()), fileBytes(kSampleLines));
+  }
+
+  void cutDoWritesTheRemainderBack() {
+    Bench bench;
+    bench.type("Edit5", "a-b-c");
+    bench.type("Edit31", "-");
+    const QStringList captions = {"CutDo вырезал a", "CutDo вырезал b", "CutDo вырезал ",
+                                  "CutDo вырезал "};
+    const QStringList remainders = {"b-c", "c", "c", "c"};
+    for (int i = 0; i < captions.size(); ++i) {
+      bench.click("Button7");
+      QCOMPARE(bench.ind(), captions[i]);
+      QCOMPARE(bench.form.Edit5->text(), remainders[i]);
+    }
+  }
+
+  // --- Base rows, on the sample base ---
+
+  void baseAction_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Inputs>("inputs");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("base");
+    QTest::addColumn<bool>("reloadsMemo2");
+
+    QTest::newRow("AddVoprosOtvet new") << "Button2" << Inputs{{"e1", "кот"}, {"e2", "мяу"}}
+                                        << "AddVoprosOtvet 1" << samplePlus("?кот=мяу|") << true;
+    QTest::newRow("AddVoprosOtvet appends")
+        << "Button2" << Inputs{{"e1", "100"}, {"e2", "104"}} << "AddVoprosOtvet 1"
+        << sampleWith(7, "?100=100|101|102|103|104|") << true;
+    QTest::newRow("AddVoprosOtvet held answer") << "Button2" << Inputs{{"e1", "100"}, {"e2", "101"}}
+                                                << "AddVoprosOtvet 0" << kSampleLines << true;
+    QTest::newRow("AddVoprosOtvet equals sign")
+        << "Button2" << Inputs{{"e1", "a=b"}} << "AddVoprosOtvet 0" << kSampleLines << true;
+    QTest::newRow("EditVopros") << "Button1" << Inputs{{"e1", "100"}, {"e3", "200"}}
+                                << "EditVopros 1" << sampleWith(7, "?200=100|101|102|103|") << true;
+    QTest::newRow("EditVopros no entry")
+        << "Button1" << Inputs{{"e1", "нет такого"}} << "EditVopros 0" << kSampleLines << true;
+    QTest::newRow("EditOtvet") << "Button4" << Inputs{{"e1", "100"}, {"e2", "102"}, {"e3", "n"}}
+                               << "EditOtvet 1" << sampleWith(7, "?100=n|100|101|103|") << true;
+    QTest::newRow("DeleteVopros") << "Button23" << Inputs{{"e1", "вавававав"}} << "DeleteVopros 1"
+                                  << sampleWithout(3) << true;
+    QTest::newRow("DeleteOtvet") << "Button24" << Inputs{{"e1", "100"}, {"e2", "101"}}
+                                 << "DeleteOtvet 1" << sampleWith(7, "?100=100|102|103|") << true;
+    QTest::newRow("DeleteOtvet unterminated entry")
+        << "Button24" << Inputs{{"e1", "вавававав"}, {"e2", "два(неправильно)"}} << "DeleteOtvet 0"
+        << kSampleLines << true;
+    QTest::newRow("GetOtvet lists every answer")
+        << "Button3" << Inputs{{"e1", "100"}} << "GetOtvet 100, 101, 102, 103" << kSampleLines
+        << false;
+    QTest::newRow("GetOtvet first section")
+        << "Button3" << Inputs{{"e1", "бубон бох"}} << "GetOtvet одын(правильно), qwe, rty"
+        << kSampleLines << false;
+    QTest::newRow("GetOtvet unterminated entry")
+        << "Button3" << Inputs{{"e1", "вавававав"}} << "GetOtvet " << kSampleLines << false;
+  }
+
+  void baseAction() {
+    QFETCH(QString, button);
+    QFETCH(Inputs, inputs);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, base);
+    QFETCH(bool, reloadsMemo2);
+    Bench bench;
+    bench.type("Memo2", "typed by the user");
+    for (const auto& [name, text] : inputs) bench.type(name, text);
+    bench.click(button);
+    QCOMPARE(bench.ind(), caption);
+    QCOMPARE(bench.reporter.messages, QStringList());
+    QCOMPARE(readFile(basePath()), fileBytes(base));
+    QCOMPARE(bench.memo2(), reloadsMemo2 ? base.join('\n') : QString("typed by the user"));
+  }
+
+  void logAppendsALineAndShowsItsCaption() {
+    QTemporaryDir folder;
+    const QString logPath = folder.filePath("бот.log");
+    Bench bench;
+    bench.type("Memo2", "typed by the user");
+    bench.type("e1", logPath);
+    bench.type("e2", "привет");
+    bench.click("Button25");
+    QCOMPARE(bench.ind(), QString("Log )))"));
+    bench.type("e2", "");
+    bench.click("Button25");
+    QCOMPARE(readFile(logPath), fileBytes({"привет", ""}));
+    QCOMPARE(bench.memo2(), QString("typed by the user"));
+    QCOMPARE(bench.reporter.messages, QStringList());
+  }
+
+  // --- Spin edits ---
+
+  void spinEditValue_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("shownAfterRead");
+    QTest::newRow("decimal") << "42" << 42 << "42";
+    QTest::newRow("leading blanks") << "  -7" << -7 << "  -7";
+    QTest::newRow("hexadecimal") << "$1F" << 31 << "$1F";
+    QTest::newRow("lowest") << "-2147483648" << int(-2147483647 - 1) << "-2147483648";
+    QTest::newRow("not a number") << "abc" << 0 << "0";
+    QTest::newRow("trailing blank") << "42 " << 0 << "0";
+    QTest::newRow("empty") << "" << 0 << "0";
+    QTest::newRow("too large") << "2147483648" << 0 << "0";
+    QTest::newRow("no Windows-1251 form") << "☺" << 0 << "0";
+  }
+
+  void spinEditValue() {
+    QFETCH(QString, typed);
+    QFETCH(int, value);
+    QFETCH(QString, shownAfterRead);
+    Bench bench;
+    bench.type("CSpinEdit1", typed);
+    QCOMPARE(bench.form.CSpinEdit1->value(), value);
+    QCOMPARE(bench.form.CSpinEdit1->text(), shownAfterRead);
+  }
+
+  void actionReadsAnUnreadableSpinEditAsZero() {
+    Bench bench;
+    bench.type("CSpinEdit1", "три");
+    bench.click("Button13");
+    QCOMPARE(bench.ind(), QString("fef "));
+    QCOMPARE(bench.form.CSpinEdit1->text(), QString("0"));
+  }
+
+  void spinEditSteps_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("up") << "5" << int(Qt::Key_Up) << "6";
+    QTest::newRow("down below zero") << "0" << int(Qt::Key_Down) << "-1";
+    QTest::newRow("up from no number") << "abc" << int(Qt::Key_Up) << "1";
+    QTest::newRow("up at the top") << "2147483647" << int(Qt::Key_Up) << "2147483647";
+    QTest::newRow("down at the bottom") << "-2147483648" << int(Qt::Key_Down) << "-2147483648";
+  }
+
+  void spinEditSteps() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, shown);
+    Bench bench;
+    bench.type("CSpinEdit2", typed);
+    QTest::keyClick(bench.form.CSpinEdit2, Qt::Key(key));
+    QCOMPARE(bench.form.CSpinEdit2->text(), shown);
+  }
+
+  // --- Failures ---
+
+  void raisingActionIsReportedAndTheWindowGoesOn() {
+    Bench bench;
+    bench.click("Button13");
+    QCOMPARE(bench.ind(), QString("fef мер"));
+    bench.type("Edit18", "");
+    bench.click("Button14");
+    QCOMPARE(bench.reporter.messages, QStringList{"Range check error"});
+    QCOMPARE(bench.ind(), QString("fef мер"));
+    bench.type("Edit18", "мон");
+    bench.click("Button14");
+    QCOMPARE(bench.ind(), QString("PosOtDo 4"));
+  }
+
+  void characterWithoutWindows1251FormIsRefused_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("question of AddVoprosOtvet") << "e1"
+                                                << "Button2";
+    QTest::newRow("new answer of EditOtvet") << "e3"
+                                             << "Button4";
+    QTest::newRow("line of Log") << "e2"
+                                 << "Button25";
+    QTest::newRow("text of CutDo") << "Edit5"
+                                   << "Button7";
+    QTest::newRow("source of Transliter") << "Edit25"
+                                          << "Button20";
+  }
+
+  void characterWithoutWindows1251FormIsRefused() {
+    QFETCH(QString, edit);
+    QFETCH(QString, button);
+    Bench bench;
+    bench.type("e1", "100");
+    bench.type(edit, "a☺b");
+    bench.click(button);
+    QCOMPARE(bench.reporter.messages, QStringList{"Character U+263A has no Windows-1251 form"});
+    QCOMPARE(bench.ind(), QString("ind"));
+    QCOMPARE(bench.control<QLineEdit>(edit)->text(), QString("a☺b"));
+    QCOMPARE(readFile(basePath()), fileBytes(kSampleLines));
+    QCOMPARE(bench.memo2(), kSampleLines.join('\n'));
+  }
+};
+
+int main(int argc, char* argv[]) {
+  QTemporaryDir folder;
+  if (!folder.isValid()) qFatal("no temporary folder");
+  dataHome = folder.path();
+  qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  TForm1Test test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tform1_test.moc"
