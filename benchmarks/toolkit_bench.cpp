@@ -1,3 +1,218 @@
+// The text toolkit's operations on 1 KiB, 1 MiB and 8 MiB of mixed Cyrillic and Latin text,
+// beside a memcpy of the same bytes. Bytes processed are the bytes of the text given to each call.
 #include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "toolkit/cp1251.h"
+#include "toolkit/lookalike_tables.h"
+#include "toolkit/vtext.h"
+
+namespace {
+
+// Deterministic text of exactly n bytes: words of both alphabets and cases, blanks and "|".
+Text MixedText(std::size_t n) {
+  static const char* const kWords[] = {"Привет", "мир", "peku",   "Hello", "кот",  "ёлка",
+                                       "WORLD",  "|",   "щука",   "TOP",   "1234", "гигиена",
+                                       "cyxapb", "Ёж",  "ghbdtn", "мама",  "КОТ",  "слова"};
+  std::vector<std::string> words;
+  for (const char* w : kWords) words.push_back(cp1251::FromUtf8(w).str() + ' ');
+  std::mt19937 random(7);
+  std::string text;
+  while (text.size() < n) text += words[random() % words.size()];
+  text.resize(n);
+  return Text(std::move(text));
+}
+
+// The same size of one byte class only, for the scans that stop at the first byte of the other.
+Text Repeated(std::string_view unit, std::size_t n) {
+  std::string text;
+  while (text.size() < n) text += unit;
+  text.resize(n);
+  return Text(std::move(text));
+}
+
+const Text& Cached(std::map<std::size_t, Text>& cache, std::size_t n, Text (*make)(std::size_t)) {
+  auto [it, inserted] = cache.try_emplace(n);
+  if (inserted) it->second = make(n);
+  return it->second;
+}
+
+const Text& Mixed(std::size_t n) {
+  static std::map<std::size_t, Text> cache;
+  return Cached(cache, n, MixedText);
+}
+
+const Text& SevenBit(std::size_t n) {
+  static std::map<std::size_t, Text> cache;
+  return Cached(cache, n,
+                [](std::size_t size) { return Repeated("Hello world | peku TOP ", size); });
+}
+
+const Text& Cyrillic(std::size_t n) {
+  static std::map<std::size_t, Text> cache;
+  return Cached(cache, n, [](std::size_t size) {
+    return Repeated(cp1251::FromUtf8("Привет мир | кот ёлка ").str(), size);
+  });
+}
+
+// Runs op on the text for n = state.range(0) and reports the text's bytes as processed.
+template <class Op>
+void Measure(benchmark::State& state, const Text& text, Op op) {
+  for (auto _ : state) benchmark::DoNotOptimize(op(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
+}
+
+std::size_t Size(const benchmark::State& state) {
+  return static_cast<std::size_t>(state.range(0));
+}
+
+void BM_Memcpy(benchmark::State& state) {
+  const Text& text = Mixed(Size(state));
+  std::string target(text.view().size(), '\0');
+  for (auto _ : state) {
+    std::memcpy(target.data(), text.view().data(), text.view().size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
+}
+
+void BM_ZamenitelFraz(benchmark::State& state) {
+  const Text fraza = cp1251::FromUtf8("кот");
+  const Text zamena = cp1251::FromUtf8("пёс");
+  Measure(state, Mixed(Size(state)),
+          [&](const Text& t) { return vText().ZamenitelFraz(t, fraza, zamena, 0); });
+}
+
+void BM_PoslednyayaFraza(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)),
+          [](const Text& t) { return vText().PoslednyayaFraza(t, 100); });
+}
+
+// A phrase that does not occur: every start from 1 to the end is looked at.
+void BM_PosOtDo(benchmark::State& state) {
+  const Text fraza = cp1251::FromUtf8("котик");
+  Measure(state, Mixed(Size(state)),
+          [&](const Text& t) { return vText().PosOtDo(t, fraza, 1, 0xFFFFFFFF, 0); });
+}
+
+void BM_CountOtDo(benchmark::State& state) {
+  const Text fraza = cp1251::FromUtf8("ко");
+  Measure(state, Mixed(Size(state)),
+          [&](const Text& t) { return vText().CountOtDo(t, fraza, 0, 0xFFFFFFFF, 0); });
+}
+
+// The end phrase does not occur: the part after the start phrase is searched to its end.
+void BM_CutOtDo(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().CutOtDo(t, "|", "zz"); });
+}
+
+// The last phrase does not occur, so the text is searched to its end.
+void BM_FindFrazs(benchmark::State& state) {
+  const Text frazy = cp1251::FromUtf8("кот|peku|zz|");
+  Measure(state, Mixed(Size(state)),
+          [&](const Text& t) { return vText().FindFrazs(t, frazy, "|"); });
+}
+
+void BM_Sravnit(benchmark::State& state) {
+  const Text& text = Mixed(Size(state));
+  const Text other = UpperCase(text);
+  Measure(state, text, [&](const Text& t) { return vText().Sravnit(t, other, 1); });
+}
+
+// A 7-bit text: a Cyrillic byte would end the scan at once.
+void BM_NaEnglishe(benchmark::State& state) {
+  Measure(state, SevenBit(Size(state)), [](const Text& t) { return vText().NaEnglishe(t); });
+}
+
+// A text without Latin letters: a Latin letter would end the scan at once.
+void BM_NaRuss(benchmark::State& state) {
+  Measure(state, Cyrillic(Size(state)), [](const Text& t) { return vText().NaRuss(t); });
+}
+
+void BM_Anagramma(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().Anagramma(t); });
+}
+
+void BM_BezPovtorov(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().BezPovtorov(t, 1); });
+}
+
+// The letters are the text itself, so every count is compared to the end.
+void BM_EstLiBukvy(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().EstLiBukvy(t, t); });
+}
+
+void BM_AntiAntibot(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)), [](const Text& t) {
+    Truth changed = 0;
+    return vText().AntiAntibot(t, changed, kLookalikeFrom, kLookalikeTo);
+  });
+}
+
+// One call takes at most 84 source characters, since the buffer holds 254; the text is cut into
+// 84-byte zero-terminated pieces beforehand and each piece goes into an emptied buffer.
+void BM_Transliter(benchmark::State& state) {
+  const Text& text = Mixed(Size(state));
+  constexpr std::size_t kPiece = 84;
+  std::vector<std::array<char, kPiece + 1>> pieces;
+  for (std::size_t at = 0; at < text.view().size(); at += kPiece) {
+    std::array<char, kPiece + 1> piece{};
+    text.view().copy(piece.data(), kPiece, at);
+    pieces.push_back(piece);
+  }
+  TransliterBuffer buffer{};
+  for (auto _ : state) {
+    for (const auto& piece : pieces) {
+      buffer[0] = 0;
+      vText().Transliter(piece.data(), buffer);
+      benchmark::DoNotOptimize(buffer.data());
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
+}
+
+void BM_Caps(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().Caps(t); });
+}
+
+void BM_NotLang(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().NotLang(t); });
+}
+
+// A mask of the same length with every tenth byte a wildcard, matching to the end.
+void BM_PoleChudes(benchmark::State& state) {
+  const Text& text = Mixed(Size(state));
+  Text mask = UpperCase(text);
+  for (std::size_t i = 0; i < mask.str().size(); i += 10) mask.str()[i] = '.';
+  Measure(state, text, [&](const Text& t) { return vText().PoleChudes(mask, t, '.', 0); });
+}
+
+}  // namespace
+
+#define TOOLKIT_BENCHMARK(name) BENCHMARK(name)->Arg(1 << 10)->Arg(1 << 20)->Arg(8 << 20)
+
+TOOLKIT_BENCHMARK(BM_Memcpy);
+TOOLKIT_BENCHMARK(BM_ZamenitelFraz);
+TOOLKIT_BENCHMARK(BM_PoslednyayaFraza);
+TOOLKIT_BENCHMARK(BM_PosOtDo);
+TOOLKIT_BENCHMARK(BM_CountOtDo);
+TOOLKIT_BENCHMARK(BM_CutOtDo);
+TOOLKIT_BENCHMARK(BM_FindFrazs);
+TOOLKIT_BENCHMARK(BM_Sravnit);
+TOOLKIT_BENCHMARK(BM_NaEnglishe);
+TOOLKIT_BENCHMARK(BM_NaRuss);
+TOOLKIT_BENCHMARK(BM_Anagramma);
+TOOLKIT_BENCHMARK(BM_BezPovtorov);
+TOOLKIT_BENCHMARK(BM_EstLiBukvy);
+TOOLKIT_BENCHMARK(BM_AntiAntibot);
+TOOLKIT_BENCHMARK(BM_Transliter);
+TOOLKIT_BENCHMARK(BM_Caps);
+TOOLKIT_BENCHMARK(BM_NotLang);
+TOOLKIT_BENCHMARK(BM_PoleChudes);
 
 BENCHMARK_MAIN();
