@@ -1,0 +1,93 @@
+// Fuzz target: the Windows-1251 codec. Every byte string goes to UTF-8 and comes back unchanged;
+// every input read as UTF-8 is either refused with EConvertError or comes back unchanged, and it
+// is refused exactly when it is malformed or holds a character that Windows-1251 lacks.
+#include <array>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/errors.h"
+#include "toolkit/text.h"
+
+namespace {
+
+using fuzz::CheckEqual;
+
+// The UTF-8 forms of the 256 bytes, each one character long.
+const std::set<std::string>& SingleByteForms() {
+  static const std::set<std::string> forms = [] {
+    std::set<std::string> s;
+    for (int b = 0; b < 256; ++b)
+      s.insert(cp1251::ToUtf8(Text(std::string(1, static_cast<char>(b)))));
+    return s;
+  }();
+  return forms;
+}
+
+// Length of the well-formed UTF-8 character at the start of s (no overlongs, no surrogates,
+// nothing above U+10FFFF), or 0 when it is malformed.
+std::size_t CharacterLength(std::string_view s) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const auto continuation = [&](std::size_t i) { return i < s.size() && (b(i) & 0xC0) == 0x80; };
+  if (b(0) < 0x80) return 1;
+  std::size_t n = 0;
+  std::uint32_t cp = 0;
+  if ((b(0) & 0xE0) == 0xC0)
+    n = 2, cp = b(0) & 0x1F;
+  else if ((b(0) & 0xF0) == 0xE0)
+    n = 3, cp = b(0) & 0x0F;
+  else if ((b(0) & 0xF8) == 0xF0)
+    n = 4, cp = b(0) & 0x07;
+  else
+    return 0;
+  for (std::size_t i = 1; i < n; ++i) {
+    if (!continuation(i)) return 0;
+    cp = cp << 6 | (b(i) & 0x3F);
+  }
+  constexpr std::array<std::uint32_t, 5> kSmallest = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kSmallest[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+  return n;
+}
+
+// True when s is well-formed UTF-8 made only of characters that some byte stands for.
+bool Representable(std::string_view s) {
+  while (!s.empty()) {
+    const std::size_t n = CharacterLength(s);
+    if (n == 0 || !SingleByteForms().contains(std::string(s.substr(0, n)))) return false;
+    s.remove_prefix(n);
+  }
+  return true;
+}
+
+void CheckBytesRoundTrip(std::string_view bytes) {
+  const std::string utf8 = cp1251::ToUtf8(Text(bytes));
+  fuzz::Check(Representable(utf8), "ToUtf8 gives well-formed UTF-8 of mapped characters");
+  CheckEqual(cp1251::FromUtf8(utf8).str(), std::string(bytes), "FromUtf8(ToUtf8(bytes))");
+}
+
+void CheckUtf8RoundTrip(std::string_view utf8) {
+  const bool representable = Representable(utf8);
+  try {
+    const Text bytes = cp1251::FromUtf8(utf8);
+    fuzz::Check(representable, "FromUtf8 accepts only well-formed, mapped UTF-8");
+    CheckEqual(cp1251::ToUtf8(bytes), std::string(utf8), "ToUtf8(FromUtf8(utf8))");
+  } catch (const EConvertError& e) {
+    fuzz::Check(!representable, "FromUtf8 refuses only malformed or unmapped UTF-8");
+    const std::string_view message = e.Message().view();
+    fuzz::Check(
+        message.starts_with("Invalid UTF-8 at byte ") || message.starts_with("Character U+"),
+        "FromUtf8 names what it refuses");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
+  CheckBytesRoundTrip(input);
+  CheckUtf8RoundTrip(input);
+  return 0;
+}
