@@ -12,6 +12,11 @@
 
 class IniFile;
 
+// Every operation is all or nothing: it reads the base file once, and its writes replace the
+// file in one atomic step when it ends (ini_file.h). A write that cannot be made raises
+// EIniFileException "Unable to write to PATH"; a malformed section name met by LastSection
+// raises EConvertError; either leaves the file exactly as it was.
+
 class vDataForBase : public vText {
  public:
   // Creates the base file empty when nothing of that name exists; a file that cannot be created
@@ -39,6 +44,10 @@ class vDataForBase : public vText {
 
   // Appends answer + "|" to the entry in section, right after a ReadOtvety that found it.
   void AppendOtvet(const Text& question, const Text& answer);
+
+  // Replaces the answers text of the entry that the last ReadOtvety of question found, in place
+  // in its section (sectionName), by answers + "|"; the question keeps one entry.
+  void StoreOtvety(const Text& question, const Text& answers);
 
   // Deletes the entry that ReadOtvety finds and returns its answers text (empty when none).
   Text RemoveVopros(const Text& question);

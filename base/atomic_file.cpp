@@ -1,0 +1,91 @@
+#include "base/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+
+#include "base/file_lock.h"
+#include "base/symlink_target.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/errors.h"
+
+namespace {
+
+[[noreturn]] void Fail(const Text& path) {
+  throw EIniFileException(Text("Unable to write to ") + path);
+}
+
+// Creates a new temporary file beside target; -1 on failure. A fresh name per try, since
+// another process may be replacing the same file.
+int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
+  static std::atomic<unsigned> counter{0};
+  const std::filesystem::path folder = target.parent_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = folder / ("." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) +
+                          "-" + std::to_string(counter++));
+    // Mode 0666 so that a new file gets the umask's permissions, as a plain create would.
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Gives the temporary file the old file's permissions (and, where allowed, its owner).
+bool KeepPermissions(int fd, const struct stat& old) {
+  if (::fchmod(fd, old.st_mode & 07777) != 0) return false;
+  // Only a privileged writer can hand a file to someone else; others keep their own ownership.
+  [[maybe_unused]] const int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+  return true;
+}
+
+// Flushes the folder so that the rename itself survives a crash. The new content is in place
+// by now, so a failure here cannot be reported as "the old file stays" and is passed over.
+void FlushFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+void ReplaceFileAtomically(const Text& path, std::string_view bytes) {
+  std::filesystem::path target = SymlinkTarget(cp1251::ToPath(path));
+  if (target.parent_path().empty()) target = std::filesystem::path(".") / target;
+  struct stat old {};
+  const bool hadOld = ::stat(target.c_str(), &old) == 0;
+  // Renaming over a folder or a device would destroy it or fail half way.
+  if (hadOld && !S_ISREG(old.st_mode)) Fail(path);
+
+  std::filesystem::path temporary;
+  const int fd = CreateTemporary(target, temporary);
+  if (fd < 0) Fail(path);
+  bool done = (!hadOld || KeepPermissions(fd, old)) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  done = (::close(fd) == 0) && done;
+  done = done && ::rename(temporary.c_str(), target.c_str()) == 0;
+  if (!done) {
+    ::unlink(temporary.c_str());
+    Fail(path);
+  }
+  FlushFolder(target.parent_path());
+}
+
+void WriteFileAtomically(const Text& path, std::string_view bytes) {
+  const FileLock lock = LockBaseFile(path);
+  ReplaceFileAtomically(path, bytes);
+}

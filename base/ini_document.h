@@ -1,0 +1,97 @@
+// IniDocument: the content of one INI file held in memory, parsed once, read and changed in
+// place and written back whole. The file format and every choice of the INI layer:
+//
+// - Lines end with CR LF; a line ended by LF alone, and a last line without any line end, are
+//   read too. A CR right before an LF belongs to the line end, any other CR to the line.
+// - A section header is a line that begins with "[" and holds a "]"; its name is what lies
+//   between the "[" and the first "]". An entry is any other line that holds "=": its key is what
+//   comes before the first "=", its value all that follows. Nothing is trimmed: blanks survive.
+// - Lines before the first header, and lines that are neither header nor entry, are kept in
+//   place and never read as entries.
+// - Section names and keys compare without regard to case by the Windows-1251 case table. When a
+//   name occurs twice, the first section of that name is the one read and written; within it,
+//   the first line of a key. Section name lists include repeats.
+// - No byte-order mark is recognised: EF BB BF are three bytes of the first line.
+// - Lines that no change touches are written back byte for byte with their own line ends; every
+//   line written or added ends with CR LF, and a last line without line end gets CR LF when a
+//   line is added behind it. A replaced value keeps the key as the file spells it.
+// - Limits: the whole file is held in memory; there is no limit on line length or on the number
+//   of lines or sections.
+//
+// The views that the readers return point into the document and stay valid until it changes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class IniDocument {
+ public:
+  // Parses bytes; every byte string is a document (the empty one has no sections).
+  explicit IniDocument(std::string bytes = {});
+
+  IniDocument(const IniDocument&) = delete;
+  IniDocument& operator=(const IniDocument&) = delete;
+
+  // The names of all header lines, in file order, repeats included.
+  std::vector<std::string_view> SectionNames() const;
+
+  // The keys of the first section named `section`, in file order; empty when there is none.
+  std::vector<std::string_view> Keys(std::string_view section) const;
+
+  // The value of `key` in the first section named `section`; none when either is missing.
+  std::optional<std::string_view> Value(std::string_view section, std::string_view key) const;
+
+  // A value found among numbered sections, and the number of its section.
+  struct NumberedValue {
+    std::int32_t number;
+    std::string_view value;
+  };
+
+  // Among the sections named `prefix` followed by a number from 0 to `highest` in plain decimal
+  // (no sign, no leading zero), the one with the highest number whose `key` holds a non-empty
+  // value, as reading each name from `highest` down to 0 would find it; none when no section of
+  // that range holds one. One pass over the section headers and the matching sections.
+  std::optional<NumberedValue> HighestNonEmptyValue(std::string_view prefix, std::int32_t highest,
+                                                    std::string_view key) const;
+
+  // Sets the value of `key` in the first section named `section`: its first line is replaced in
+  // place (the key keeps its spelling), else a line is added as the section's last, else the
+  // section is added at the end with that one line. Returns whether the bytes changed (writing
+  // the value a key already holds changes nothing). The caller refuses names holding CR or LF.
+  bool Write(std::string_view section, std::string_view key, std::string_view value);
+
+  // Removes the first line of `key` in the first section named `section`; the header stays.
+  // Returns whether a line was removed (a missing key or section is no error).
+  bool Delete(std::string_view section, std::string_view key);
+
+  // The document as file bytes.
+  std::string Bytes() const;
+
+ private:
+  struct Line {
+    std::string_view text;  // without its line end
+    std::string_view end;   // "\r\n", "\n" or "" for a last line without line end
+  };
+  // The lines from one header to the next; the first section holds the lines before any header
+  // and has no header itself.
+  struct Section {
+    bool hasHeader;
+    std::string_view name;
+    std::vector<Line> lines;  // the header line first when hasHeader
+  };
+
+  const Section* Find(std::string_view name) const;
+  std::string_view Own(std::string text);
+  void CloseLastLine(Section& section);
+
+  std::string bytes_;
+  std::deque<std::string> written_;  // text of lines written since parsing; stable addresses
+  std::vector<Section> sections_;
+  std::unordered_map<std::string, std::size_t> firstByName_;  // folded name -> section index
+};

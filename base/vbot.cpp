@@ -1,0 +1,157 @@
+#include "base/vbot.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <string_view>
+
+#include "base/ini_file.h"
+#include "toolkit/cp1251.h"
+
+vBot Bot;
+
+namespace {
+
+bool HoldsAny(const Text& t, std::string_view bytes) {
+  return t.view().find_first_of(bytes) != std::string_view::npos;
+}
+
+// A question that the base file cannot hold as a key: "=" would end it, a line break the line.
+bool UnstorableQuestion(const Text& question) {
+  return HoldsAny(question, "=\r\n");
+}
+
+// An answer that an answers text cannot hold: "|" would split it, a line break end the line.
+bool UnstorableAnswer(const Text& answer) {
+  return HoldsAny(answer, "|\r\n");
+}
+
+// The answers text read as if it ended with the separator, so that a walk over it ends and an
+// unterminated tail counts as its last answer.
+Text Closed(Text answers, const Text& razd) {
+  if (!answers.empty() && !answers.view().ends_with(razd.view())) answers += razd;
+  return answers;
+}
+
+}  // namespace
+
+void vBot::LoadOtvety(const Text& question) {
+  count = 0;
+  otvety = base->ReadOtvety(question);
+  count =
+      static_cast<std::int32_t>(std::count(otvety.view().begin(), otvety.view().end(), razd[1]));
+}
+
+Text vBot::GetOtvet(const Text& question) {
+  otvety = Text();
+  count = 0;
+  LoadOtvety(question);
+  return NextOtvet();
+}
+
+Text vBot::NextOtvet() {
+  count = count - 1;
+  otvet = CutDo(otvety, razd);
+  return otvet;
+}
+
+Truth vBot::AddVoprosOtvet(const Text& question, const Text& answer) {
+  if (UnstorableQuestion(question) || UnstorableAnswer(answer)) return 0;
+  IniFile::Scope operation(*base->ini);
+  GetOtvet(question);
+  // An entry exists when its answers text is not empty, whatever its first answer looks like.
+  if (base->otvety.empty()) {
+    base->WriteVopros(question, answer);
+    return 1;
+  }
+  // pos 0: the text held no separator, so the empty result of the walk is no answer.
+  if (pos != 0 && otvet == answer) return 0;
+  while (count > 0) {
+    if (NextOtvet() == answer) return 0;
+  }
+  // What the walk leaves is an unterminated tail, the entry's last answer.
+  if (!otvety.empty() && otvety == answer) return 0;
+  base->AppendOtvet(question, answer);
+  return 1;
+}
+
+Truth vBot::EditVopros(const Text& question, const Text& newQuestion) {
+  if (question == newQuestion) return 0;
+  // Refused before anything is removed, so the old answers cannot be lost.
+  if (UnstorableQuestion(newQuestion)) return 0;
+  IniFile::Scope operation(*base->ini);
+  Text answers = base->RemoveVopros(question);
+  if (answers.empty()) return 0;
+  answers = Closed(answers, razd);
+  while (!answers.empty()) {
+    AddVoprosOtvet(newQuestion, DoPosle(answers, 1, razd));
+    answers = DoPosle(answers, 0, razd);
+  }
+  return 1;
+}
+
+Truth vBot::EditOtvet(const Text& question, const Text& answer, const Text& newAnswer) {
+  if (UnstorableAnswer(newAnswer)) return 0;
+  IniFile::Scope operation(*base->ini);
+  Truth result = 0;
+  Text rebuilt = newAnswer + razd;
+  otvety = base->ReadOtvety(question);
+  if (otvety.empty()) return 0;
+  otvety = Closed(otvety, razd);
+  otvet = DoPosle(otvety, 1, razd);
+  while (!otvety.empty()) {
+    if (otvet != answer) {
+      rebuilt += otvet + razd;
+    } else {
+      result = 1;
+    }
+    otvety = DoPosle(otvety, 0, razd);
+    otvet = DoPosle(otvety, 1, razd);
+  }
+  SetLength(rebuilt, Length(rebuilt) - 1);
+  if (result) base->StoreOtvety(question, rebuilt);
+  return result;
+}
+
+Truth vBot::DeleteVopros(const Text& question) {
+  IniFile::Scope operation(*base->ini);
+  const Text removed = base->RemoveVopros(question);
+  return removed.empty() ? 0 : 1;
+}
+
+Truth vBot::DeleteOtvet(const Text& question, const Text& answer) {
+  IniFile::Scope operation(*base->ini);
+  otvety = base->ReadOtvety(question);
+  const Text a = answer + razd;
+  if (a == otvety) return DeleteVopros(question);
+  const Text later = razd + a;
+  Text rebuilt;
+  if (Pos(otvety, later) != 0) {
+    rebuilt = DoPosle(otvety, 1, later) + razd + DoPosle(otvety, 0, later);
+  } else if (Pos(otvety, a) == 1) {
+    rebuilt = DoPosle(otvety, 0, a);
+  } else {
+    return 0;
+  }
+  // Only a closing separator is stripped; an unterminated tail keeps its last byte.
+  if (rebuilt.view().ends_with(razd.view())) SetLength(rebuilt, Length(rebuilt) - 1);
+  base->StoreOtvety(question, rebuilt);
+  return 1;
+}
+
+void vBot::Log(const Text& fileName, const Text& line) {
+  const Text text = line + "\r\n";
+  const int fd =
+      ::open(cp1251::ToPath(fileName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return;
+  std::string_view rest = text.view();
+  while (!rest.empty()) {
+    const ssize_t n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+}

@@ -1,0 +1,114 @@
+#include "base/vdataforbase.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/ini_file.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/integer_text.h"
+
+namespace {
+
+// More keys than this in the last section of a length begin the next section.
+constexpr std::size_t kMaxKeysBeforeNewSection = 1987;
+
+Text Key(const Text& question) {
+  return Text("?") + question;
+}
+
+// The number after n in signed 32-bit arithmetic, wrapping as the base's integers do, so a
+// hand-edited section number at the top of the range cannot overflow.
+std::int32_t Next(std::int32_t n) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + 1u);
+}
+
+}  // namespace
+
+vDataForBase::vDataForBase(const Text& path) {
+  if (!BaseFileExists(path)) {
+    // O_EXCL: never truncate a file that appeared meanwhile. A failure shows at the first write.
+    const int fd =
+        ::open(cp1251::ToPath(path).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
+  }
+  ini = std::make_unique<IniFile>(path);
+}
+
+vDataForBase::~vDataForBase() = default;
+
+Truth vDataForBase::BaseFileExists(const Text& path) {
+  struct stat info {};
+  // lstat: any entry of that name counts, a folder or a dangling symbolic link included.
+  return ::lstat(cp1251::ToPath(path).c_str(), &info) == 0;
+}
+
+std::int32_t vDataForBase::LastSection(std::int32_t keyLength) {
+  IniFile::Scope operation(*ini);
+  ini->ReadSections(list);
+  for (auto name = list.rbegin(); name != list.rend(); ++name) {
+    if (StrToInt(DoPosle(*name, 1, "_")) != keyLength) continue;
+    section = StrToInt(DoPosle(*name, 0, "_"));
+    return section;
+  }
+  section = 0;
+  return 0;
+}
+
+Text vDataForBase::MakeSectionName(const Text& key, const Text& joiningText) {
+  sectionName = IntToStr(Length(key)) + joiningText + IntToStr(section);
+  return sectionName;
+}
+
+Text vDataForBase::ReadOtvety(const Text& question) {
+  IniFile::Scope operation(*ini);
+  const Text key = Key(question);
+  // Empty from the start, so a walk that never runs (a negative last number) finds nothing.
+  otvety = Text();
+  section = LastSection(Length(key));
+  if (section < 0) return otvety;
+  // Reading "L_section", "L_section-1", … "L_0" by name, in one pass over the headers.
+  const auto found = ini->ReadStringInNumberedSections(IntToStr(Length(key)) + "_", section, key);
+  section = found ? found->number : 0;
+  MakeSectionName(key, "_");
+  if (!found) {
+    section = -1;
+    return otvety;
+  }
+  otvety = found->value;
+  return otvety;
+}
+
+void vDataForBase::WriteVopros(const Text& question, const Text& answers) {
+  IniFile::Scope operation(*ini);
+  const Text key = Key(question);
+  const Text length = IntToStr(Length(key));
+  sectionName = length + "_" + IntToStr(LastSection(Length(key)));
+  ini->ReadSection(sectionName, list);
+  if (list.size() > kMaxKeysBeforeNewSection) {
+    sectionName = length + "_" + IntToStr(Next(LastSection(Length(key))));
+  }
+  ini->WriteString(sectionName, key, answers + razd);
+}
+
+void vDataForBase::AppendOtvet(const Text& question, const Text& answer) {
+  IniFile::Scope operation(*ini);
+  const Text key = Key(question);
+  sectionName = IntToStr(Length(key)) + "_" + IntToStr(section);
+  Text old = ini->ReadString(sectionName, key, Text());
+  // An unterminated tail is closed first, so it stays an answer of its own.
+  if (!old.empty() && !old.view().ends_with(razd.view())) old += razd;
+  ini->WriteString(sectionName, key, old + answer + razd);
+}
+
+void vDataForBase::StoreOtvety(const Text& question, const Text& answers) {
+  IniFile::Scope operation(*ini);
+  ini->WriteString(sectionName, Key(question), answers + razd);
+}
+
+Text vDataForBase::RemoveVopros(const Text& question) {
+  IniFile::Scope operation(*ini);
+  const Text found = ReadOtvety(question);
+  if (!found.empty()) ini->DeleteKey(sectionName, Key(question));
+  return otvety;
+}
