@@ -285,6 +285,9 @@ void TForm1::createControls() {
   indPalette.setColor(QPalette::Window, Qt::black);
   indPalette.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
   ind->setPalette(indPalette);
+  // Explicit roles: otherwise ind would take the window's button-face role set below.
+  ind->setBackgroundRole(QPalette::Window);
+  ind->setForegroundRole(QPalette::WindowText);
   ind->setAutoFillBackground(true);
   ind->adjustSize();
 

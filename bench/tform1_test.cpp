@@ -6,6 +6,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -203,6 +205,14 @@ class TForm1Test : public QObject {
     QCOMPARE(bench.form.Edit13->geometry(), QRect(461, 275, 71, 19));  // 576, 344, 89 × 24
     QCOMPARE(bench.form.font().pixelSize(), 10);                       // 13 px
     QCOMPARE(bench.form.ind->font().pixelSize(), 26);                  // 32 px
+  }
+
+  void windowFontIsTheInstalledFreeSansFace() {
+    Bench bench;
+    const QString expected =
+        QFontDatabase::hasFamily("Liberation Sans") ? "Liberation Sans" : "DejaVu Sans";
+    QCOMPARE(QFontInfo(bench.form.Label1->font()).family(), expected);
+    QCOMPARE(QFontInfo(bench.form.ind->font()).family(), expected);
   }
 
   void labelsSizeThemselvesToTheirCaptions() {
