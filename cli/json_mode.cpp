@@ -48,7 +48,8 @@ Outcome Answer(const std::string& line, bool hasBase) {
     const auto request = nlohmann::json::parse(line);
     const Operation& op = OperationOf(request);
     const auto args = request.find("args");
-    const Arguments checked = ArgumentsFromJson(op, args == request.end() ? nlohmann::json::array() : *args);
+    const Arguments checked =
+        ArgumentsFromJson(op, args == request.end() ? nlohmann::json::array() : *args);
     return RunRequest(op, checked, hasBase);
   } catch (const nlohmann::json::parse_error&) {
     return Failure{"Usage", "the line is not valid JSON"};

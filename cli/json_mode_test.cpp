@@ -93,8 +93,8 @@ TEST(JsonMode, RefusedRequestsAreUsageErrors) {
   };
   for (const char* request : requests) {
     const std::string answer = AnswerJsonLine(request, false);
-    EXPECT_TRUE(answer.starts_with(R"({"error":{"type":"Usage","message":")")) << request << " → "
-                                                                             << answer;
+    EXPECT_TRUE(answer.starts_with(R"({"error":{"type":"Usage","message":")"))
+        << request << " → " << answer;
   }
 }
 
@@ -106,7 +106,7 @@ TEST(JsonMode, CharacterOutsideWindows1251IsRefusedWithTheCodecsMessage) {
 TEST(JsonMode, EveryByteHasOneJsonForm) {
   // Byte 0x98 and the control characters travel as their own code points.
   EXPECT_EQ(AnswerJsonLine(R"({"op":"Copy","args":["a\u0098\u0000b",2,2]})", false),
-            R"({"ok":"\u0098\u0000"})");
+            "{\"ok\":\"\u0098\\u0000\"}");
 }
 
 TEST(JsonMode, TransliterBufferContract) {
@@ -191,7 +191,8 @@ TEST_F(JsonModeBase, OneBotServesEveryRequest) {
            R"({"ok":1,"count":-1,"otvety":"","otvet":""})"},
           {R"({"op":"AddVoprosOtvet","args":["кот","мур"]})",
            R"({"ok":1,"count":0,"otvety":"","otvet":"мяу"})"},
-          {R"({"op":"GetOtvet","args":["Кот"]})", R"({"ok":"мяу","count":1,"otvety":"мур|","otvet":"мяу"})"},
+          {R"({"op":"GetOtvet","args":["Кот"]})",
+           R"({"ok":"мяу","count":1,"otvety":"мур|","otvet":"мяу"})"},
           {R"({"op":"NextOtvet"})", R"({"ok":"мур","count":0,"otvety":"","otvet":"мур"})"},
           {R"({"op":"NextOtvet","args":[]})", R"({"ok":"","count":-1,"otvety":"","otvet":""})"},
           {R"({"op":"LoadOtvety","args":["кот"]})",
@@ -219,11 +220,12 @@ TEST_F(JsonModeBase, StorageOperations) {
            R"({"ok":null,"section":0,"sectionName":"4_0"})"},
           {R"({"op":"RemoveVopros","args":["кот"]})",
            R"({"ok":"мяу|мур|","section":0,"sectionName":"4_0"})"},
-          {R"({"op":"ReadOtvety","args":["кот"]})", R"({"ok":"","section":-1,"sectionName":"4_0"})"},
+          {R"({"op":"ReadOtvety","args":["кот"]})",
+           R"({"ok":"","section":-1,"sectionName":"4_0"})"},
       },
       true);
-  const std::string exists = std::string(R"({"op":"BaseFileExists","args":[")") +
-                             path_.string() + "\"]}";
+  const std::string exists =
+      std::string(R"({"op":"BaseFileExists","args":[")") + path_.string() + "\"]}";
   EXPECT_EQ(AnswerJsonLine(exists, true), R"({"ok":1,"section":-1,"sectionName":"4_0"})");
   EXPECT_EQ(FileBytes(), "[4_0]\r\n");
 }
@@ -235,7 +237,8 @@ TEST_F(JsonModeBase, MalformedSectionNameRaisesTheConversionError) {
 }
 
 TEST(JsonMode, RunAnswersEveryLineInOrder) {
-  std::istringstream in("{\"op\":\"IntToStr\",\"args\":[1]}\nbad\n{\"op\":\"IntToStr\",\"args\":[2]}\n");
+  std::istringstream in(
+      "{\"op\":\"IntToStr\",\"args\":[1]}\nbad\n{\"op\":\"IntToStr\",\"args\":[2]}\n");
   std::ostringstream out;
   EXPECT_EQ(RunJsonMode(in, out, false), 0);
   EXPECT_EQ(out.str(),

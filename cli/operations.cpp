@@ -16,9 +16,13 @@ constexpr ParamKind kInt = ParamKind::kInt;
 constexpr ParamKind kUnsigned = ParamKind::kUnsigned;
 constexpr ParamKind kFlag = ParamKind::kFlag;
 
-Value Truthy(Truth t) { return TruthValue{t != 0}; }
+Value Truthy(Truth t) {
+  return TruthValue{t != 0};
+}
 
-Response Ok(Value v) { return Response{std::move(v), {}}; }
+Response Ok(Value v) {
+  return Response{std::move(v), {}};
+}
 
 // The bot's walk state, which every bot operation reports.
 Response WithBotFields(Value v) {
@@ -33,7 +37,9 @@ Response WithStorageFields(Value v) {
 }
 
 // Transliter reads zero-terminated strings: a Text ends at its first zero byte there.
-std::string UpToZero(const Text& t) { return std::string(t.c_str()); }
+std::string UpToZero(const Text& t) {
+  return std::string(t.c_str());
+}
 
 Response RunTransliter(const Arguments& a) {
   TransliterBuffer buffer{};
@@ -46,44 +52,66 @@ Response RunTransliter(const Arguments& a) {
 
 std::vector<Operation> BuildPrimitives() {
   return {
-      {"Copy", {{"t", kText}, {"index", kInt}, {"count", kInt}}, false,
+      {"Copy",
+       {{"t", kText}, {"index", kInt}, {"count", kInt}},
+       false,
        [](const Arguments& a) { return Ok(Copy(a.text(0), a.integer(1), a.integer(2))); }},
-      {"Pos", {{"t", kText}, {"needle", kText}}, false,
+      {"Pos",
+       {{"t", kText}, {"needle", kText}},
+       false,
        [](const Arguments& a) { return Ok(Pos(a.text(0), a.text(1))); }},
-      {"Delete", {{"t", kText}, {"index", kInt}, {"count", kInt}}, false,
+      {"Delete",
+       {{"t", kText}, {"index", kInt}, {"count", kInt}},
+       false,
        [](const Arguments& a) {
          Text t = a.text(0);
          Delete(t, a.integer(1), a.integer(2));
          return Ok(t);
        }},
-      {"SetLength", {{"t", kText}, {"n", kInt}}, false,
+      {"SetLength",
+       {{"t", kText}, {"n", kInt}},
+       false,
        [](const Arguments& a) {
          Text t = a.text(0);
          SetLength(t, a.integer(1));
          return Ok(t);
        }},
-      {"LowerCase", {{"t", kText}}, false,
+      {"LowerCase",
+       {{"t", kText}},
+       false,
        [](const Arguments& a) { return Ok(LowerCase(a.text(0))); }},
-      {"UpperCase", {{"t", kText}}, false,
+      {"UpperCase",
+       {{"t", kText}},
+       false,
        [](const Arguments& a) { return Ok(UpperCase(a.text(0))); }},
-      {"StrToInt", {{"t", kText}}, false,
+      {"StrToInt",
+       {{"t", kText}},
+       false,
        [](const Arguments& a) { return Ok(StrToInt(a.text(0))); }},
-      {"IntToStr", {{"n", kInt}}, false,
+      {"IntToStr",
+       {{"n", kInt}},
+       false,
        [](const Arguments& a) { return Ok(IntToStr(a.integer(0))); }},
-      {"Char", {{"t", kText}, {"p", kInt}}, false,
+      {"Char",
+       {{"t", kText}, {"p", kInt}},
+       false,
        [](const Arguments& a) { return Ok(Text(std::string(1, a.text(0)[a.integer(1)]))); }},
   };
 }
 
 std::vector<Operation> BuildToolkit() {
   return {
-      {"DoPosle", {{"text", kText}, {"before", kFlag}, {"razd", kText}}, false,
+      {"DoPosle",
+       {{"text", kText}, {"before", kFlag}, {"razd", kText}},
+       false,
        [](const Arguments& a) {
          vText v;
          Text result = v.DoPosle(a.text(0), a.flag(1), a.text(2));
          return Response{result, {{"razdLen", v.razdLen}}};
        }},
-      {"CutDo", {{"text", kText}, {"razd", kText}}, false,
+      {"CutDo",
+       {{"text", kText}, {"razd", kText}},
+       false,
        [](const Arguments& a) {
          vText v;
          Text text = a.text(0);
@@ -91,11 +119,14 @@ std::vector<Operation> BuildToolkit() {
          return Response{head, {{"text", text}, {"pos", v.pos}, {"razdLen", v.razdLen}}};
        }},
       {"ZamenitelFraz",
-       {{"text", kText}, {"fraza", kText}, {"zamena", kText}, {"caseSensitive", kFlag}}, false,
+       {{"text", kText}, {"fraza", kText}, {"zamena", kText}, {"caseSensitive", kFlag}},
+       false,
        [](const Arguments& a) {
          return Ok(vText().ZamenitelFraz(a.text(0), a.text(1), a.text(2), a.flag(3)));
        }},
-      {"PoslednyayaFraza", {{"text", kText}, {"n", kUnsigned}}, false,
+      {"PoslednyayaFraza",
+       {{"text", kText}, {"n", kUnsigned}},
+       false,
        [](const Arguments& a) { return Ok(vText().PoslednyayaFraza(a.text(0), a.pattern(1))); }},
       {"PosOtDo",
        {{"text", kText},
@@ -115,30 +146,46 @@ std::vector<Operation> BuildToolkit() {
         {"caseSensitive", kFlag}},
        false,
        [](const Arguments& a) {
-         return Ok(
-             vText().CountOtDo(a.text(0), a.text(1), a.pattern(2), a.pattern(3), a.flag(4)));
+         return Ok(vText().CountOtDo(a.text(0), a.text(1), a.pattern(2), a.pattern(3), a.flag(4)));
        }},
-      {"CutOtDo", {{"text", kText}, {"fromFraza", kText}, {"toFraza", kText}}, false,
+      {"CutOtDo",
+       {{"text", kText}, {"fromFraza", kText}, {"toFraza", kText}},
+       false,
        [](const Arguments& a) { return Ok(vText().CutOtDo(a.text(0), a.text(1), a.text(2))); }},
-      {"FindFrazs", {{"text", kText}, {"frazy", kText}, {"razd", kText}}, false,
+      {"FindFrazs",
+       {{"text", kText}, {"frazy", kText}, {"razd", kText}},
+       false,
        [](const Arguments& a) {
          return Ok(Truthy(vText().FindFrazs(a.text(0), a.text(1), a.text(2))));
        }},
-      {"Sravnit", {{"a", kText}, {"b", kText}, {"ignoreCase", kFlag}}, false,
+      {"Sravnit",
+       {{"a", kText}, {"b", kText}, {"ignoreCase", kFlag}},
+       false,
        [](const Arguments& a) {
          return Ok(Truthy(vText().Sravnit(a.text(0), a.text(1), a.flag(2))));
        }},
-      {"NaEnglishe", {{"text", kText}}, false,
+      {"NaEnglishe",
+       {{"text", kText}},
+       false,
        [](const Arguments& a) { return Ok(Truthy(vText().NaEnglishe(a.text(0)))); }},
-      {"NaRuss", {{"text", kText}}, false,
+      {"NaRuss",
+       {{"text", kText}},
+       false,
        [](const Arguments& a) { return Ok(Truthy(vText().NaRuss(a.text(0)))); }},
-      {"Anagramma", {{"text", kText}}, false,
+      {"Anagramma",
+       {{"text", kText}},
+       false,
        [](const Arguments& a) { return Ok(vText().Anagramma(a.text(0))); }},
-      {"BezPovtorov", {{"text", kText}, {"ignoreCase", kFlag}}, false,
+      {"BezPovtorov",
+       {{"text", kText}, {"ignoreCase", kFlag}},
+       false,
        [](const Arguments& a) { return Ok(vText().BezPovtorov(a.text(0), a.flag(1))); }},
-      {"EstLiBukvy", {{"text", kText}, {"bukvy", kText}}, false,
+      {"EstLiBukvy",
+       {{"text", kText}, {"bukvy", kText}},
+       false,
        [](const Arguments& a) { return Ok(Truthy(vText().EstLiBukvy(a.text(0), a.text(1)))); }},
-      {"AntiAntibot", {{"text", kText}, {"changed", kFlag}, {"from", kText}, {"to", kText}},
+      {"AntiAntibot",
+       {{"text", kText}, {"changed", kFlag}, {"from", kText}, {"to", kText}},
        false,
        [](const Arguments& a) {
          Truth changed = a.flag(1);
@@ -146,9 +193,13 @@ std::vector<Operation> BuildToolkit() {
          return Response{result, {{"changed", Truthy(changed)}}};
        }},
       {"Transliter", {{"src", kText}, {"buffer", ParamKind::kBuffer}}, false, RunTransliter},
-      {"Caps", {{"text", kText}}, false,
+      {"Caps",
+       {{"text", kText}},
+       false,
        [](const Arguments& a) { return Ok(vText().Caps(a.text(0))); }},
-      {"NotLang", {{"text", kText}}, false,
+      {"NotLang",
+       {{"text", kText}},
+       false,
        [](const Arguments& a) { return Ok(vText().NotLang(a.text(0))); }},
       {"PoleChudes",
        {{"mask", kText},
@@ -157,41 +208,56 @@ std::vector<Operation> BuildToolkit() {
         {"caseSensitive", kFlag}},
        false,
        [](const Arguments& a) {
-         return Ok(Truthy(
-             vText().PoleChudes(a.text(0), a.text(1), a.character(2), a.flag(3))));
+         return Ok(Truthy(vText().PoleChudes(a.text(0), a.text(1), a.character(2), a.flag(3))));
        }},
   };
 }
 
 std::vector<Operation> BuildBot() {
   return {
-      {"AddVoprosOtvet", {{"question", kText}, {"answer", kText}}, true,
+      {"AddVoprosOtvet",
+       {{"question", kText}, {"answer", kText}},
+       true,
        [](const Arguments& a) {
          return WithBotFields(Truthy(Bot.AddVoprosOtvet(a.text(0), a.text(1))));
        }},
-      {"GetOtvet", {{"question", kText}}, true,
+      {"GetOtvet",
+       {{"question", kText}},
+       true,
        [](const Arguments& a) { return WithBotFields(Bot.GetOtvet(a.text(0))); }},
       {"NextOtvet", {}, true, [](const Arguments&) { return WithBotFields(Bot.NextOtvet()); }},
-      {"LoadOtvety", {{"question", kText}}, true,
+      {"LoadOtvety",
+       {{"question", kText}},
+       true,
        [](const Arguments& a) {
          Bot.LoadOtvety(a.text(0));
          return WithBotFields(std::monostate{});
        }},
-      {"EditVopros", {{"question", kText}, {"newQuestion", kText}}, true,
+      {"EditVopros",
+       {{"question", kText}, {"newQuestion", kText}},
+       true,
        [](const Arguments& a) {
          return WithBotFields(Truthy(Bot.EditVopros(a.text(0), a.text(1))));
        }},
-      {"EditOtvet", {{"question", kText}, {"answer", kText}, {"newAnswer", kText}}, true,
+      {"EditOtvet",
+       {{"question", kText}, {"answer", kText}, {"newAnswer", kText}},
+       true,
        [](const Arguments& a) {
          return WithBotFields(Truthy(Bot.EditOtvet(a.text(0), a.text(1), a.text(2))));
        }},
-      {"DeleteVopros", {{"question", kText}}, true,
+      {"DeleteVopros",
+       {{"question", kText}},
+       true,
        [](const Arguments& a) { return WithBotFields(Truthy(Bot.DeleteVopros(a.text(0)))); }},
-      {"DeleteOtvet", {{"question", kText}, {"answer", kText}}, true,
+      {"DeleteOtvet",
+       {{"question", kText}, {"answer", kText}},
+       true,
        [](const Arguments& a) {
          return WithBotFields(Truthy(Bot.DeleteOtvet(a.text(0), a.text(1))));
        }},
-      {"Log", {{"fileName", kText}, {"line", kText}}, true,
+      {"Log",
+       {{"fileName", kText}, {"line", kText}},
+       true,
        [](const Arguments& a) {
          Bot.Log(a.text(0), a.text(1));
          return WithBotFields(std::monostate{});
@@ -201,27 +267,41 @@ std::vector<Operation> BuildBot() {
 
 std::vector<Operation> BuildStorage() {
   return {
-      {"LastSection", {{"keyLength", kInt}}, true,
+      {"LastSection",
+       {{"keyLength", kInt}},
+       true,
        [](const Arguments& a) { return WithStorageFields(Bot.base->LastSection(a.integer(0))); }},
-      {"MakeSectionName", {{"key", kText}, {"joiningText", kText}}, true,
+      {"MakeSectionName",
+       {{"key", kText}, {"joiningText", kText}},
+       true,
        [](const Arguments& a) {
          return WithStorageFields(Bot.base->MakeSectionName(a.text(0), a.text(1)));
        }},
-      {"ReadOtvety", {{"question", kText}}, true,
+      {"ReadOtvety",
+       {{"question", kText}},
+       true,
        [](const Arguments& a) { return WithStorageFields(Bot.base->ReadOtvety(a.text(0))); }},
-      {"WriteVopros", {{"question", kText}, {"answers", kText}}, true,
+      {"WriteVopros",
+       {{"question", kText}, {"answers", kText}},
+       true,
        [](const Arguments& a) {
          Bot.base->WriteVopros(a.text(0), a.text(1));
          return WithStorageFields(std::monostate{});
        }},
-      {"AppendOtvet", {{"question", kText}, {"answer", kText}}, true,
+      {"AppendOtvet",
+       {{"question", kText}, {"answer", kText}},
+       true,
        [](const Arguments& a) {
          Bot.base->AppendOtvet(a.text(0), a.text(1));
          return WithStorageFields(std::monostate{});
        }},
-      {"RemoveVopros", {{"question", kText}}, true,
+      {"RemoveVopros",
+       {{"question", kText}},
+       true,
        [](const Arguments& a) { return WithStorageFields(Bot.base->RemoveVopros(a.text(0))); }},
-      {"BaseFileExists", {{"path", kText}}, true,
+      {"BaseFileExists",
+       {{"path", kText}},
+       true,
        [](const Arguments& a) {
          return WithStorageFields(Truthy(Bot.base->BaseFileExists(a.text(0))));
        }},
@@ -245,8 +325,8 @@ const std::vector<Operation>& Operations() {
 
 const Operation* FindOperation(std::string_view name) {
   const auto& all = Operations();
-  const auto it = std::find_if(all.begin(), all.end(),
-                               [&](const Operation& op) { return op.name == name; });
+  const auto it =
+      std::find_if(all.begin(), all.end(), [&](const Operation& op) { return op.name == name; });
   return it == all.end() ? nullptr : &*it;
 }
 

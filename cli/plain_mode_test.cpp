@@ -10,7 +10,7 @@
 
 namespace {
 
-struct Run {
+struct CliRun {
   int exitCode;
   std::string out, err;
 };
@@ -19,21 +19,22 @@ std::string Slurp(const std::filesystem::path& p) {
   std::string s;
   if (FILE* f = std::fopen(p.c_str(), "rb")) {
     std::array<char, 4096> buf;
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;) s.append(buf.data(), n);
+    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;)
+      s.append(buf.data(), n);
     std::fclose(f);
   }
   return s;
 }
 
 // Runs the CLI through the shell with the given (already quoted) arguments and input.
-Run RunCli(const std::string& args, const std::string& input = "") {
+CliRun RunCli(const std::string& args, const std::string& input = "") {
   const auto dir = std::filesystem::temp_directory_path();
   const auto out = dir / ("lexomat-cli-out-" + std::to_string(getpid()));
   const auto err = dir / ("lexomat-cli-err-" + std::to_string(getpid()));
   const std::string command = "printf '" + input + "' | " LEXOMAT_CLI " " + args + " >" +
                               out.string() + " 2>" + err.string();
   const int status = std::system(command.c_str());
-  Run r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  CliRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return r;
@@ -56,7 +57,7 @@ TEST(PlainMode, PrintsTheResultAndItsFields) {
       {"Copy '' 1 1", "\n"},
   };
   for (const auto& row : rows) {
-    const Run r = RunCli(row.args);
+    const CliRun r = RunCli(row.args);
     EXPECT_EQ(r.exitCode, 0) << row.args << ": " << r.err;
     EXPECT_EQ(r.out, row.out) << row.args;
   }
@@ -81,26 +82,29 @@ TEST(PlainMode, ExitCodes) {
       {"GetOtvet кот", 2, "lexomat-cli: GetOtvet needs a base"},
   };
   for (const auto& row : rows) {
-    const Run r = RunCli(row.args);
+    const CliRun r = RunCli(row.args);
     EXPECT_EQ(r.exitCode, row.exitCode) << row.args;
     EXPECT_TRUE(r.err.starts_with(row.errStart)) << row.args << ": " << r.err;
-    if (row.exitCode == 2) EXPECT_NE(r.err.find("usage: lexomat-cli"), std::string::npos);
+    if (row.exitCode == 2) {
+      EXPECT_NE(r.err.find("usage: lexomat-cli"), std::string::npos) << row.args;
+    }
     EXPECT_EQ(r.out, "") << row.args;
   }
 }
 
 TEST(PlainMode, HelpListsEveryOperation) {
-  const Run r = RunCli("--help");
+  const CliRun r = RunCli("--help");
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* line : {"  CutDo text razd\n", "* AddVoprosOtvet question answer\n",
-                           "* NextOtvet\n", "  Transliter src buffer\n",
-                           "* BaseFileExists path\n"}) {
+  for (const char* line :
+       {"  CutDo text razd\n", "* AddVoprosOtvet question answer\n", "* NextOtvet\n",
+        "  Transliter src buffer\n", "* BaseFileExists path\n"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
 }
 
 TEST(PlainMode, BaseOperationsKeepTheFile) {
-  const auto dir = std::filesystem::temp_directory_path() / ("lexomat-plain-" + std::to_string(getpid()));
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("lexomat-plain-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string base = "--base '" + (dir / "база.ini").string() + "' ";
   EXPECT_EQ(RunCli(base + "AddVoprosOtvet кот мяу").out, "1\ncount: -1\notvety: \notvet: \n");
@@ -111,7 +115,7 @@ TEST(PlainMode, BaseOperationsKeepTheFile) {
 }
 
 TEST(JsonProcess, AnswersEachLineAndEndsWithZero) {
-  const Run r = RunCli("--json", "{\"op\":\"Pos\",\"args\":[\"ab\",\"b\"]}\\n{}\\n");
+  const CliRun r = RunCli("--json", "{\"op\":\"Pos\",\"args\":[\"ab\",\"b\"]}\\n{}\\n");
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out,
             "{\"ok\":2}\n{\"error\":{\"type\":\"Usage\",\"message\":\"\\\"op\\\" must be a "
