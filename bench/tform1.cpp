@@ -67,10 +67,13 @@ struct Overloaded : F... {
   using F::operator()...;
 };
 
+// Where a control of kind W is stored.
+template <class W>
+using Member = W* TForm1::*;
+
 // The member that a row's control is stored in; its type gives the control's kind.
-using ControlMember =
-    std::variant<QLabel * TForm1::*, QLineEdit * TForm1::*, QPushButton * TForm1::*,
-                 SpinEdit * TForm1::*, QPlainTextEdit * TForm1::*, QCheckBox * TForm1::*>;
+using ControlMember = std::variant<Member<QLabel>, Member<QLineEdit>, Member<QPushButton>,
+                                   Member<SpinEdit>, Member<QPlainTextEdit>, Member<QCheckBox>>;
 
 // One control of the window: name, member, design geometry, tab position (-1 for labels, which
 // take no focus), caption or initial text, and for buttons the click handler.
@@ -237,32 +240,32 @@ void TForm1::createControls() {
     const QString text = QString::fromUtf8(row.text);
     QWidget* widget = std::visit(
         Overloaded{
-            [&](QLabel* TForm1::*member) -> QWidget* {
+            [&](Member<QLabel> member) -> QWidget* {
               auto* label = new QLabel(text, this);
               label->setTextFormat(Qt::PlainText);  // a result is shown as it stands, never as HTML
               return this->*member = label;
             },
-            [&](QLineEdit* TForm1::*member) -> QWidget* {
+            [&](Member<QLineEdit> member) -> QWidget* {
               return this->*member = new QLineEdit(text, this);
             },
-            [&](QPushButton* TForm1::*member) -> QWidget* {
+            [&](Member<QPushButton> member) -> QWidget* {
               auto* button = new QPushButton(text, this);
               connect(button, &QPushButton::clicked, this,
                       [this, click = row.click] { runGuarded(click); });
               return this->*member = button;
             },
-            [&](SpinEdit* TForm1::*member) -> QWidget* {
+            [&](Member<SpinEdit> member) -> QWidget* {
               auto* spin = new SpinEdit(this);
               spin->setValue(StrToInt(toText(text)));
               return this->*member = spin;
             },
-            [&](QPlainTextEdit* TForm1::*member) -> QWidget* {
+            [&](Member<QPlainTextEdit> member) -> QWidget* {
               auto* memo = new QPlainTextEdit(text, this);
               memo->setLineWrapMode(QPlainTextEdit::NoWrap);
               memo->setTabChangesFocus(true);
               return this->*member = memo;
             },
-            [&](QCheckBox* TForm1::*member) -> QWidget* {
+            [&](Member<QCheckBox> member) -> QWidget* {
               return this->*member = new QCheckBox(text, this);
             },
         },

@@ -4,6 +4,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -17,6 +18,7 @@
 #include <QTest>
 #include <memory>
 
+#include "base/vbot.h"
 #include "bench/error_reporter.h"
 #include "bench/spin_edit.h"
 #include "bench/tform1.h"
@@ -480,27 +482,64 @@ class TForm1Test : public QObject {
     QCOMPARE(bench.ind(), QString("PosOtDo 4"));
   }
 
+  void failedReloadIsReportedAfterTheResultIsShown() {
+    Bench bench;
+    QVERIFY(QFile::remove(basePath()));
+    bench.type("e1", "100");
+    bench.click("Button23");
+    QCOMPARE(bench.ind(), QString("DeleteVopros 0"));
+    QCOMPARE(
+        bench.reporter.messages,
+        QStringList{QString("Cannot open file \"%1\". No such file or directory").arg(basePath())});
+    QCOMPARE(bench.memo2(), kSampleLines.join('\n'));
+  }
+
+  void basePathWithoutWindows1251FormIsReportedNotCrashed() {
+    Bot.base.reset();  // as at the program's start: no window has given the bot a base yet
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome + "/☺"));
+    Bench bench;
+    bench.click("Button2");
+    bench.form.close();
+    qputenv("XDG_DATA_HOME", saved);
+    QCOMPARE(bench.reporter.messages,
+             QStringList({"Character U+263A has no Windows-1251 form", "The base file is not open",
+                          "Character U+263A has no Windows-1251 form"}));
+    QCOMPARE(bench.memo2(), QString("Memo2"));
+    QCOMPARE(bench.ind(), QString("ind"));
+  }
+
   void characterWithoutWindows1251FormIsRefused_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("pasted");
     QTest::newRow("question of AddVoprosOtvet") << "e1"
-                                                << "Button2";
+                                                << "Button2" << false;
     QTest::newRow("new answer of EditOtvet") << "e3"
-                                             << "Button4";
+                                             << "Button4" << false;
     QTest::newRow("line of Log") << "e2"
-                                 << "Button25";
+                                 << "Button25" << false;
     QTest::newRow("text of CutDo") << "Edit5"
-                                   << "Button7";
+                                   << "Button7" << false;
     QTest::newRow("source of Transliter") << "Edit25"
-                                          << "Button20";
+                                          << "Button20" << false;
+    QTest::newRow("pasted answer of AddVoprosOtvet") << "e2"
+                                                     << "Button2" << true;
   }
 
   void characterWithoutWindows1251FormIsRefused() {
     QFETCH(QString, edit);
     QFETCH(QString, button);
+    QFETCH(bool, pasted);
     Bench bench;
     bench.type("e1", "100");
-    bench.type(edit, "a☺b");
+    if (pasted) {
+      QGuiApplication::clipboard()->setText("a☺b");
+      bench.type(edit, "");
+      QTest::keyClick(bench.control(edit), Qt::Key_V, Qt::ControlModifier);
+    } else {
+      bench.type(edit, "a☺b");
+    }
     bench.click(button);
     QCOMPARE(bench.reporter.messages, QStringList{"Character U+263A has no Windows-1251 form"});
     QCOMPARE(bench.ind(), QString("ind"));
