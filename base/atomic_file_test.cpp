@@ -1,0 +1,143 @@
+#include "base/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "base/file_lock.h"
+#include "base/test_folder.h"
+#include "toolkit/errors.h"
+
+namespace {
+
+std::set<std::string> Entries(const std::filesystem::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// The message of the EIniFileException that action raises; empty when it raises none.
+std::string IniFailure(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EIniFileException& e) {
+    return e.what();
+  }
+  return {};
+}
+
+mode_t Mode(const Text& name) {
+  struct stat info {};
+  ::stat(cp1251::ToPath(name).c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+TEST(WriteFileAtomically, ReplacesTheContentAndKeepsPermissions) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  WriteBytes(file, "old content\r\n");
+  ::chmod(cp1251::ToPath(file).c_str(), 0640);
+  WriteFileAtomically(file, "new\r\n");
+  EXPECT_EQ(ReadBytes(file), "new\r\n");
+  EXPECT_EQ(Mode(file), 0640u);
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini", "base.ini.lock"}));
+}
+
+TEST(WriteFileAtomically, CreatesAMissingFile) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  WriteFileAtomically(file, "x");
+  EXPECT_EQ(ReadBytes(file), "x");
+}
+
+TEST(WriteFileAtomically, WritesThroughASymbolicLinkWhichStaysALink) {
+  TestFolder folder;
+  std::filesystem::create_directory(folder.path() / "data");
+  WriteBytes(folder.File("data/real.ini"), "old");
+  std::filesystem::create_symlink("data/real.ini", folder.path() / "base.ini");
+  WriteFileAtomically(folder.File("base.ini"), "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "base.ini"));
+  EXPECT_EQ(ReadBytes(folder.File("data/real.ini")), "new");
+  // The temporary file and the lock lie beside the target.
+  EXPECT_EQ(Entries(folder.path() / "data"), (std::set<std::string>{"real.ini", "real.ini.lock"}));
+}
+
+TEST(WriteFileAtomically, FailsOnAFolderInTheFilesPlace) {
+  TestFolder folder;
+  std::filesystem::create_directory(folder.path() / "base.ini");
+  WriteBytes(folder.File("base.ini/inside"), "kept");
+  const Text file = folder.File("base.ini");
+  EXPECT_EQ(IniFailure([&] { WriteFileAtomically(file, "new"); }),
+            "Unable to write to " + file.str());
+  EXPECT_EQ(ReadBytes(folder.File("base.ini/inside")), "kept");
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini", "base.ini.lock"}));
+}
+
+TEST(WriteFileAtomically, FailsInAMissingFolder) {
+  TestFolder folder;
+  const Text file = folder.File("missing/base.ini");
+  EXPECT_EQ(IniFailure([&] { WriteFileAtomically(file, "new"); }),
+            "Unable to write to " + file.str());
+}
+
+// Runs action in a forked child and gives its exit status (what the child checked).
+int InChild(const std::function<int()>& action) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(action());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+TEST(WriteFileAtomically, PastAFileSizeLimitLeavesTheOldFileByteForByte) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  const std::string old = "[4_0]\r\n?old=1|\r\n";
+  WriteBytes(file, old);
+  const int status = InChild([&] {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const std::string message =
+        IniFailure([&] { WriteFileAtomically(file, std::string(10000, 'x')); });
+    return message == "Unable to write to " + file.str() ? 0 : 1;
+  });
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini", "base.ini.lock"}));
+}
+
+TEST(WriteFileAtomically, WaitsForTheLockHeldElsewhere) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  std::atomic<bool> released{false};
+  std::atomic<bool> ready{false};
+  FileLock::State state = FileLock::State::kNoLockFile;
+  std::thread holder([&] {
+    FileLock lock = FileLock::Acquire(LockFileOf(file), std::chrono::seconds(1));
+    state = lock.state();
+    ready = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    released = true;
+  });
+  while (!ready) std::this_thread::yield();
+  ASSERT_EQ(state, FileLock::State::kHeld);
+  WriteFileAtomically(file, "new");
+  EXPECT_TRUE(released);
+  holder.join();
+  EXPECT_EQ(ReadBytes(file), "new");
+}
+
+}  // namespace

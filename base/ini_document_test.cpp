@@ -1,0 +1,160 @@
+#include "base/ini_document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/test_text.h"
+
+namespace {
+
+std::string S(std::string_view utf8) {
+  return T(utf8).str();
+}
+
+std::vector<std::string> Names(const IniDocument& doc) {
+  std::vector<std::string> names;
+  for (auto name : doc.SectionNames()) names.emplace_back(name);
+  return names;
+}
+
+std::optional<std::string> ValueOf(const IniDocument& doc, std::string_view section,
+                                   std::string_view key) {
+  const auto value = doc.Value(section, key);
+  if (!value) return std::nullopt;
+  return std::string(*value);
+}
+
+TEST(IniDocument, GivesBackUnchangedContentByteForByte) {
+  const std::vector<std::string> contents = {
+      "",
+      "[a]\r\nk=v\r\n",
+      "[a]\nk=v\n",                  // LF only
+      "[a]\r\nk=v",                  // last line without line end
+      "[a]\r\nk=v\r",                // a CR without LF belongs to the line
+      "\xEF\xBB\xBF[a]\r\nk=v\r\n",  // BOM kept as bytes
+      "junk\r\n[a]\r\n\r\n;note\n k = v \r\n",
+      "\r\n\n\r\r\n",
+  };
+  for (const std::string& content : contents) {
+    EXPECT_EQ(IniDocument(content).Bytes(), content) << content;
+  }
+}
+
+TEST(IniDocument, ListsHeaderNamesInFileOrderWithRepeats) {
+  struct Case {
+    std::string content;
+    std::vector<std::string> names;
+  };
+  const std::vector<Case> cases = {
+      {"[a]\r\n[b]\r\n[a]\r\n", {"a", "b", "a"}},
+      {"[a]b]\r\n[]\r\n", {"a", ""}},         // up to the first "]"; an empty name counts
+      {"[abc\r\n x[y]\r\n[ s ]\n", {" s "}},  // no "]", not at the line start; blanks kept
+      {"\xEF\xBB\xBF[a]\r\n[b]", {"b"}},      // a BOM hides the first header
+      {"[a]\r[b]\r\n", {"a"}},                // a lone CR is no line end
+  };
+  for (const Case& c : cases) EXPECT_EQ(Names(IniDocument(c.content)), c.names) << c.content;
+}
+
+TEST(IniDocument, ReadsKeysAndValuesWithoutTrimmingAndIgnoringCase) {
+  const IniDocument doc(
+      S("k=prologue\r\n[Кот]\r\n k = v \r\n?А=1=2\r\nno entry\r\n?а=second\r\n"
+        "[кот]\r\nother=x\r\n"));
+  EXPECT_EQ(ValueOf(doc, S("КОТ"), " k "), " v ");
+  EXPECT_EQ(ValueOf(doc, S("кот"), S("?а")), "1=2");  // first "=" ends the key; first key wins
+  EXPECT_EQ(ValueOf(doc, S("кот"), "other"), std::nullopt);  // only the first section of a name
+  EXPECT_EQ(ValueOf(doc, S("кот"), "k"), std::nullopt);
+  EXPECT_EQ(ValueOf(doc, "", "k"), std::nullopt);  // lines before any header are no entries
+  EXPECT_EQ(ValueOf(doc, "dog", "k"), std::nullopt);
+  const auto keys = doc.Keys(S("КоТ"));
+  EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
+            (std::vector<std::string>{" k ", S("?А"), S("?а")}));
+  EXPECT_TRUE(doc.Keys("dog").empty());
+}
+
+TEST(IniDocument, WritesInPlaceAndKeepsEveryOtherByte) {
+  struct Case {
+    std::string content, section, key, value, expected;
+  };
+  const std::vector<Case> cases = {
+      // Replaced in place with the file's spelling of the key; the line gets CR LF.
+      {"[s]\nA=1\nb=2\n", "S", "a", "9", "[s]\nA=9\r\nb=2\n"},
+      // Added as the section's last line, before the next section.
+      {"[s]\r\na=1\r\n;x\r\n[t]\r\n", "s", "c", "3", "[s]\r\na=1\r\n;x\r\nc=3\r\n[t]\r\n"},
+      // A last line without line end is closed before a line is added behind it.
+      {"[s]\r\na=1", "s", "c", "3", "[s]\r\na=1\r\nc=3\r\n"},
+      {"[s]\r\na=1", "t", "c", "3", "[s]\r\na=1\r\n[t]\r\nc=3\r\n"},
+      {"", "4_0", S("?кот"), S("мяу|"), S("[4_0]\r\n?кот=мяу|\r\n")},
+      // The first of two sections of one name, the first of two lines of one key.
+      {"[s]\r\na=1\r\na=2\r\n[S]\r\na=3\r\n", "s", "a", "9", "[s]\r\na=9\r\na=2\r\n[S]\r\na=3\r\n"},
+      // Lines before the first header are not the section of an empty name.
+      {"a=1\r\n", "", "a", "2", "a=1\r\n[]\r\na=2\r\n"},
+  };
+  for (const Case& c : cases) {
+    IniDocument doc(c.content);
+    EXPECT_TRUE(doc.Write(c.section, c.key, c.value)) << c.content;
+    EXPECT_EQ(doc.Bytes(), c.expected) << c.content;
+  }
+}
+
+TEST(IniDocument, WritingTheHeldValueChangesNothing) {
+  IniDocument doc("[s]\na=1");
+  EXPECT_FALSE(doc.Write("S", "A", "1"));
+  EXPECT_EQ(doc.Bytes(), "[s]\na=1");
+}
+
+TEST(IniDocument, AddedSectionIsFoundByLaterCalls) {
+  IniDocument doc("");
+  doc.Write("s", "a", "1");
+  doc.Write("S", "b", "2");
+  EXPECT_EQ(doc.Bytes(), "[s]\r\na=1\r\nb=2\r\n");
+  EXPECT_EQ(ValueOf(doc, "s", "B"), "2");
+}
+
+TEST(IniDocument, DeletesTheFirstLineOfAKeyAndKeepsTheHeader) {
+  IniDocument doc("[s]\r\na=1\r\nA=2\r\n[t]\r\na=3\r\n");
+  EXPECT_TRUE(doc.Delete("S", "a"));
+  EXPECT_EQ(doc.Bytes(), "[s]\r\nA=2\r\n[t]\r\na=3\r\n");
+  EXPECT_TRUE(doc.Delete("s", "a"));
+  EXPECT_EQ(doc.Bytes(), "[s]\r\n[t]\r\na=3\r\n");
+  EXPECT_FALSE(doc.Delete("s", "a"));
+  EXPECT_FALSE(doc.Delete("u", "a"));
+  EXPECT_EQ(doc.Bytes(), "[s]\r\n[t]\r\na=3\r\n");
+}
+
+// What reading prefix + n by name for n = highest … 0 finds, the walk the one pass replaces.
+std::optional<std::pair<std::int32_t, std::string>> WalkByName(const IniDocument& doc,
+                                                               std::string_view prefix,
+                                                               std::int32_t highest,
+                                                               std::string_view key) {
+  for (std::int32_t n = highest; n >= 0; --n) {
+    const auto value = doc.Value(std::string(prefix) + std::to_string(n), key);
+    if (value && !value->empty()) return std::make_pair(n, std::string(*value));
+  }
+  return std::nullopt;
+}
+
+TEST(IniDocument, NumberedLookupFindsWhatTheWalkByNameFinds) {
+  const std::vector<std::string> contents = {
+      "",
+      "[4_0]\r\n?k=a|\r\n[4_1]\r\n[4_2]\r\n?x=1|\r\n",
+      "[4_1]\r\n?k=one|\r\n[4_01]\r\n?k=lead|\r\n[4_2]\r\n?k=\r\n",     // "01" is no name of 1
+      "[4_1]\r\n?x=1\r\n[4_1]\r\n?k=second|\r\n[4_0]\r\n?K=zero|\r\n",  // only the first "4_1"
+      "[4_5]\r\n?k=five|\r\n[4_3]\r\n?k=three|\r\n[14_4]\r\n?k=no|\r\n[4_-1]\r\n?k=neg|\r\n",
+      "[4_9999999999]\r\n?k=big|\r\n[4_ 1]\r\n?k=blank|\r\n[4_]\r\n?k=none|\r\n",
+  };
+  for (const std::string& content : contents) {
+    const IniDocument doc(content);
+    for (std::int32_t highest : {0, 1, 2, 4, 5, 9}) {
+      const auto found = doc.HighestNonEmptyValue("4_", highest, "?k");
+      const auto expected = WalkByName(doc, "4_", highest, "?k");
+      ASSERT_EQ(found.has_value(), expected.has_value()) << content << " highest " << highest;
+      if (!found) continue;
+      EXPECT_EQ(found->number, expected->first) << content << " highest " << highest;
+      EXPECT_EQ(found->value, expected->second) << content << " highest " << highest;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+#include "base/ini_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "base/file_lock.h"
+#include "base/test_folder.h"
+#include "toolkit/errors.h"
+
+namespace {
+
+ino_t Inode(const Text& name) {
+  struct stat info {};
+  ::stat(cp1251::ToPath(name).c_str(), &info);
+  return info.st_ino;
+}
+
+// The message of the EIniFileException that action raises; empty when it raises none.
+std::string IniFailure(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EIniFileException& e) {
+    return e.what();
+  }
+  return {};
+}
+
+class IniFileTest : public ::testing::Test {
+ protected:
+  TestFolder folder;
+  Text file = folder.File("base.ini");
+};
+
+TEST_F(IniFileTest, ConstructionTouchesNoFile) {
+  { IniFile ini(file); }
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+TEST_F(IniFileTest, MissingFileReadsEmptyAndIsCreatedByTheFirstWrite) {
+  IniFile ini(file);
+  std::vector<Text> list{"stale"};
+  ini.ReadSections(list);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(ini.ReadString("4_0", "?k", "default"), Text("default"));
+  ini.DeleteKey("4_0", "?k");
+  EXPECT_FALSE(std::filesystem::exists(cp1251::ToPath(file)));
+  ini.WriteString("4_0", "?k", "v|");
+  EXPECT_EQ(ReadBytes(file), "[4_0]\r\n?k=v|\r\n");
+}
+
+TEST_F(IniFileTest, EveryCallReadsTheFileAsItIsNow) {
+  IniFile ini(file);
+  WriteBytes(file, "[a]\r\nk=1\r\n");
+  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
+  WriteBytes(file, "[a]\r\nk=2\r\n[b]\r\n");
+  EXPECT_EQ(ini.ReadString("A", "K", ""), Text("2"));
+  std::vector<Text> list;
+  ini.ReadSections(list);
+  EXPECT_EQ(list, (std::vector<Text>{"a", "b"}));
+  ini.ReadSection("a", list);
+  EXPECT_EQ(list, (std::vector<Text>{"k"}));
+  ini.DeleteKey("a", "k");
+  EXPECT_EQ(ReadBytes(file), "[a]\r\n[b]\r\n");
+}
+
+TEST_F(IniFileTest, RefusesWhatTheFileCouldNotGiveBack) {
+  struct Case {
+    Text section, key, value;
+  };
+  const std::vector<Case> cases = {
+      {"a\r", "k", "v"}, {"a", "k\n", "v"}, {"a", "k", "v\r\nx=y"},
+      {"a", "k=", "v"},  {"a]b", "k", "v"},  // would read back as section "a"
+      {"a", "[b]", "v"},                     // would read back as a header
+  };
+  const std::string old = "[a]\r\nk=1\r\n";
+  WriteBytes(file, old);
+  IniFile ini(file);
+  for (const Case& c : cases) {
+    EXPECT_EQ(IniFailure([&] { ini.WriteString(c.section, c.key, c.value); }),
+              "Unable to write to " + file.str())
+        << c.section.str() << " " << c.key.str() << " " << c.value.str();
+    EXPECT_EQ(ReadBytes(file), old);
+  }
+}
+
+TEST_F(IniFileTest, AFolderInTheFilesPlaceReadsEmptyAndRefusesWrites) {
+  std::filesystem::create_directory(cp1251::ToPath(file));
+  IniFile ini(file);
+  std::vector<Text> list;
+  ini.ReadSections(list);
+  EXPECT_TRUE(list.empty());
+  ini.DeleteKey("a", "k");
+  EXPECT_EQ(IniFailure([&] { ini.WriteString("a", "k", "v"); }),
+            "Unable to write to " + file.str());
+  EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
+}
+
+TEST_F(IniFileTest, AnUnreadableFileReadsEmptyAndIsNeverReplaced) {
+  ASSERT_EQ(::mkfifo(cp1251::ToPath(file).c_str(), 0644), 0);
+  IniFile ini(file);
+  EXPECT_EQ(ini.ReadString("a", "k", ""), Text());
+  EXPECT_EQ(IniFailure([&] { ini.WriteString("a", "k", "v"); }),
+            "Unable to write to " + file.str());
+  EXPECT_TRUE(std::filesystem::is_fifo(cp1251::ToPath(file)));
+}
+
+TEST_F(IniFileTest, AScopeReadsOnceSeesItsOwnWritesAndWritesOnceAtItsEnd) {
+  const std::string old = "[a]\nk=1\n";
+  WriteBytes(file, old);
+  IniFile ini(file);
+  {
+    IniFile::Scope operation(ini);
+    ini.WriteString("a", "k", "2");
+    ini.WriteString("b", "k", "3");
+    EXPECT_EQ(ini.ReadString("a", "k", ""), Text("2"));
+    {
+      IniFile::Scope inner(ini);
+      ini.DeleteKey("b", "k");
+    }
+    // Changed only in memory so far, and another writer meanwhile is not seen.
+    EXPECT_EQ(ReadBytes(file), old);
+    WriteBytes(file, "[a]\r\nk=other\r\n");
+    EXPECT_EQ(ini.ReadString("a", "k", ""), Text("2"));
+  }
+  EXPECT_EQ(ReadBytes(file), "[a]\nk=2\r\n[b]\r\n");
+}
+
+TEST_F(IniFileTest, AScopeEndedByAnExceptionLeavesTheFileAsItWas) {
+  const std::string old = "[a]\r\nk=1\r\n";
+  WriteBytes(file, old);
+  IniFile ini(file);
+  EXPECT_THROW(
+      {
+        IniFile::Scope operation(ini);
+        ini.WriteString("a", "k", "2");
+        throw std::runtime_error("part way");
+      },
+      std::runtime_error);
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
+}
+
+TEST_F(IniFileTest, NothingChangedWritesNothing) {
+  WriteBytes(file, "[a]\nk=1");
+  const ino_t before = Inode(file);
+  IniFile ini(file);
+  ini.WriteString("A", "K", "1");
+  ini.DeleteKey("a", "missing");
+  EXPECT_EQ(Inode(file), before);
+  EXPECT_EQ(ReadBytes(file), "[a]\nk=1");
+}
+
+TEST_F(IniFileTest, AFailedReplacementIsReportedAtTheEndOfTheScope) {
+  WriteBytes(file, "[a]\r\nk=1\r\n");
+  IniFile ini(file);
+  EXPECT_EQ(IniFailure([&] {
+              IniFile::Scope operation(ini);
+              ini.DeleteKey("a", "k");
+              // The file's place is taken between the read and the write.
+              std::filesystem::remove(cp1251::ToPath(file));
+              std::filesystem::create_directory(cp1251::ToPath(file));
+            }),
+            "Unable to write to " + file.str());
+  EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
+}
+
+TEST_F(IniFileTest, AnOperationThatCannotGetTheLockFailsAndWritesNothing) {
+  const std::string old = "[a]\r\nk=1\r\n";
+  WriteBytes(file, old);
+  const FileLock elsewhere = FileLock::Acquire(LockFileOf(file), std::chrono::seconds(1));
+  ASSERT_EQ(elsewhere.state(), FileLock::State::kHeld);
+  IniFile ini(file);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(IniFailure([&] { ini.WriteString("a", "k", "2"); }),
+            "Unable to write to " + file.str());
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kBaseLockTimeout);
+  EXPECT_EQ(ReadBytes(file), old);
+}
+
+TEST_F(IniFileTest, InAReadOnlyFolderReadsGoOnWithoutALockAndWritesFail) {
+  // Permission bits stop only an unprivileged user, so the check runs as one in a child.
+  const std::filesystem::path readOnly = folder.path() / "ro";
+  std::filesystem::create_directory(readOnly);
+  const Text name = folder.File("ro/base.ini");
+  const std::string old = "[a]\r\nk=1\r\n";
+  WriteBytes(name, old);
+  ::chmod(folder.path().c_str(), 0755);
+  ::chmod(cp1251::ToPath(name).c_str(), 0644);
+  ::chmod(readOnly.c_str(), 0555);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
+    IniFile ini(name);
+    if (ini.ReadString("a", "k", "") != Text("1")) ::_exit(11);
+    if (IniFailure([&] { ini.WriteString("a", "k", "2"); }) != "Unable to write to " + name.str()) {
+      ::_exit(12);
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(ReadBytes(name), old);
+  EXPECT_FALSE(std::filesystem::exists(readOnly / "base.ini.lock"));
+  ::chmod(readOnly.c_str(), 0755);
+}
+
+}  // namespace

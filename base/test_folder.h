@@ -1,0 +1,50 @@
+// Test support: a temporary folder under TMPDIR that is removed with everything in it, and
+// whole-file reads and writes. Tests never touch a file outside such a folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "toolkit/cp1251.h"
+#include "toolkit/text.h"
+
+class TestFolder {
+ public:
+  TestFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/lexomat-base-XXXXXX";
+    if (!::mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed for " << pattern;
+    path_ = pattern;
+  }
+  ~TestFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TestFolder(const TestFolder&) = delete;
+  TestFolder& operator=(const TestFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // The Windows-1251 name of a file in the folder (names here are ASCII).
+  Text File(std::string_view name) const { return Text((path_ / name).string()); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// The whole content of the file; empty when it cannot be read.
+inline std::string ReadBytes(const Text& name) {
+  std::ifstream in(cp1251::ToPath(name), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const Text& name, std::string_view bytes) {
+  std::ofstream out(cp1251::ToPath(name), std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}

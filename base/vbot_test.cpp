@@ -1,0 +1,311 @@
+#include "base/vbot.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/test_folder.h"
+#include "toolkit/errors.h"
+#include "toolkit/test_text.h"
+
+namespace {
+
+std::string SampleContent() {
+  std::string bytes;
+  for (const char* line :
+       {"[10_1]", "?бубон бох=одын(правильно)|qwe|rty|", "[10_2]", "?вавававав=два(неправильно)",
+        "[10_3]", "?asdasdsad=asdsad", "[4_0]", "?100=100|101|102|103|"}) {
+    bytes += T(line).str() + "\r\n";
+  }
+  return bytes;
+}
+
+// A base holding the one question «a» with the given answers text.
+std::string EntryOfA(std::string_view answers) {
+  return "[2_0]\r\n?a=" + std::string(answers) + "\r\n";
+}
+
+class BotTest : public ::testing::Test {
+ protected:
+  vBot& Bot(const std::string& content) {
+    WriteBytes(file, content);
+    bot = std::make_unique<vBot>();
+    bot->base = std::make_unique<vDataForBase>(file);
+    return *bot;
+  }
+  std::string Bytes() const { return ReadBytes(file); }
+
+  TestFolder folder;
+  Text file = folder.File("123.ini");
+  std::unique_ptr<vBot> bot;
+};
+
+TEST(GlobalBot, StartsWithoutABase) {
+  EXPECT_EQ(::Bot.base, nullptr);
+  EXPECT_EQ(::Bot.count, 0);
+  EXPECT_EQ(::Bot.razd, Text("|"));
+}
+
+TEST_F(BotTest, AddVoprosOtvetStoresEachAnswerOnce) {
+  struct Step {
+    const char* question;
+    const char* answer;
+    Truth result;
+    const char* content;  // the file afterwards
+  };
+  const std::vector<Step> steps = {
+      {"кот", "мяу", 1, "[4_0]\r\n?кот=мяу|\r\n"},
+      {"кот", "мур", 1, "[4_0]\r\n?кот=мяу|мур|\r\n"},
+      {"кот", "мяу", 0, "[4_0]\r\n?кот=мяу|мур|\r\n"},
+      {"кот", "мур", 0, "[4_0]\r\n?кот=мяу|мур|\r\n"},
+      {"кот", "Мяу", 1, "[4_0]\r\n?кот=мяу|мур|Мяу|\r\n"},  // answers compare exactly
+      {"Кот", "ш", 1, "[4_0]\r\n?кот=мяу|мур|Мяу|ш|\r\n"},  // questions ignore case
+      {"пёс", "", 1, "[4_0]\r\n?кот=мяу|мур|Мяу|ш|\r\n?пёс=|\r\n"},
+      {"пёс", "", 0, "[4_0]\r\n?кот=мяу|мур|Мяу|ш|\r\n?пёс=|\r\n"},
+      // An entry whose first answer is empty is an entry: the answer is appended.
+      {"пёс", "гав", 1, "[4_0]\r\n?кот=мяу|мур|Мяу|ш|\r\n?пёс=|гав|\r\n"},
+  };
+  vBot& b = Bot("");
+  for (const Step& s : steps) {
+    EXPECT_EQ(b.AddVoprosOtvet(T(s.question), T(s.answer)), s.result) << s.question << s.answer;
+    EXPECT_EQ(Bytes(), T(s.content).str()) << s.question << s.answer;
+  }
+}
+
+TEST_F(BotTest, AddVoprosOtvetRefusesWhatCannotBeStoredWithoutReadingOrWriting) {
+  const std::vector<std::pair<Text, Text>> refused = {{"a=b", "x"}, {"a\rb", "x"}, {"a\nb", "x"},
+                                                      {"a", "x|y"}, {"a", "x\r"},  {"a", "\ny"}};
+  vBot& b = Bot(EntryOfA("x|"));
+  b.GetOtvet("a");
+  for (const auto& [question, answer] : refused) {
+    EXPECT_EQ(b.AddVoprosOtvet(question, answer), 0);
+    EXPECT_EQ(Bytes(), EntryOfA("x|"));
+    EXPECT_EQ(b.count, 0);  // the walk of the GetOtvet before is untouched
+    EXPECT_EQ(b.otvet, Text("x"));
+  }
+}
+
+TEST_F(BotTest, AddVoprosOtvetReadsAnUnterminatedTailAsTheLastAnswer) {
+  struct Case {
+    const char* question;
+    const char* answer;
+    Truth result;
+    const char* answersAfter;
+  };
+  const std::vector<Case> cases = {
+      {"вавававав", "два(неправильно)", 0, "два(неправильно)"},
+      {"вавававав", "x", 1, "два(неправильно)|x|"},
+      {"вавававав", "", 1, "два(неправильно)||"},  // the walk's empty result is no answer
+      {"asdasdsad", "asdsad", 0, "asdsad"},
+  };
+  for (const Case& c : cases) {
+    vBot& b = Bot(SampleContent());
+    EXPECT_EQ(b.AddVoprosOtvet(T(c.question), T(c.answer)), c.result) << c.answer;
+    EXPECT_EQ(b.base->ReadOtvety(T(c.question)), T(c.answersAfter)) << c.answer;
+  }
+  vBot& b = Bot(EntryOfA("x|tail"));
+  EXPECT_EQ(b.AddVoprosOtvet("a", "tail"), 0);
+  EXPECT_EQ(b.AddVoprosOtvet("a", "y"), 1);
+  EXPECT_EQ(Bytes(), EntryOfA("x|tail|y|"));
+}
+
+TEST_F(BotTest, AddVoprosOtvetLeavesTheFieldsOfItsWalk) {
+  vBot& b = Bot(EntryOfA("x|y|z|"));
+  EXPECT_EQ(b.AddVoprosOtvet("a", "y"), 0);
+  EXPECT_EQ(b.count, 1);
+  EXPECT_EQ(b.otvet, Text("y"));
+  EXPECT_EQ(b.otvety, Text("z|"));
+  EXPECT_EQ(b.AddVoprosOtvet("a", "w"), 1);
+  EXPECT_EQ(b.count, 0);
+  EXPECT_EQ(b.otvet, Text("z"));
+  EXPECT_EQ(b.otvety, Text());
+}
+
+TEST_F(BotTest, GetOtvetAndNextOtvetWalkTheAnswers) {
+  vBot& b = Bot(SampleContent());
+  EXPECT_EQ(b.GetOtvet("100"), Text("100"));
+  EXPECT_EQ(b.count, 3);
+  for (const char* next : {"101", "102", "103", ""}) EXPECT_EQ(b.NextOtvet(), Text(next));
+  EXPECT_EQ(b.count, -1);
+  EXPECT_EQ(b.GetOtvet(T("вавававав")), Text());
+  EXPECT_EQ(b.count, -1);
+  EXPECT_EQ(b.GetOtvet("none"), Text());
+  EXPECT_EQ(b.count, -1);
+
+  vBot& other = Bot(EntryOfA("a||b|"));
+  EXPECT_EQ(other.GetOtvet("a"), Text("a"));
+  EXPECT_EQ(other.count, 2);
+  EXPECT_EQ(other.NextOtvet(), Text());
+  EXPECT_EQ(other.NextOtvet(), Text("b"));
+}
+
+TEST_F(BotTest, EditVoprosMovesTheAnswersInOrder) {
+  struct Case {
+    std::string content;
+    Truth result;
+    std::string after;
+  };
+  const std::vector<Case> cases = {
+      {"[2_0]\r\n?a=x|x|y|\r\n", 1, "[2_0]\r\n?b=x|y|\r\n"},
+      {"[2_0]\r\n?b=y|z|\r\n?a=x|x|y|\r\n", 1, "[2_0]\r\n?b=y|z|x|\r\n"},
+      {"[2_0]\r\n?a=x|tail\r\n", 1, "[2_0]\r\n?b=x|tail|\r\n"},  // the tail moves too
+      {"[2_0]\r\n?c=x|\r\n", 0, "[2_0]\r\n?c=x|\r\n"},
+  };
+  for (const Case& c : cases) {
+    vBot& b = Bot(c.content);
+    EXPECT_EQ(b.EditVopros("a", "b"), c.result) << c.content;
+    EXPECT_EQ(Bytes(), c.after) << c.content;
+  }
+  vBot& b = Bot(EntryOfA("x|"));
+  EXPECT_EQ(b.EditVopros("a", "a"), 0);
+  EXPECT_EQ(b.EditVopros("a", "A"), 1);  // written anew under the new key
+  EXPECT_EQ(Bytes(), "[2_0]\r\n?A=x|\r\n");
+}
+
+TEST_F(BotTest, EditVoprosRefusesANewQuestionThatCannotBeStored) {
+  for (const char* newQuestion : {"b=c", "b\r", "\nb"}) {
+    vBot& b = Bot(EntryOfA("x|y|"));
+    EXPECT_EQ(b.EditVopros("a", newQuestion), 0);
+    EXPECT_EQ(Bytes(), EntryOfA("x|y|"));
+  }
+}
+
+TEST_F(BotTest, EditVoprosMeetingAMalformedSectionNameLeavesTheFileByteForByte) {
+  // The old question's key length meets only "4_0"; the new one's walk reaches "x_1".
+  const std::string content = "[x_1]\r\n[4_0]\r\n?abc=x|y|\r\n";
+  vBot& b = Bot(content);
+  EXPECT_THROW(b.EditVopros("abc", "abcd"), EConvertError);
+  EXPECT_EQ(Bytes(), content);
+}
+
+TEST_F(BotTest, EditOtvetPutsTheNewAnswerFirst) {
+  struct Case {
+    const char* answers;
+    const char* answer;
+    const char* newAnswer;
+    Truth result;
+    const char* after;
+  };
+  const std::vector<Case> cases = {
+      {"x|y|z|", "y", "n", 1, "n|x|z|"},
+      {"x|y|z|", "x", "y", 1, "y|y|z|"},
+      {"x|y|z|", "y", "y", 1, "y|x|z|"},
+      {"x|y|z|", "q", "n", 0, "x|y|z|"},
+      {"x|y|z|", "y", "n|m", 0, "x|y|z|"},
+      {"x|y|z|", "y", "n\r\n", 0, "x|y|z|"},
+      {"x|y|x|", "x", "n", 1, "n|y|"},
+      {"x|tail", "tail", "n", 1, "n|x|"},  // the unterminated tail is an answer
+      {"x|tail", "x", "n", 1, "n|tail|"},
+  };
+  for (const Case& c : cases) {
+    vBot& b = Bot(EntryOfA(c.answers));
+    EXPECT_EQ(b.EditOtvet("a", c.answer, c.newAnswer), c.result) << c.answers << " " << c.answer;
+    EXPECT_EQ(Bytes(), EntryOfA(c.after)) << c.answers << " " << c.answer;
+  }
+  vBot& b = Bot(EntryOfA("x|"));
+  EXPECT_EQ(b.EditOtvet("none", "x", "n"), 0);
+  b.count = 5;
+  EXPECT_EQ(b.EditOtvet("a", "x", "n"), 1);
+  EXPECT_EQ(b.otvety, Text());
+  EXPECT_EQ(b.otvet, Text());
+  EXPECT_EQ(b.count, 5);
+}
+
+TEST_F(BotTest, DeleteOtvetDeletesOneWholeAnswer) {
+  struct Case {
+    const char* answers;
+    const char* answer;
+    Truth result;
+    const char* after;  // nullptr: the entry is gone
+  };
+  const std::vector<Case> cases = {
+      {"a|b|c|", "b", 1, "a|c|"}, {"a|b|c|", "c", 1, "a|b|"},
+      {"a|b|c|", "a", 1, "b|c|"}, {"a|b|c|", "d", 0, "a|b|c|"},
+      {"a|b|c|", "a|b", 1, "c|"}, {"x|y|x|", "x", 1, "x|y|"},
+      {"xa|b|", "a", 0, "xa|b|"}, {"x|", "x", 1, nullptr},
+      {"x|y", "x", 1, "y|"},  // an unterminated tail keeps its last byte and gets closed
+  };
+  for (const Case& c : cases) {
+    vBot& b = Bot(EntryOfA(c.answers));
+    EXPECT_EQ(b.DeleteOtvet("a", c.answer), c.result) << c.answers << " " << c.answer;
+    EXPECT_EQ(Bytes(), c.after ? EntryOfA(c.after) : "[2_0]\r\n") << c.answers << " " << c.answer;
+    EXPECT_EQ(b.otvety, Text(c.answers));
+  }
+  vBot& b = Bot(SampleContent());
+  EXPECT_EQ(b.DeleteOtvet(T("вавававав"), T("два(неправильно)")), 0);
+  EXPECT_EQ(b.DeleteOtvet("none", "x"), 0);
+  EXPECT_EQ(b.DeleteVopros(T("вавававав")), 1);
+  EXPECT_EQ(b.DeleteVopros(T("вавававав")), 0);
+}
+
+TEST_F(BotTest, RewritesStayInTheSectionWhereTheEntryWas) {
+  // «a» lies in 2_0 while 2_1 takes new entries; a rewrite must not make a second entry.
+  const std::string content = "[2_0]\r\n?a=x|y|\r\n[2_1]\r\n?b=z|\r\n";
+  for (const auto& rewrite :
+       std::vector<std::function<Truth(vBot&)>>{[](vBot& b) { return b.EditOtvet("a", "y", "n"); },
+                                                [](vBot& b) { return b.DeleteOtvet("a", "y"); }}) {
+    vBot& b = Bot(content);
+    EXPECT_EQ(rewrite(b), 1);
+    const std::string bytes = Bytes();
+    EXPECT_EQ(bytes.find("?a="), bytes.rfind("?a=")) << bytes;
+    EXPECT_LT(bytes.find("?a="), bytes.find("[2_1]")) << bytes;
+    EXPECT_EQ(b.DeleteVopros("a"), 1);
+    EXPECT_EQ(b.GetOtvet("a"), Text());
+  }
+}
+
+TEST_F(BotTest, AWriteThatCannotCompleteIsReportedAndChangesNothing) {
+  // A file-size limit that the new content passes, in a child, since the limit is per process.
+  const std::string content = EntryOfA("x|") + "[3_0]\r\n?bb=" + std::string(3000, 'y') + "|z|\r\n";
+  Bot(content);
+  for (const auto& operation : std::vector<std::function<void(vBot&)>>{
+           [](vBot& b) { b.DeleteVopros("a"); }, [](vBot& b) { b.DeleteOtvet("bb", "z"); },
+           [](vBot& b) { b.AddVoprosOtvet("a", "y"); }}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{1024, 1024};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        operation(*bot);
+      } catch (const EIniFileException& e) {
+        ::_exit(e.Message() == Text("Unable to write to ") + file ? 0 : 1);
+      }
+      ::_exit(2);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(Bytes(), content);
+  }
+}
+
+TEST_F(BotTest, AFolderInTheFilesPlaceFailsEveryWrite) {
+  std::filesystem::create_directory(cp1251::ToPath(file));
+  bot = std::make_unique<vBot>();
+  bot->base = std::make_unique<vDataForBase>(file);
+  EXPECT_THROW(bot->AddVoprosOtvet("a", "x"), EIniFileException);
+  EXPECT_EQ(bot->DeleteVopros("a"), 0);
+  EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
+}
+
+TEST_F(BotTest, LogAppendsTheLineAndCrLf) {
+  vBot& b = Bot("");
+  const Text log = folder.File("log.txt");
+  b.Log(log, T("строка"));
+  b.Log(log, "");
+  b.Log(log, "x");
+  EXPECT_EQ(ReadBytes(log), T("строка\r\n\r\nx\r\n").str());
+  b.Log(folder.File("missing/log.txt"), "x");  // nothing, and no report
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
+  EXPECT_EQ(Bytes(), "");
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include "base/vdataforbase.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/test_folder.h"
+#include "toolkit/errors.h"
+#include "toolkit/test_text.h"
+
+namespace {
+
+// The window's sample content, one line each, in Windows-1251.
+std::string SampleContent() {
+  std::string bytes;
+  for (const char* line :
+       {"[10_1]", "?бубон бох=одын(правильно)|qwe|rty|", "[10_2]", "?вавававав=два(неправильно)",
+        "[10_3]", "?asdasdsad=asdsad", "[4_0]", "?100=100|101|102|103|"}) {
+    bytes += T(line).str() + "\r\n";
+  }
+  return bytes;
+}
+
+// A section of `keys` entries "?kNNNN" (key length 6) with the answers text "a|".
+std::string SectionOf(int number, int keys, int first = 0) {
+  std::string bytes = "[6_" + std::to_string(number) + "]\r\n";
+  for (int i = first; i < first + keys; ++i) {
+    char key[16];
+    std::snprintf(key, sizeof key, "?k%04d", i);
+    bytes += std::string(key) + "=a|\r\n";
+  }
+  return bytes;
+}
+
+class StorageTest : public ::testing::Test {
+ protected:
+  vDataForBase& Base(const std::string& content) {
+    WriteBytes(file, content);
+    base = std::make_unique<vDataForBase>(file);
+    return *base;
+  }
+
+  TestFolder folder;
+  Text file = folder.File("123.ini");
+  std::unique_ptr<vDataForBase> base;
+};
+
+TEST_F(StorageTest, ConstructorCreatesAMissingFileEmpty) {
+  vDataForBase created(file);
+  EXPECT_TRUE(std::filesystem::exists(cp1251::ToPath(file)));
+  EXPECT_EQ(ReadBytes(file), "");
+  EXPECT_EQ(created.section, 0);
+  EXPECT_EQ(created.razd, Text("|"));
+}
+
+TEST_F(StorageTest, AFolderCountsAsExistingAndIsLeftAlone) {
+  std::filesystem::create_directory(cp1251::ToPath(file));
+  vDataForBase inFolder(file);
+  EXPECT_EQ(inFolder.BaseFileExists(file), 1);
+  EXPECT_EQ(inFolder.BaseFileExists(folder.File("none")), 0);
+  EXPECT_EQ(inFolder.ReadOtvety(T("кот")), Text());
+  EXPECT_THROW(inFolder.WriteVopros(T("кот"), T("мяу")), EIniFileException);
+  EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
+}
+
+TEST_F(StorageTest, AnUncreatableFileIsNoErrorUntilTheFirstWrite) {
+  const Text nowhere = folder.File("missing/123.ini");
+  vDataForBase storage(nowhere);
+  EXPECT_EQ(storage.ReadOtvety("x"), Text());
+  EXPECT_THROW(storage.WriteVopros("x", "y"), EIniFileException);
+}
+
+TEST_F(StorageTest, EmptyBase) {
+  vDataForBase& b = Base("");
+  EXPECT_EQ(b.LastSection(4), 0);
+  EXPECT_EQ(b.ReadOtvety(T("кот")), Text());
+  EXPECT_EQ(b.section, -1);
+  EXPECT_EQ(b.sectionName, Text("4_0"));
+  b.WriteVopros(T("кот"), T("мяу"));
+  EXPECT_EQ(ReadBytes(file), T("[4_0]\r\n?кот=мяу|\r\n").str());
+  EXPECT_EQ(b.section, 0);
+}
+
+TEST_F(StorageTest, SampleContent) {
+  vDataForBase& b = Base(SampleContent());
+  EXPECT_EQ(b.LastSection(10), 3);
+  EXPECT_EQ(b.list.size(), 4u);
+  EXPECT_EQ(b.ReadOtvety(T("вавававав")), T("два(неправильно)"));
+  EXPECT_EQ(b.section, 2);
+  EXPECT_EQ(b.sectionName, Text("10_2"));
+  EXPECT_EQ(b.ReadOtvety("100"), Text("100|101|102|103|"));
+  EXPECT_EQ(b.section, 0);
+  EXPECT_EQ(b.ReadOtvety(T("ненайдено")), Text());
+  EXPECT_EQ(b.section, -1);
+  EXPECT_EQ(b.sectionName, Text("10_0"));  // number 10_0 is missing and reads as no entry
+}
+
+TEST_F(StorageTest, LastSectionIsTheLastInFileOrder) {
+  vDataForBase& b = Base("[10_1]\r\n[4_3]\r\n[4_1]\r\n");
+  EXPECT_EQ(b.LastSection(10), 1);
+  EXPECT_EQ(b.LastSection(4), 1);
+  EXPECT_EQ(b.LastSection(5), 0);
+  EXPECT_EQ(b.section, 0);
+}
+
+TEST_F(StorageTest, ReadOtvetyWalksDownToTheSectionThatHoldsTheKeyIgnoringCase) {
+  vDataForBase& b = Base(T("[4_0]\r\n?кот=мяу|\r\n[4_1]\r\n?пёс=гав|\r\n[4_2]\r\n?кит=\r\n").str());
+  EXPECT_EQ(b.ReadOtvety(T("КОТ")), T("мяу|"));
+  EXPECT_EQ(b.section, 0);
+  EXPECT_EQ(b.sectionName, Text("4_0"));
+  EXPECT_EQ(b.ReadOtvety(T("кит")), Text());  // an empty value reads as no entry
+  EXPECT_EQ(b.section, -1);
+}
+
+TEST_F(StorageTest, ANegativeLastNumberReadsAsNoEntry) {
+  vDataForBase& b = Base(T("[4_0]\r\n?кот=мяу|\r\n[4_-1]\r\n").str());
+  EXPECT_EQ(b.ReadOtvety(T("кот")), Text());
+  EXPECT_EQ(b.ReadOtvety(T("кот")), Text());  // also right after a walk that found nothing
+  EXPECT_EQ(b.section, -1);
+  EXPECT_EQ(b.otvety, Text());
+}
+
+TEST_F(StorageTest, AMalformedSectionNameRaisesTheConversionError) {
+  struct Case {
+    std::string content;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"[4_0]\r\n?abc=x|\r\n[abc]\r\n", "'' is not a valid integer value"},
+      {"[4_0]\r\n[4_x]\r\n", "'x' is not a valid integer value"},
+  };
+  for (const Case& c : cases) {
+    vDataForBase& b = Base(c.content);
+    for (auto action : {+[](vDataForBase& s) { s.ReadOtvety("abc"); },
+                        +[](vDataForBase& s) { s.WriteVopros("abc", "y"); }}) {
+      try {
+        action(b);
+        ADD_FAILURE() << "no error for " << c.content;
+      } catch (const EConvertError& e) {
+        EXPECT_EQ(std::string(e.what()), c.message);
+      }
+      EXPECT_EQ(ReadBytes(file), c.content);
+    }
+  }
+}
+
+TEST_F(StorageTest, ANewSectionBeginsAfter1988Keys) {
+  struct Case {
+    int keys;
+    Text expectedSection;
+  };
+  for (const Case& c : {Case{1987, "6_1"}, Case{1988, "6_2"}}) {
+    const std::string content = SectionOf(0, 3) + SectionOf(1, c.keys, 3);
+    vDataForBase& b = Base(content);
+    b.WriteVopros("new12", "x");
+    EXPECT_EQ(b.sectionName, c.expectedSection) << c.keys;
+    EXPECT_EQ(b.section, 1);
+    const std::string bytes = ReadBytes(file);
+    if (c.keys == 1987) {
+      EXPECT_EQ(bytes, content + "?new12=x|\r\n");
+      EXPECT_EQ(b.list.size(), 1987u);
+    } else {
+      EXPECT_EQ(bytes, content + "[6_2]\r\n?new12=x|\r\n");
+      EXPECT_EQ(b.list.size(), 2u);  // the section names, read again
+    }
+  }
+}
+
+TEST_F(StorageTest, WriteVoprosReplacesAKeyOfTheLastSectionInPlace) {
+  vDataForBase& b = Base("[4_0]\r\n?abc=1|\r\n?xyz=2|\r\n");
+  b.WriteVopros("ABC", "9");
+  EXPECT_EQ(ReadBytes(file), "[4_0]\r\n?abc=9|\r\n?xyz=2|\r\n");
+}
+
+TEST_F(StorageTest, AppendOtvetWritesIntoTheSectionWhereTheEntryWasFound) {
+  vDataForBase& b = Base("[4_0]\r\n?abc=1|\r\n[4_1]\r\n?xyz=2|\r\n");
+  ASSERT_EQ(b.ReadOtvety("abc"), Text("1|"));
+  b.AppendOtvet("abc", "3");
+  EXPECT_EQ(ReadBytes(file), "[4_0]\r\n?abc=1|3|\r\n[4_1]\r\n?xyz=2|\r\n");
+}
+
+TEST_F(StorageTest, AppendingToAnUnterminatedTailClosesItFirst) {
+  vDataForBase& b = Base(SampleContent());
+  ASSERT_FALSE(b.ReadOtvety(T("вавававав")).empty());
+  b.AppendOtvet(T("вавававав"), "x");
+  EXPECT_EQ(b.ReadOtvety(T("вавававав")), T("два(неправильно)|x|"));
+}
+
+TEST_F(StorageTest, RemoveVopros) {
+  const std::string content = "[4_0]\r\n?abc=1|\r\n[4_1]\r\n?abc=2|\r\n";
+  vDataForBase& b = Base(content);
+  EXPECT_EQ(b.RemoveVopros("none"), Text());
+  EXPECT_EQ(ReadBytes(file), content);
+  EXPECT_EQ(b.RemoveVopros("abc"), Text("2|"));
+  // Only the entry that the walk finds goes; the header stays.
+  EXPECT_EQ(ReadBytes(file), "[4_0]\r\n?abc=1|\r\n[4_1]\r\n");
+  EXPECT_EQ(b.ReadOtvety("abc"), Text("1|"));
+}
+
+TEST_F(StorageTest, MakeSectionName) {
+  vDataForBase& b = Base("");
+  b.section = 7;
+  EXPECT_EQ(b.MakeSectionName(T("?кот"), "-"), Text("4-7"));
+  EXPECT_EQ(b.sectionName, Text("4-7"));
+}
+
+}  // namespace
