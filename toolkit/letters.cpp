@@ -1,7 +1,10 @@
 // The letter operations look at a text as a multiset of bytes, so each is one pass over the text
 // with a 256-entry table or count array; no byte is ever searched for twice.
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "toolkit/case_table.h"
 #include "toolkit/vtext.h"
@@ -31,10 +34,21 @@ const std::array<bool, 256>& LatinLetters() {
   return kLatin;
 }
 
-// How often each byte of text occurs once lower-cased.
+// How often each byte of text occurs once lower-cased. The raw bytes are counted first, in four
+// interleaved tallies so that runs of one byte do not wait on each other's increments, and the
+// tallies are folded by case afterwards.
 ByteCounts LowerCaseCounts(const Text& text) {
+  std::array<ByteCounts, 4> tallies{};
+  const std::string_view bytes = text.view();
+  std::size_t i = 0;
+  for (; i + 4 <= bytes.size(); i += 4) {
+    for (std::size_t k = 0; k < 4; ++k) ++tallies[k][Byte(bytes[i + k])];
+  }
+  for (; i < bytes.size(); ++i) ++tallies[0][Byte(bytes[i])];
   ByteCounts counts{};
-  for (char c : text.view()) ++counts[Byte(case_table::ToLower(c))];
+  for (int b = 0; b < 256; ++b) {
+    counts[case_table::kLower[b]] += tallies[0][b] + tallies[1][b] + tallies[2][b] + tallies[3][b];
+  }
   return counts;
 }
 
@@ -46,11 +60,34 @@ constexpr std::array<unsigned char, 256> BuildSignedOrder() {
 }
 constexpr std::array<unsigned char, 256> kSignedOrder = BuildSignedOrder();
 
+constexpr std::array<unsigned char, 256> BuildSameByte() {
+  std::array<unsigned char, 256> same{};
+  for (int b = 0; b < 256; ++b) same[b] = static_cast<unsigned char>(b);
+  return same;
+}
+constexpr std::array<unsigned char, 256> kSameByte = BuildSameByte();
+
+// How many byte values a key table gives.
+std::size_t DistinctValues(const std::array<unsigned char, 256>& key) {
+  std::array<bool, 256> given{};
+  for (unsigned char k : key) given[k] = true;
+  return static_cast<std::size_t>(std::count(given.begin(), given.end(), true));
+}
+
 }  // namespace
 
+// Eight bytes at a time: a high bit anywhere in the word is a byte of 0x80 or above.
 Truth vText::NaEnglishe(const Text& text) {
-  for (char c : text.view()) {
-    if (Byte(c) >= 0x80) return 0;
+  constexpr std::uint64_t kHighBits = 0x8080808080808080;
+  const std::string_view bytes = text.view();
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & kHighBits) return 0;
+  }
+  for (; i < bytes.size(); ++i) {
+    if (Byte(bytes[i]) >= 0x80) return 0;
   }
   return 1;
 }
@@ -75,14 +112,19 @@ Text vText::Anagramma(const Text& text) {
 
 // Keeping the first occurrence of each byte and dropping the later ones is what deleting every
 // repetition one by one leaves, in one pass.
+// The walk ends early once every byte value it can meet has been kept.
 Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
+  const std::array<unsigned char, 256>& key = ignoreCase ? case_table::kLower : kSameByte;
+  static const std::size_t kLowerCaseValues = DistinctValues(case_table::kLower);
+  const std::size_t possible = ignoreCase ? kLowerCaseValues : 256;
   std::array<bool, 256> seen{};
   std::string unique;
   for (char c : text.view()) {
-    if (ignoreCase) c = case_table::ToLower(c);
-    if (seen[Byte(c)]) continue;
-    seen[Byte(c)] = true;
-    unique += c;
+    const unsigned char k = key[Byte(c)];
+    if (seen[k]) continue;
+    seen[k] = true;
+    unique += static_cast<char>(k);
+    if (unique.size() == possible) break;
   }
   return Text(std::move(unique));
 }

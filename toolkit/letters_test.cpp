@@ -127,6 +127,18 @@ TEST(BezPovtorov, FirstOccurrenceOfEveryByte) {
   }
 }
 
+// Once every byte value has been kept the rest of the text adds nothing.
+TEST(BezPovtorov, EveryByteValueTwice) {
+  const Text twice = AllBytes() + AllBytes();
+  for (Truth ignoreCase : {0, 1}) {
+    vText v;
+    EXPECT_EQ(v.BezPovtorov(twice, ignoreCase), reference_steps::BezPovtorov(twice, ignoreCase))
+        << int(ignoreCase);
+  }
+  vText v;
+  EXPECT_EQ(v.BezPovtorov(twice, 0), AllBytes());
+}
+
 TEST(BezPovtorov, MatchesTheReferenceStepsOnGeneratedInputs) {
   GeneratedInputs in(22);
   for (int i = 0; i < kGeneratedCases; ++i) {

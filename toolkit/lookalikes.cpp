@@ -2,54 +2,54 @@
 // the byte alone, so all 256 outcomes are worked out once per call and the text is mapped in one
 // pass, instead of walking the whole from table at every byte.
 #include <array>
+#include <cstdint>
 
 #include "toolkit/errors.h"
 #include "toolkit/vtext.h"
 
 namespace {
 
-// What the walk through from, entry 1 first, makes of one byte value.
-struct Outcome {
-  char result;
-  bool replaced;  // at least one entry of from matched on the way
-  bool fails;     // the walk reaches an entry of from beyond the end of to
+// What the walk through from, entry 1 first, makes of each byte value.
+struct Outcomes {
+  std::array<char, 256> result;
+  std::array<std::uint8_t, 256> flags;
 };
-using OutcomeTable = std::array<Outcome, 256>;
+constexpr std::uint8_t kReplaced = 1;  // at least one entry of from matched on the way
+constexpr std::uint8_t kFails = 2;     // the walk reaches an entry of from beyond the end of to
 
 // Built backwards: the outcome of entering entry j with byte v is that of entering j + 1 with
 // v, unless v equals from[j], in which case it is the outcome of entering j + 1 with to[j].
-// Each step changes one entry, so the table costs Length(from) + 256 steps.
-OutcomeTable BuildOutcomes(const Text& from, const Text& to) {
-  OutcomeTable table{};
-  for (int b = 0; b < 256; ++b) table[b] = {static_cast<char>(b), false, false};
+// Each step changes one entry, so the tables cost Length(from) + 256 steps.
+Outcomes BuildOutcomes(const Text& from, const Text& to) {
+  Outcomes o{};
+  for (int b = 0; b < 256; ++b) o.result[b] = static_cast<char>(b);
   for (std::size_t j = from.view().size(); j-- > 0;) {
-    Outcome& entry = table[static_cast<unsigned char>(from.view()[j])];
+    const auto v = static_cast<unsigned char>(from.view()[j]);
     if (j >= to.view().size()) {
-      entry = {entry.result, false, true};
+      o.flags[v] = kFails;
       continue;
     }
-    const Outcome next = table[static_cast<unsigned char>(to.view()[j])];
-    entry = {next.result, true, next.fails};
+    const auto next = static_cast<unsigned char>(to.view()[j]);
+    o.result[v] = o.result[next];
+    o.flags[v] = kReplaced | o.flags[next];
   }
-  return table;
+  return o;
 }
 
 }  // namespace
 
 Text vText::AntiAntibot(const Text& text, Truth& changed, const Text& from, const Text& to) {
-  const OutcomeTable outcomes = BuildOutcomes(from, to);
+  const Outcomes outcomes = BuildOutcomes(from, to);
   std::string result(text.view());
-  bool replaced = false;
+  std::uint8_t seen = 0;
   for (char& c : result) {
-    const Outcome& outcome = outcomes[static_cast<unsigned char>(c)];
-    replaced |= outcome.replaced;
-    if (outcome.fails) {
-      // The replacements made before the failing read stay reported.
-      if (replaced) changed = 1;
-      throw ERangeError();
-    }
-    c = outcome.result;
+    const auto b = static_cast<unsigned char>(c);
+    seen |= outcomes.flags[b];
+    // The replacements made up to the failing read stay reported.
+    if (seen & kFails) break;
+    c = outcomes.result[b];
   }
-  if (replaced) changed = 1;
+  if (seen & kReplaced) changed = 1;
+  if (seen & kFails) throw ERangeError();
   return Text(std::move(result));
 }

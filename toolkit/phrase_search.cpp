@@ -10,8 +10,11 @@
 
 namespace {
 
-Text Folded(const Text& t, Truth caseSensitive) {
-  return caseSensitive ? t : LowerCase(t);
+// The bytes as compared: s itself, or its lower case held in storage.
+std::string_view Folded(std::string_view s, Truth caseSensitive, Text& storage) {
+  if (caseSensitive) return s;
+  storage = LowerCase(Text(s));
+  return storage.view();
 }
 
 }  // namespace
@@ -20,10 +23,8 @@ Text Folded(const Text& t, Truth caseSensitive) {
 // occurrence whose start lies in from … min(to, L − F + 1), which one substring search finds.
 std::int32_t vText::PosOtDo(const Text& text, const Text& fraza, std::uint32_t from,
                             std::uint32_t to, Truth caseSensitive) {
-  const Text haystack = Folded(text, caseSensitive);
-  const Text phrase = Folded(fraza, caseSensitive);
-  const std::int32_t L = Length(haystack);
-  const std::int32_t F = Length(phrase);
+  const std::int32_t L = Length(text);
+  const std::int32_t F = Length(fraza);
   // A to beyond the length becomes L − 1, not L; for the empty text that is 2^32 − 1.
   if (static_cast<std::uint32_t>(L) < to) to = static_cast<std::uint32_t>(L - 1);
   if (static_cast<std::uint32_t>(L - F) <= from) return 0;
@@ -34,9 +35,12 @@ std::int32_t vText::PosOtDo(const Text& text, const Text& fraza, std::uint32_t f
   if (std::int64_t{from} > last) return 0;
   // Comparing at position 0, or comparing an empty phrase, reads outside a text.
   if (from == 0 || F == 0) throw ERangeError();
-  const std::string_view window = haystack.view().substr(
+  // Only the bytes a candidate can reach are folded and searched.
+  const std::string_view window = text.view().substr(
       from - 1, static_cast<std::size_t>(last - from) + static_cast<std::size_t>(F));
-  const std::size_t at = window.find(phrase.view());
+  Text windowStorage, phraseStorage;
+  const std::size_t at = Folded(window, caseSensitive, windowStorage)
+                             .find(Folded(fraza.view(), caseSensitive, phraseStorage));
   if (at == std::string_view::npos) return 0;
   return static_cast<std::int32_t>(from + at);
 }
@@ -47,12 +51,12 @@ std::int32_t vText::CountOtDo(const Text& text, const Text& fraza, std::uint32_t
                               std::uint32_t max, Truth caseSensitive) {
   // The first byte of the phrase is read at the first candidate, and there always is one.
   if (fraza.empty()) throw ERangeError();
-  const Text haystack = Folded(text, caseSensitive);
-  const Text phrase = Folded(fraza, caseSensitive);
-  const std::string_view view = haystack.view();
+  Text textStorage, phraseStorage;
+  const std::string_view view = Folded(text.view(), caseSensitive, textStorage);
+  const std::string_view phrase = Folded(fraza.view(), caseSensitive, phraseStorage);
   std::int32_t count = 0;
-  for (std::size_t at = view.find(phrase.view()); at != std::string_view::npos;
-       at = view.find(phrase.view(), at + 1)) {
+  for (std::size_t at = view.find(phrase); at != std::string_view::npos;
+       at = view.find(phrase, at + 1)) {
     ++count;
   }
   const auto unsignedCount = static_cast<std::uint32_t>(count);

@@ -10,17 +10,32 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
+// The part before or after the first razd, as DoPosle gives it, but as a view of the bytes, so
+// that cutting on both sides copies the text once. Without an occurrence the part after is the
+// text less its first Length(razd) − 1 bytes, and the part before is empty. razd is not empty.
+std::string_view PartAfter(std::string_view text, std::string_view razd) {
+  const std::size_t at = text.find(razd);
+  const std::size_t skip = at == kNone ? razd.size() - 1 : at + razd.size();
+  return skip >= text.size() ? std::string_view() : text.substr(skip);
+}
+
+std::string_view PartBefore(std::string_view text, std::string_view razd) {
+  const std::size_t at = text.find(razd);
+  return at == kNone ? std::string_view() : text.substr(0, at);
+}
+
 }  // namespace
 
 // Appending the stretch before each occurrence and the replacement gives what the repeated
 // "part before + replacement, go on with the part after" gives, without copying the rest each time.
 Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena,
                           Truth caseSensitive) {
-  const Text haystack = caseSensitive ? text : LowerCase(text);
+  const Text folded = caseSensitive ? Text() : LowerCase(text);
   const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
-  if (phrase.empty()) return haystack;
-  const std::string_view rest = haystack.view();
+  const std::string_view rest = caseSensitive ? text.view() : folded.view();
+  if (phrase.empty()) return Text(rest);
   std::string result;
+  result.reserve(rest.size());
   std::size_t from = 0;
   for (std::size_t at = rest.find(phrase.view()); at != kNone;
        at = rest.find(phrase.view(), from)) {
@@ -40,10 +55,16 @@ Text vText::PoslednyayaFraza(const Text& text, std::uint32_t n) {
 }
 
 Text vText::CutOtDo(const Text& text, const Text& fromFraza, const Text& toFraza) {
-  Text part = text;
-  if (!fromFraza.empty()) part = DoPosle(part, 0, fromFraza);
-  if (!toFraza.empty()) part = DoPosle(part, 1, toFraza);
-  return part;
+  std::string_view part = text.view();
+  if (!fromFraza.empty()) {
+    part = PartAfter(part, fromFraza.view());
+    razdLen = Length(fromFraza);
+  }
+  if (!toFraza.empty()) {
+    part = PartBefore(part, toFraza.view());
+    razdLen = Length(toFraza);
+  }
+  return Text(part);
 }
 
 // Walks the list with an offset; pos and razdLen end as the last cut of the list would leave them.

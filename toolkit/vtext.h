@@ -44,8 +44,10 @@ class vText {
   // the length (unsigned: -1 is beyond every length) and for n = 0.
   Text PoslednyayaFraza(const Text& text, std::uint32_t n);
 
-  // The first position in from … to (unsigned bounds, trimmed as the bench expects) at which
-  // fraza starts, 0 when none. Raises ERangeError for a candidate at 0 or an empty phrase.
+  // The first position in from … to (unsigned bounds) at which fraza starts, 0 when none. A to
+  // beyond L = Length(text) becomes L − 1, and nothing is found when L − Length(fraza), in 32
+  // bits, is not above from: PosOtDo("abc", "c", 1, 3, 1) is 3, with to 5 it is 0. Raises
+  // ERangeError when a candidate at 0, or any candidate with an empty phrase, is compared.
   std::int32_t PosOtDo(const Text& text, const Text& fraza, std::uint32_t from, std::uint32_t to,
                        Truth caseSensitive);
 
@@ -85,8 +87,10 @@ class vText {
   Text AntiAntibot(const Text& text, Truth& changed, const Text& from, const Text& to);
 
   // Appends the look-alike transliteration of the zero-terminated src to the zero-terminated
-  // string in buffer, stopping after the last character's output that fits whole in front of
-  // the terminating zero. Nothing is written outside the buffer.
+  // string in buffer ("ж" after "ab" leaves "ab>|<"), stopping after the last character's output
+  // that fits whole in front of the terminating zero, so at most 254 characters. Nothing is
+  // written outside the buffer. A buffer without any zero is taken as full: its last byte becomes
+  // the terminating zero and nothing is appended. A null src appends nothing.
   void Transliter(const char* src, TransliterBuffer& buffer);
 
   // Every letter with its case inverted.
