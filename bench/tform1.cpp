@@ -300,7 +300,7 @@ void TForm1::createControls() {
 
   setWindowTitle(QStringLiteral("Lexomat"));
   setWindowIcon(QIcon(QStringLiteral(":/lexomat/lexomat.png")));
-  setBackgroundRole(QPalette::Button);
+  setBackgroundRole(QPalette::Button);  // the window wears the button-face colour
   move(scaledPixels(160, dpi), scaledPixels(118, dpi));
   resize(scaledPixels(1031, dpi), scaledPixels(589, dpi));
 }
