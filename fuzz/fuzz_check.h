@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "toolkit/errors.h"
 #include "toolkit/text.h"
@@ -40,6 +41,12 @@ inline std::string Show(const Text& t) {
 template <typename T>
 requires std::is_integral_v<T> std::string Show(T n) {
   return std::to_string(static_cast<long long>(n));
+}
+template <typename T>
+std::string Show(const std::vector<T>& list) {
+  std::string out = "{";
+  for (const T& item : list) out += Show(item) + " ";
+  return out + "}";
 }
 
 // A result, or the exception that the operation raised instead ("ERangeError",

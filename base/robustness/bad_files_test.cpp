@@ -222,6 +222,19 @@ TEST(BadFiles, ValuesThatTheFileCannotHoldAreRefusedAndNothingIsWritten) {
   EXPECT_EQ(FileBytes(path), content);
 }
 
+// A key that begins with "[" and a value that holds "]" would make the line "[k=v]", which reads
+// back as a section header: the value would be lost and a section appear. Disabled until
+// IniFile::WriteString refuses that pair as it refuses a key holding "]".
+TEST(BadFiles, DISABLED_AnEntryThatWouldReadAsAHeaderIsRefused) {
+  TempFolder folder;
+  const fs::path path = folder / "bad.ini";
+  const std::string content = "[a]\r\nk=v\r\n";
+  WriteFileBytes(path, content);
+  IniFile ini(Text(path.string()));
+  EXPECT_THROW(ini.WriteString("a", "[k", "v]"), EIniFileException);
+  EXPECT_EQ(FileBytes(path), content);
+}
+
 // Section names that are no "<length>_<number>", as a hand-edited file may hold them.
 struct BadName {
   const char* content;
