@@ -3,11 +3,13 @@
 #include <exception>
 
 #include "bench/error_reporter.h"
+#include "bench/font_alias.h"
 #include "bench/tform1.h"
 #include "bench/unicode_edge.h"
 #include "toolkit/errors.h"
 
 int main(int argc, char* argv[]) {
+  useWindowFontAlias();
   // No application display name: Qt would append it to the window's caption.
   QApplication app(argc, argv);
   MessageBoxReporter reporter;

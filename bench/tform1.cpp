@@ -48,13 +48,9 @@ QRect scaledGeometry(int left, int top, int width, int height, double dpi) {
                scaledPixels(height, dpi));
 }
 
-// The window's font family. No free system has it, so Qt is told to take the free sans face that
-// the set-up installs in its place.
+// The window's font family. No free system has it: the bench's fontconfig alias gives it the
+// free sans face that the set-up installs.
 const QString kWindowFontFamily = QStringLiteral("MS Sans Serif");
-
-void substituteWindowFont() {
-  QFont::insertSubstitutions(kWindowFontFamily, {"Liberation Sans", "DejaVu Sans"});
-}
 
 QFont windowFont(int designPixelSize, double dpi) {
   QFont font(kWindowFontFamily);
@@ -309,7 +305,6 @@ void TForm1::createControls() {
 
 TForm1::TForm1(ErrorReporter& reporter, QWidget* parent) : QWidget(parent), reporter_(reporter) {
   Form1 = this;
-  substituteWindowFont();
   createControls();
   runGuarded(&TForm1::FormCreate);
 }

@@ -20,6 +20,7 @@
 
 #include "base/vbot.h"
 #include "bench/error_reporter.h"
+#include "bench/font_alias.h"
 #include "bench/spin_edit.h"
 #include "bench/tform1.h"
 #include "toolkit/cp1251.h"
@@ -555,6 +556,7 @@ int main(int argc, char* argv[]) {
   dataHome = folder.path();
   qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  useWindowFontAlias();
   QApplication app(argc, argv);
   TForm1Test test;
   return QTest::qExec(&test, argc, argv);
