@@ -39,6 +39,17 @@ std::optional<std::string_view> EntryKey(std::string_view text) {
   return text.substr(0, eq);
 }
 
+// Whether text is a line of key, for a key without "=": then a line that starts with it and has
+// "=" right behind is its line, since a line's key ends at its first "=".
+bool IsLineOf(std::string_view text, std::string_view key) {
+  return text.size() > key.size() && text[key.size()] == '=' &&
+         EqualFolded(text.substr(0, key.size()), key);
+}
+
+bool HoldsEquals(std::string_view key) {
+  return key.find('=') != std::string_view::npos;
+}
+
 // The number that `digits` spells in plain decimal when it lies in 0 … highest; else none.
 std::optional<std::int32_t> PlainNumberUpTo(std::string_view digits, std::int32_t highest) {
   if (digits.empty() || (digits.size() > 1 && digits.front() == '0')) return std::nullopt;
@@ -53,25 +64,38 @@ std::optional<std::int32_t> PlainNumberUpTo(std::string_view digits, std::int32_
 
 }  // namespace
 
-IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
-  sections_.push_back(Section{false, {}, {}});
-  const std::string_view all = bytes_;
-  std::size_t start = 0;
-  while (start < all.size()) {
-    const void* lf = std::memchr(all.data() + start, '\n', all.size() - start);
-    const std::size_t stop = lf ? static_cast<const char*>(lf) - all.data() : all.size();
-    Line line{all.substr(start, stop - start), lf ? all.substr(stop, 1) : std::string_view()};
-    if (lf && !line.text.empty() && line.text.back() == '\r') {
-      line.text.remove_suffix(1);
-      line.end = all.substr(stop - 1, 2);
-    }
-    start = lf ? stop + 1 : all.size();
-    if (const auto name = HeaderName(line.text)) {
-      firstByName_.try_emplace(Folded(*name), sections_.size());
-      sections_.push_back(Section{true, *name, {}});
-    }
-    sections_.back().lines.push_back(line);
+// Splits the first line off rest: its text and its line end.
+inline IniDocument::Line IniDocument::NextLine(std::string_view& rest) {
+  const std::size_t lf = rest.find('\n');
+  if (lf == std::string_view::npos) {
+    const Line line{rest, {}};
+    rest = {};
+    return line;
   }
+  const std::size_t textEnd = lf > 0 && rest[lf - 1] == '\r' ? lf - 1 : lf;
+  const Line line{rest.substr(0, textEnd), rest.substr(textEnd, lf + 1 - textEnd)};
+  rest.remove_prefix(lf + 1);
+  return line;
+}
+
+IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
+  const std::string_view all = bytes_;
+  sections_.push_back(Section{false, {}, {}, std::nullopt});
+  std::size_t sectionStart = 0;
+  // Only a "[" at a line start can begin a header, so the scan jumps from "[" to "[" and never
+  // looks at the lines between.
+  for (std::size_t bracket = all.find('['); bracket != std::string_view::npos;
+       bracket = all.find('[', bracket + 1)) {
+    if (bracket > 0 && all[bracket - 1] != '\n') continue;
+    std::string_view rest = all.substr(bracket);
+    const auto name = HeaderName(NextLine(rest).text);
+    if (!name) continue;
+    sections_.back().raw = all.substr(sectionStart, bracket - sectionStart);
+    firstByName_.try_emplace(Folded(*name), sections_.size());
+    sections_.push_back(Section{true, *name, {}, std::nullopt});
+    sectionStart = bracket;
+  }
+  sections_.back().raw = all.substr(sectionStart);
 }
 
 std::vector<std::string_view> IniDocument::SectionNames() const {
@@ -86,26 +110,65 @@ const IniDocument::Section* IniDocument::Find(std::string_view name) const {
   return found == firstByName_.end() ? nullptr : &sections_[found->second];
 }
 
+template <typename Visit>
+void IniDocument::ForEachBodyLine(const Section& section, Visit visit) {
+  if (section.lines) {
+    for (std::size_t i = 1; i < section.lines->size(); ++i) {
+      if (visit((*section.lines)[i].text)) return;
+    }
+    return;
+  }
+  std::string_view rest = section.raw;
+  NextLine(rest);  // the header
+  while (!rest.empty()) {
+    if (visit(NextLine(rest).text)) return;
+  }
+}
+
 std::vector<std::string_view> IniDocument::Keys(std::string_view section) const {
   std::vector<std::string_view> keys;
   const Section* s = Find(section);
   if (!s) return keys;
-  for (std::size_t i = 1; i < s->lines.size(); ++i) {
-    if (const auto key = EntryKey(s->lines[i].text)) keys.push_back(*key);
-  }
+  ForEachBodyLine(*s, [&](std::string_view text) {
+    if (const auto key = EntryKey(text)) keys.push_back(*key);
+    return false;
+  });
   return keys;
+}
+
+std::optional<std::string_view> IniDocument::ValueIn(const Section& section, std::string_view key) {
+  std::optional<std::string_view> value;
+  // No line holds an LF, and a key holding "=" is never a line's key.
+  if (key.find_first_of("=\n") != std::string_view::npos) return value;
+  if (!section.lines) return ValueInRaw(section.raw, key);
+  ForEachBodyLine(section, [&](std::string_view text) {
+    if (IsLineOf(text, key)) value = text.substr(key.size() + 1);
+    return value.has_value();
+  });
+  return value;
+}
+
+// The lookup of a section as read, the one every read makes: it tests each line start for key
+// and "=" behind it, and splits off only the line that matches.
+std::optional<std::string_view> IniDocument::ValueInRaw(std::string_view raw,
+                                                        std::string_view key) {
+  for (std::size_t lf = raw.find('\n'); lf != std::string_view::npos; lf = raw.find('\n', lf + 1)) {
+    const std::size_t start = lf + 1;
+    if (raw.size() - start <= key.size() || raw[start + key.size()] != '=' ||
+        !EqualFolded(raw.substr(start, key.size()), key)) {
+      continue;
+    }
+    std::string_view rest = raw.substr(start);
+    return NextLine(rest).text.substr(key.size() + 1);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string_view> IniDocument::Value(std::string_view section,
                                                    std::string_view key) const {
   const Section* s = Find(section);
   if (!s) return std::nullopt;
-  for (std::size_t i = 1; i < s->lines.size(); ++i) {
-    const std::string_view text = s->lines[i].text;
-    const auto lineKey = EntryKey(text);
-    if (lineKey && EqualFolded(*lineKey, key)) return text.substr(lineKey->size() + 1);
-  }
-  return std::nullopt;
+  return ValueIn(*s, key);
 }
 
 std::optional<IniDocument::NumberedValue> IniDocument::HighestNonEmptyValue(
@@ -121,10 +184,26 @@ std::optional<IniDocument::NumberedValue> IniDocument::HighestNonEmptyValue(
     }
     const auto number = PlainNumberUpTo(name.substr(prefix.size()), highest);
     if (!number || !seen.insert(*number).second || (best && best->number > *number)) continue;
-    const auto value = Value(name, key);
+    const auto value = ValueIn(sections_[i], key);
     if (value && !value->empty()) best = NumberedValue{*number, *value};
   }
   return best;
+}
+
+std::size_t IniDocument::KeyLine(const std::vector<Line>& lines, std::string_view key) {
+  if (HoldsEquals(key)) return kNoLine;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (IsLineOf(lines[i].text, key)) return i;
+  }
+  return kNoLine;
+}
+
+std::vector<IniDocument::Line>& IniDocument::Lines(Section& section) {
+  if (section.lines) return *section.lines;
+  section.lines.emplace();
+  for (std::string_view rest = section.raw; !rest.empty();)
+    section.lines->push_back(NextLine(rest));
+  return *section.lines;
 }
 
 std::string_view IniDocument::Own(std::string text) {
@@ -132,7 +211,8 @@ std::string_view IniDocument::Own(std::string text) {
 }
 
 void IniDocument::CloseLastLine(Section& section) {
-  if (!section.lines.empty() && section.lines.back().end.empty()) section.lines.back().end = kCrLf;
+  std::vector<Line>& lines = Lines(section);
+  if (!lines.empty() && lines.back().end.empty()) lines.back().end = kCrLf;
 }
 
 bool IniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {
@@ -140,46 +220,48 @@ bool IniDocument::Write(std::string_view section, std::string_view key, std::str
   if (!found) {
     CloseLastLine(sections_.back());
     const std::string_view header = Own("[" + std::string(section) + "]");
+    const std::string_view line = Own(std::string(key) + "=" + std::string(value));
     firstByName_.try_emplace(Folded(section), sections_.size());
-    sections_.push_back(Section{true, header.substr(1, section.size()), {Line{header, kCrLf}}});
-    sections_.back().lines.push_back(Line{Own(std::string(key) + "=" + std::string(value)), kCrLf});
+    sections_.push_back(Section{true,
+                                header.substr(1, section.size()),
+                                {},
+                                std::vector<Line>{Line{header, kCrLf}, Line{line, kCrLf}}});
     return true;
   }
   Section& s = sections_[found - sections_.data()];
-  for (std::size_t i = 1; i < s.lines.size(); ++i) {
-    const auto lineKey = EntryKey(s.lines[i].text);
-    if (!lineKey || !EqualFolded(*lineKey, key)) continue;
-    if (s.lines[i].text.substr(lineKey->size() + 1) == value) return false;
-    s.lines[i] = Line{Own(std::string(*lineKey) + "=" + std::string(value)), kCrLf};
+  std::vector<Line>& lines = Lines(s);
+  const std::size_t index = KeyLine(lines, key);
+  if (index == kNoLine) {
+    CloseLastLine(s);
+    lines.push_back(Line{Own(std::string(key) + "=" + std::string(value)), kCrLf});
     return true;
   }
-  CloseLastLine(s);
-  s.lines.push_back(Line{Own(std::string(key) + "=" + std::string(value)), kCrLf});
+  const std::string_view text = lines[index].text;
+  if (text.substr(key.size() + 1) == value) return false;
+  // The key as the file spells it, then the new value.
+  lines[index] = Line{Own(std::string(text.substr(0, key.size() + 1)) + std::string(value)), kCrLf};
   return true;
 }
 
 bool IniDocument::Delete(std::string_view section, std::string_view key) {
   const Section* found = Find(section);
   if (!found) return false;
-  Section& s = sections_[found - sections_.data()];
-  for (std::size_t i = 1; i < s.lines.size(); ++i) {
-    const auto lineKey = EntryKey(s.lines[i].text);
-    if (!lineKey || !EqualFolded(*lineKey, key)) continue;
-    s.lines.erase(s.lines.begin() + static_cast<std::ptrdiff_t>(i));
-    return true;
-  }
-  return false;
+  std::vector<Line>& lines = Lines(sections_[found - sections_.data()]);
+  const std::size_t index = KeyLine(lines, key);
+  if (index == kNoLine) return false;
+  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+  return true;
 }
 
 std::string IniDocument::Bytes() const {
-  std::size_t size = 0;
-  for (const Section& s : sections_) {
-    for (const Line& line : s.lines) size += line.text.size() + line.end.size();
-  }
   std::string bytes;
-  bytes.reserve(size);
+  bytes.reserve(bytes_.size() + 64);
   for (const Section& s : sections_) {
-    for (const Line& line : s.lines) {
+    if (!s.lines) {
+      bytes += s.raw;
+      continue;
+    }
+    for (const Line& line : *s.lines) {
       bytes += line.text;
       bytes += line.end;
     }

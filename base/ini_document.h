@@ -79,14 +79,28 @@ class IniDocument {
     std::string_view end;   // "\r\n", "\n" or "" for a last line without line end
   };
   // The lines from one header to the next; the first section holds the lines before any header
-  // and has no header itself.
+  // and has no header itself. A section keeps its bytes as read until a change touches it; only
+  // then are they split into lines, so reading a large file costs little more than its bytes.
   struct Section {
     bool hasHeader;
     std::string_view name;
-    std::vector<Line> lines;  // the header line first when hasHeader
+    std::string_view raw;                    // the bytes as read, while lines is empty
+    std::optional<std::vector<Line>> lines;  // once changed: the header line first
   };
 
+  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
+  static Line NextLine(std::string_view& rest);
+  // Calls visit with the text of each line after the header until it returns true.
+  template <typename Visit>
+  static void ForEachBodyLine(const Section& section, Visit visit);
+  // The index of the first line of key after the header line; kNoLine when none.
+  static std::size_t KeyLine(const std::vector<Line>& lines, std::string_view key);
+  // The value of the first line of key in section, whether changed or not.
+  static std::optional<std::string_view> ValueIn(const Section& section, std::string_view key);
+  // The same in the bytes of a section that no change has touched; key holds no "=" or LF.
+  static std::optional<std::string_view> ValueInRaw(std::string_view raw, std::string_view key);
   const Section* Find(std::string_view name) const;
+  std::vector<Line>& Lines(Section& section);
   std::string_view Own(std::string text);
   void CloseLastLine(Section& section);
 

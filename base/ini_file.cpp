@@ -23,6 +23,23 @@ struct FileContent {
   bool writable;  // false when something unreadable stands in the file's place
 };
 
+// Reads fd to its end straight into bytes, expecting about sizeHint bytes (one more lets the end
+// show without growing). False on a read error.
+bool ReadToEnd(int fd, std::size_t sizeHint, std::string& bytes) {
+  bytes.resize(sizeHint + 1);
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    used += static_cast<std::size_t>(n);
+  }
+  bytes.resize(used);
+  return true;
+}
+
 // The whole file. A missing file is empty and may be created; anything that cannot be read as a
 // regular file is empty too, but writing over it would destroy what stands there.
 FileContent ReadWholeFile(const Text& fileName) {
@@ -32,12 +49,7 @@ FileContent ReadWholeFile(const Text& fileName) {
   FileContent content{{}, false};
   struct stat info {};
   if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    char chunk[1 << 16];
-    ssize_t n;
-    while ((n = ::read(fd, chunk, sizeof chunk)) > 0 || (n < 0 && errno == EINTR)) {
-      if (n > 0) content.bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-    content.writable = n == 0;
+    content.writable = ReadToEnd(fd, static_cast<std::size_t>(info.st_size), content.bytes);
     if (!content.writable) content.bytes.clear();
   }
   ::close(fd);
