@@ -64,11 +64,12 @@ bool Holds(const Text& t, char c) {
   return t.view().find(c) != std::string_view::npos;
 }
 
-// A key that the file could not give back as written: it would end early or read as a header.
+// What the file could not give back as written: a line break would end the line, "=" the key,
+// "]" the section name, and an entry line beginning with "[" and holding "]" reads as a header.
 bool Unstorable(const Text& section, const Text& key, const Text& value) {
   if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return true;
   if (Holds(section, ']') || Holds(key, '=')) return true;
-  return key.view().starts_with('[') && Holds(key, ']');
+  return key.view().starts_with('[') && (Holds(key, ']') || Holds(value, ']'));
 }
 
 }  // namespace

@@ -46,8 +46,8 @@ class IniFile {
   // Replaces the value of the key's line in place, else adds the line as the section's last,
   // else adds the section with that line at the end of the file. Raises EIniFileException, and
   // changes nothing, for a section name, key or value holding CR or LF, a key holding "=", a
-  // section name holding "]", or a key that would read back as a section header (begins with
-  // "[" and holds "]").
+  // section name holding "]", or an entry that would read back as a section header (its key
+  // begins with "[" and the key or the value holds "]").
   void WriteString(const Text& section, const Text& key, const Text& value);
 
   // Removes the key's line; the section's header stays. A missing key or section is no error;

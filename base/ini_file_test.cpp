@@ -79,6 +79,7 @@ TEST_F(IniFileTest, RefusesWhatTheFileCouldNotGiveBack) {
       {"a\r", "k", "v"}, {"a", "k\n", "v"}, {"a", "k", "v\r\nx=y"},
       {"a", "k=", "v"},  {"a]b", "k", "v"},  // would read back as section "a"
       {"a", "[b]", "v"},                     // would read back as a header
+      {"a", "[b", "c]"},                     // so would the line "[b=c]"
   };
   const std::string old = "[a]\r\nk=1\r\n";
   WriteBytes(file, old);

@@ -8,6 +8,10 @@
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 
+// Every operation but Log needs base. Each one is all or nothing: it reads the base file once
+// and its writes replace the file in one atomic step when it ends; an exception
+// (EIniFileException when the file cannot be written or locked, EConvertError for a malformed
+// section name) leaves the file exactly as it was.
 class vBot : public vText {
  public:
   // 1 when the answer was stored: a new entry, or appended to an existing one that lacked it.

@@ -92,6 +92,9 @@ void vDataForBase::WriteVopros(const Text& question, const Text& answers) {
 }
 
 void vDataForBase::AppendOtvet(const Text& question, const Text& answer) {
+  // Only a walk that found nothing leaves a negative number; a section "L_-1" written now would
+  // hide every entry of that key length from later lookups.
+  if (section < 0) return;
   IniFile::Scope operation(*ini);
   const Text key = Key(question);
   sectionName = IntToStr(Length(key)) + "_" + IntToStr(section);

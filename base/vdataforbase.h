@@ -42,7 +42,9 @@ class vDataForBase : public vText {
   // (the last one, or the next when the last holds 1988 keys or more).
   void WriteVopros(const Text& question, const Text& answers);
 
-  // Appends answer + "|" to the entry in section, right after a ReadOtvety that found it.
+  // Appends answer + "|" to the entry in section, right after a ReadOtvety that found it; an
+  // unterminated answers text is closed with "|" first. Writes nothing while section is
+  // negative (after a ReadOtvety that found nothing).
   void AppendOtvet(const Text& question, const Text& answer);
 
   // Replaces the answers text of the entry that the last ReadOtvety of question found, in place

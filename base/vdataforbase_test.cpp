@@ -182,6 +182,14 @@ TEST_F(StorageTest, AppendOtvetWritesIntoTheSectionWhereTheEntryWasFound) {
   EXPECT_EQ(ReadBytes(file), "[4_0]\r\n?abc=1|3|\r\n[4_1]\r\n?xyz=2|\r\n");
 }
 
+TEST_F(StorageTest, AppendOtvetAfterAWalkThatFoundNothingWritesNothing) {
+  const std::string content = "[4_0]\r\n?abc=1|\r\n";
+  vDataForBase& b = Base(content);
+  ASSERT_EQ(b.ReadOtvety("xyz"), Text());
+  b.AppendOtvet("xyz", "3");
+  EXPECT_EQ(ReadBytes(file), content);
+}
+
 TEST_F(StorageTest, AppendingToAnUnterminatedTailClosesItFirst) {
   vDataForBase& b = Base(SampleContent());
   ASSERT_FALSE(b.ReadOtvety(T("вавававав")).empty());
