@@ -1,7 +1,9 @@
 // The bot's operations on bases of 1,000, 10,000 and 100,000 questions of one key length, each
-// beside one plain read of the same file. The counter x_plain_read is the operation's time
-// divided by the time of that read. Bases are written directly as files, in sections of 1988
-// keys named as the base names them, in a temporary folder under TMPDIR.
+// beside one plain read of the same file (and, for the changing ones, beside a plain read and
+// replacement of it, the input and output that an atomic write cannot avoid). The counter
+// x_plain_read is the operation's time divided by the time of that read. Bases are written directly
+// as files, in sections of 1988 keys named as the base names them, in a temporary folder under
+// TMPDIR.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -126,6 +128,25 @@ void BM_PlainRead(benchmark::State& state) {
   ReportRatio(state, path);
 }
 
+// The floor of every changing operation: one plain read, then the same bytes written to a new
+// file, flushed and renamed over the old one.
+void BM_PlainReadAndReplace(benchmark::State& state) {
+  const int questions = static_cast<int>(state.range(0));
+  const std::filesystem::path path =
+      BenchFolder().path() / ("replace" + std::to_string(questions) + ".ini");
+  const std::filesystem::path temporary = path.string() + ".new";
+  WriteBytes(path, PlainRead(BaseFile(questions)));
+  for (auto _ : state) {
+    const std::string bytes = PlainRead(path);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.c_str(), path.c_str());
+  }
+  ReportRatio(state, BaseFile(questions));
+}
+
 void BM_GetOtvet(benchmark::State& state) {
   const auto& path = BaseFile(static_cast<int>(state.range(0)));
   vBot bot = BotOn(path);
@@ -173,6 +194,7 @@ void Sizes(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_PlainRead)->Apply(Sizes);
+BENCHMARK(BM_PlainReadAndReplace)->Apply(Sizes);
 BENCHMARK(BM_GetOtvet)->Apply(Sizes);
 BENCHMARK(BM_AddVoprosOtvetNewQuestion)->Apply(Sizes);
 BENCHMARK(BM_AddVoprosOtvetExistingQuestion)->Apply(Sizes);
