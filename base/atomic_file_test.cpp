@@ -74,6 +74,23 @@ TEST(WriteFileAtomically, WritesThroughASymbolicLinkWhichStaysALink) {
   EXPECT_EQ(Entries(folder.path() / "data"), (std::set<std::string>{"real.ini", "real.ini.lock"}));
 }
 
+TEST(WriteFileAtomically, RemovesTemporariesOfKilledWritersOnly) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  WriteBytes(file, "old\r\n");
+  // A child that has ended stands for a writer killed part way.
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const std::string stale = ".base.ini.tmp-" + std::to_string(gone) + "-0";
+  const std::string live = ".base.ini.tmp-" + std::to_string(::getpid()) + "-999";
+  const std::string other = ".other.ini.tmp-" + std::to_string(gone) + "-0";
+  for (const std::string& name : {stale, live, other}) WriteBytes(folder.File(name), "half");
+  WriteFileAtomically(file, "new\r\n");
+  EXPECT_EQ(Entries(folder.path()),
+            (std::set<std::string>{"base.ini", "base.ini.lock", live, other}));
+}
+
 TEST(WriteFileAtomically, FailsOnAFolderInTheFilesPlace) {
   TestFolder folder;
   std::filesystem::create_directory(folder.path() / "base.ini");

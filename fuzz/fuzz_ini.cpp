@@ -70,14 +70,6 @@ std::vector<std::string> Strings(const std::vector<Text>& texts) {
   return out;
 }
 
-// A key beginning with "[" and a value holding "]" make a line that reads back as a header; the
-// layer does not refuse that pair yet (BadFiles.DISABLED_AnEntryThatWouldReadAsAHeaderIsRefused).
-// Such pairs are left out until it does, so that a short run reports new faults only.
-bool HeaderLineNotYetRefused(const std::string& key, const std::string& value) {
-  return key.starts_with('[') && key.find(']') == std::string::npos &&
-         value.find(']') != std::string::npos && key.find_first_of("=\r\n") == std::string::npos;
-}
-
 class Script {
  public:
   Script(fuzz::Input& in, straight::Ini& model, IniFile& ini, bool eachCallOwnOperation)
@@ -131,7 +123,6 @@ class Script {
   }
 
   bool Write(const std::string& section, const std::string& key, const std::string& value) {
-    if (HeaderLineNotYetRefused(key, value)) return false;
     const bool refused = straight::Ini::Unstorable(section, key, value);
     const std::string call = "  section " + fuzz::Show(section) + " key " + fuzz::Show(key) +
                              " value " + fuzz::Show(value);

@@ -223,9 +223,8 @@ TEST(BadFiles, ValuesThatTheFileCannotHoldAreRefusedAndNothingIsWritten) {
 }
 
 // A key that begins with "[" and a value that holds "]" would make the line "[k=v]", which reads
-// back as a section header: the value would be lost and a section appear. Disabled until
-// IniFile::WriteString refuses that pair as it refuses a key holding "]".
-TEST(BadFiles, DISABLED_AnEntryThatWouldReadAsAHeaderIsRefused) {
+// back as a section header: the value would be lost and a section appear.
+TEST(BadFiles, AnEntryThatWouldReadAsAHeaderIsRefused) {
   TempFolder folder;
   const fs::path path = folder / "bad.ini";
   const std::string content = "[a]\r\nk=v\r\n";

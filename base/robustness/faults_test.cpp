@@ -202,9 +202,8 @@ TEST_F(ReadOnly, AReadOnlyFolderAndFileAreReadWithoutALockAndRefuseWrites) {
       << "not even a lock file can be made in a read-only folder";
 }
 
-// A read-only file refuses writes even where its folder would allow replacing it. Disabled
-// until the atomic writer checks the old file's write permission: it renames over it today.
-TEST_F(ReadOnly, DISABLED_AReadOnlyFileInAWritableFolderRefusesWrites) {
+// A read-only file refuses writes even where its folder would allow replacing it.
+TEST_F(ReadOnly, AReadOnlyFileInAWritableFolderRefusesWrites) {
   WriteFileBytes(base_, kSample);
   fs::permissions(base_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   fs::permissions(folder_.path(), fs::perms::all);
