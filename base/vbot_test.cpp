@@ -11,21 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/sample_base_test_support.h"
 #include "base/test_folder.h"
 #include "toolkit/errors.h"
 #include "toolkit/test_text.h"
 
 namespace {
-
-std::string SampleContent() {
-  std::string bytes;
-  for (const char* line :
-       {"[10_1]", "?бубон бох=одын(правильно)|qwe|rty|", "[10_2]", "?вавававав=два(неправильно)",
-        "[10_3]", "?asdasdsad=asdsad", "[4_0]", "?100=100|101|102|103|"}) {
-    bytes += T(line).str() + "\r\n";
-  }
-  return bytes;
-}
 
 // A base holding the one question «a» with the given answers text.
 std::string EntryOfA(std::string_view answers) {

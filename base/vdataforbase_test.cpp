@@ -7,22 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "base/sample_base_test_support.h"
 #include "base/test_folder.h"
 #include "toolkit/errors.h"
 #include "toolkit/test_text.h"
 
 namespace {
-
-// The window's sample content, one line each, in Windows-1251.
-std::string SampleContent() {
-  std::string bytes;
-  for (const char* line :
-       {"[10_1]", "?бубон бох=одын(правильно)|qwe|rty|", "[10_2]", "?вавававав=два(неправильно)",
-        "[10_3]", "?asdasdsad=asdsad", "[4_0]", "?100=100|101|102|103|"}) {
-    bytes += T(line).str() + "\r\n";
-  }
-  return bytes;
-}
 
 // A section of `keys` entries "?kNNNN" (key length 6) with the answers text "a|".
 std::string SectionOf(int number, int keys, int first = 0) {
