@@ -2,6 +2,7 @@
 // PoleChudes compares byte by byte, folding case on the fly instead of copying both texts.
 #include <array>
 
+#include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 #include "toolkit/vtext.h"
 
@@ -9,27 +10,22 @@ namespace {
 
 // A byte that lower-casing leaves alone (small letter or no letter) is upper-cased, a capital is
 // lower-cased.
-std::array<char, 256> BuildInvertedCase() {
-  std::array<char, 256> table{};
+ByteTable BuildInvertedCase() {
+  ByteTable table{};
   for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
-    table[b] = case_table::ToLower(c) == c ? case_table::ToUpper(c) : case_table::ToLower(c);
+    const char inverted =
+        case_table::ToLower(c) == c ? case_table::ToUpper(c) : case_table::ToLower(c);
+    table[b] = static_cast<unsigned char>(inverted);
   }
   return table;
-}
-
-const std::array<char, 256>& InvertedCase() {
-  static const std::array<char, 256> kInverted = BuildInvertedCase();
-  return kInverted;
 }
 
 }  // namespace
 
 Text vText::Caps(const Text& text) {
-  const std::array<char, 256>& inverted = InvertedCase();
-  std::string result(text.view());
-  for (char& c : result) c = inverted[static_cast<unsigned char>(c)];
-  return Text(std::move(result));
+  static const ByteTable kInverted = BuildInvertedCase();
+  return Text(MappedCopy(kInverted, text.view()));
 }
 
 // The wildcard is compared with the folded mask byte, so a small letter as wildcard never acts as

@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 #include "toolkit/vtext.h"
 
@@ -31,17 +32,16 @@ char Swapped(char c) {
   return capital ? case_table::ToUpper(partner) : partner;
 }
 
-std::array<char, 256> BuildLayoutTable() {
-  std::array<char, 256> table{};
-  for (int b = 0; b < 256; ++b) table[b] = Swapped(static_cast<char>(b));
+ByteTable BuildLayoutTable() {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b)
+    table[b] = static_cast<unsigned char>(Swapped(static_cast<char>(b)));
   return table;
 }
 
 }  // namespace
 
 Text vText::NotLang(const Text& text) {
-  static const std::array<char, 256> kSwapped = BuildLayoutTable();
-  std::string result(text.view());
-  for (char& c : result) c = kSwapped[static_cast<unsigned char>(c)];
-  return Text(std::move(result));
+  static const ByteTable kSwapped = BuildLayoutTable();
+  return Text(MappedCopy(kSwapped, text.view()));
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 #include "toolkit/vtext.h"
 
@@ -20,18 +21,13 @@ unsigned char Byte(char c) {
 // The small Latin letters in keyboard order; a byte is Latin when its lower case is one of them.
 constexpr std::string_view kLatinLetters = "qwertyuiopasdfghjklzxcvbnm";
 
-std::array<bool, 256> BuildLatinTable() {
-  std::array<bool, 256> latin{};
+ByteTable BuildLatinTable() {
+  ByteTable latin{};
   for (int b = 0; b < 256; ++b) {
     const char lower = case_table::ToLower(static_cast<char>(b));
     latin[b] = kLatinLetters.find(lower) != std::string_view::npos;
   }
   return latin;
-}
-
-const std::array<bool, 256>& LatinLetters() {
-  static const std::array<bool, 256> kLatin = BuildLatinTable();
-  return kLatin;
 }
 
 // How often each byte of text occurs once lower-cased. The raw bytes are counted first, in four
@@ -93,11 +89,8 @@ Truth vText::NaEnglishe(const Text& text) {
 }
 
 Truth vText::NaRuss(const Text& text) {
-  const std::array<bool, 256>& latin = LatinLetters();
-  for (char c : text.view()) {
-    if (latin[Byte(c)]) return 0;
-  }
-  return 1;
+  static const ByteTable kLatin = BuildLatinTable();
+  return AnyByteIn(kLatin, text.view()) ? 0 : 1;
 }
 
 // Equal bytes cannot be told apart, so a counting sort over the 256 values, walked in signed

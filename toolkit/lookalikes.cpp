@@ -3,7 +3,9 @@
 // pass, instead of walking the whole from table at every byte.
 #include <array>
 #include <cstdint>
+#include <string>
 
+#include "toolkit/byte_map.h"
 #include "toolkit/errors.h"
 #include "toolkit/vtext.h"
 
@@ -11,8 +13,8 @@ namespace {
 
 // What the walk through from, entry 1 first, makes of each byte value.
 struct Outcomes {
-  std::array<char, 256> result;
-  std::array<std::uint8_t, 256> flags;
+  ByteTable result;
+  ByteTable flags;
 };
 constexpr std::uint8_t kReplaced = 1;  // at least one entry of from matched on the way
 constexpr std::uint8_t kFails = 2;     // the walk reaches an entry of from beyond the end of to
@@ -22,7 +24,7 @@ constexpr std::uint8_t kFails = 2;     // the walk reaches an entry of from beyo
 // Each step changes one entry, so the tables cost Length(from) + 256 steps.
 Outcomes BuildOutcomes(const Text& from, const Text& to) {
   Outcomes o{};
-  for (int b = 0; b < 256; ++b) o.result[b] = static_cast<char>(b);
+  for (int b = 0; b < 256; ++b) o.result[b] = static_cast<unsigned char>(b);
   for (std::size_t j = from.view().size(); j-- > 0;) {
     const auto v = static_cast<unsigned char>(from.view()[j]);
     if (j >= to.view().size()) {
@@ -36,20 +38,31 @@ Outcomes BuildOutcomes(const Text& from, const Text& to) {
   return o;
 }
 
-}  // namespace
-
-Text vText::AntiAntibot(const Text& text, Truth& changed, const Text& from, const Text& to) {
-  const Outcomes outcomes = BuildOutcomes(from, to);
+// Byte by byte up to the first failing walk, for a from that is longer than to: the replacements
+// made up to the failing read stay reported.
+Text MapUntilFailure(const Outcomes& outcomes, const Text& text, Truth& changed) {
   std::string result(text.view());
   std::uint8_t seen = 0;
   for (char& c : result) {
     const auto b = static_cast<unsigned char>(c);
     seen |= outcomes.flags[b];
-    // The replacements made up to the failing read stay reported.
     if (seen & kFails) break;
-    c = outcomes.result[b];
+    c = static_cast<char>(outcomes.result[b]);
   }
   if (seen & kReplaced) changed = 1;
   if (seen & kFails) throw ERangeError();
   return Text(std::move(result));
+}
+
+}  // namespace
+
+// When no walk can fail, the mapping and the question whether anything was replaced are
+// separate passes over the text, each at the rate of its loads, and the second stops at the
+// first replaced byte.
+Text vText::AntiAntibot(const Text& text, Truth& changed, const Text& from, const Text& to) {
+  const Outcomes outcomes = BuildOutcomes(from, to);
+  const bool canFail = from.view().size() > to.view().size();
+  if (canFail) return MapUntilFailure(outcomes, text, changed);
+  if (AnyByteIn(outcomes.flags, text.view())) changed = 1;
+  return Text(MappedCopy(outcomes.result, text.view()));
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 #include "toolkit/errors.h"
 
@@ -54,11 +55,11 @@ void SetLength(Text& t, std::int32_t n) {
 }
 
 Text LowerCase(Text t) {
-  for (char& c : t.str()) c = case_table::ToLower(c);
+  MapBytes(case_table::kLower, t.str().data(), t.str().data(), t.str().size());
   return t;
 }
 
 Text UpperCase(Text t) {
-  for (char& c : t.str()) c = case_table::ToUpper(c);
+  MapBytes(case_table::kUpper, t.str().data(), t.str().data(), t.str().size());
   return t;
 }
