@@ -70,3 +70,25 @@ TEST(PoleChudes, MatchesTheReferenceStepsOnGeneratedInputs) {
         << Show(mask) << " " << Show(word) << " " << wildcard << " " << int(caseSensitive);
   }
 }
+
+// Masks of up to twenty bytes made from the word, with some bytes turned into the wildcard, the
+// case changed or one byte replaced, so that a misfit meets every place in the blocks that the
+// match tests together.
+TEST(PoleChudes, MatchesTheReferenceStepsOnLongerMasksMadeFromTheWord) {
+  GeneratedInputs in(62);
+  const Text alphabet = T("аАбБxX.");
+  for (int i = 0; i < 20000; ++i) {
+    const Text word = in.TextOver(alphabet, 20);
+    const char wildcard = in.ByteOf(alphabet);
+    Text mask = in.Below(2) ? UpperCase(word) : word;
+    for (std::int32_t p = 1; p <= mask.Length(); ++p) {
+      if (in.Below(5) == 0) mask[p] = wildcard;
+    }
+    if (mask.Length() > 0 && in.Below(2)) mask[in.Below(mask.Length()) + 1] = in.ByteOf(alphabet);
+    const Truth caseSensitive = in.Flag();
+    vText v;
+    ASSERT_EQ(v.PoleChudes(mask, word, wildcard, caseSensitive),
+              reference_steps::PoleChudes(mask, word, wildcard, caseSensitive))
+        << Show(mask) << " " << Show(word) << " " << wildcard << " " << int(caseSensitive);
+  }
+}

@@ -194,3 +194,18 @@ TEST(Sravnit, MatchesTheReferenceStepsOnGeneratedInputs) {
         << Show(a) << " " << Show(b) << " " << int(ignoreCase);
   }
 }
+
+// Texts of up to twenty bytes that differ, if at all, at one random position or only in case, so
+// that a difference meets every place in the blocks that the comparison tests together.
+TEST(Sravnit, MatchesTheReferenceStepsOnLongerNearlyEqualTexts) {
+  GeneratedInputs in(6);
+  for (int i = 0; i < kGeneratedCases; ++i) {
+    const Text a = in.TextOver(MixedAlphabet(), 20);
+    Text b = in.Below(2) ? UpperCase(a) : a;
+    if (b.Length() > 0 && in.Below(2)) b[in.Below(b.Length()) + 1] = in.ByteOf(MixedAlphabet());
+    const Truth ignoreCase = in.Flag();
+    vText v;
+    ASSERT_EQ(v.Sravnit(a, b, ignoreCase), reference_steps::Sravnit(a, b, ignoreCase))
+        << Show(a) << " " << Show(b) << " " << int(ignoreCase);
+  }
+}
