@@ -6,16 +6,12 @@
 #include <string_view>
 
 #include "toolkit/errors.h"
+#include "toolkit/folded_chunks.h"
 #include "toolkit/vtext.h"
 
 namespace {
 
-// The bytes as compared: s itself, or its lower case held in storage.
-std::string_view Folded(std::string_view s, Truth caseSensitive, Text& storage) {
-  if (caseSensitive) return s;
-  storage = LowerCase(Text(s));
-  return storage.view();
-}
+constexpr std::size_t kNone = std::string_view::npos;
 
 }  // namespace
 
@@ -35,14 +31,20 @@ std::int32_t vText::PosOtDo(const Text& text, const Text& fraza, std::uint32_t f
   if (std::int64_t{from} > last) return 0;
   // Comparing at position 0, or comparing an empty phrase, reads outside a text.
   if (from == 0 || F == 0) throw ERangeError();
-  // Only the bytes a candidate can reach are folded and searched.
+  // Only the bytes a candidate can reach are folded and searched, a chunk at a time; the first
+  // find is the first occurrence, since every earlier start has been searched.
   const std::string_view window = text.view().substr(
       from - 1, static_cast<std::size_t>(last - from) + static_cast<std::size_t>(F));
-  Text windowStorage, phraseStorage;
-  const std::size_t at = Folded(window, caseSensitive, windowStorage)
-                             .find(Folded(fraza.view(), caseSensitive, phraseStorage));
-  if (at == std::string_view::npos) return 0;
-  return static_cast<std::int32_t>(from + at);
+  const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
+  std::size_t found = kNone;
+  ForEachSearchedChunk(window, phrase.view().size() - 1, !caseSensitive,
+                       [&](std::string_view chunk, std::size_t start, std::size_t) {
+                         const std::size_t at = chunk.find(phrase.view());
+                         if (at != kNone) found = start + at;
+                         return at == kNone;
+                       });
+  if (found == kNone) return 0;
+  return static_cast<std::int32_t>(from + found);
 }
 
 // Overlapping occurrences all count, so the next search starts one byte behind the last find;
@@ -51,14 +53,17 @@ std::int32_t vText::CountOtDo(const Text& text, const Text& fraza, std::uint32_t
                               std::uint32_t max, Truth caseSensitive) {
   // The first byte of the phrase is read at the first candidate, and there always is one.
   if (fraza.empty()) throw ERangeError();
-  Text textStorage, phraseStorage;
-  const std::string_view view = Folded(text.view(), caseSensitive, textStorage);
-  const std::string_view phrase = Folded(fraza.view(), caseSensitive, phraseStorage);
+  const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
   std::int32_t count = 0;
-  for (std::size_t at = view.find(phrase); at != std::string_view::npos;
-       at = view.find(phrase, at + 1)) {
-    ++count;
-  }
+  // Each chunk counts the occurrences that start among its own starts.
+  ForEachSearchedChunk(text.view(), phrase.view().size() - 1, !caseSensitive,
+                       [&](std::string_view chunk, std::size_t, std::size_t owned) {
+                         for (std::size_t at = chunk.find(phrase.view()); at < owned;
+                              at = chunk.find(phrase.view(), at + 1)) {
+                           ++count;
+                         }
+                         return true;
+                       });
   const auto unsignedCount = static_cast<std::uint32_t>(count);
   return unsignedCount < min || unsignedCount > max ? -count : count;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/errors.h"
+#include "toolkit/folded_chunks.h"
 #include "toolkit/generated_inputs_test_support.h"
 #include "toolkit/reference_steps_test_support.h"
 #include "toolkit/test_text.h"
@@ -10,6 +11,14 @@ namespace {
 
 constexpr int kGeneratedCases = 50000;
 constexpr std::uint32_t kMinusOne = 0xFFFFFFFF;
+
+// A phrase of varied Latin letters a little longer than a folded chunk, so that it rarely
+// matches itself at a shift and the reference steps stay quick.
+Text LongerThanAChunk(GeneratedInputs& in) {
+  std::string bytes(kFoldedChunkStarts + 3, '\0');
+  for (char& c : bytes) c = in.ByteOf("abcdefgh");
+  return Text(std::move(bytes));
+}
 
 }  // namespace
 
@@ -135,5 +144,39 @@ TEST(CountOtDo, MatchesTheReferenceStepsOnGeneratedInputs) {
                   [&] { return reference_steps::CountOtDo(text, fraza, min, max, caseSensitive); }))
         << Show(text) << " " << Show(fraza) << " " << min << ".." << max << " "
         << int(caseSensitive);
+  }
+}
+
+// Texts of a few folded chunks with a phrase, in some case, planted so that it starts just before,
+// at or just after a chunk border, or is longer than a chunk; the folded search must find and
+// count it as the steps do on the whole text.
+TEST(PosOtDoAndCountOtDo, MatchTheReferenceStepsAcrossChunkBorders) {
+  GeneratedInputs in(13);
+  const std::size_t border = kFoldedChunkStarts;
+  for (int i = 0; i < 300; ++i) {
+    const bool longPhrase = i % 10 == 0;
+    const Text fraza = longPhrase ? in.TextOver(NarrowAlphabet(), 3) + LongerThanAChunk(in)
+                                  : in.TextOver(NarrowAlphabet(), 4);
+    std::string text(3 * border + static_cast<std::size_t>(in.Below(9)), 'x');
+    const std::size_t at = border * static_cast<std::size_t>(1 + in.Below(2)) -
+                           static_cast<std::size_t>(in.Below(fraza.Length() + 2));
+    const Text planted = in.Below(2) ? UpperCase(fraza) : fraza;
+    text.replace(at, std::min(planted.view().size(), text.size() - at), planted.view());
+    if (in.Below(2))
+      text.replace(at + 1, std::min(planted.view().size(), text.size() - at - 1), planted.view());
+    const Text t(std::move(text));
+    const auto from = static_cast<std::uint32_t>(in.Below(static_cast<std::int32_t>(at) + 2) + 1);
+    const std::uint32_t to = in.BoundNear(t.Length());
+    const Truth caseSensitive = in.Flag();
+    vText v;
+    ASSERT_EQ(
+        RangeErrorOr([&] { return v.PosOtDo(t, fraza, from, to, caseSensitive); }),
+        RangeErrorOr([&] { return reference_steps::PosOtDo(t, fraza, from, to, caseSensitive); }))
+        << Show(fraza) << " at " << at << " " << from << ".." << to << " " << int(caseSensitive);
+    ASSERT_EQ(RangeErrorOr([&] { return v.CountOtDo(t, fraza, 0, kMinusOne, caseSensitive); }),
+              RangeErrorOr([&] {
+                return reference_steps::CountOtDo(t, fraza, 0, kMinusOne, caseSensitive);
+              }))
+        << Show(fraza) << " at " << at << " " << int(caseSensitive);
   }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "toolkit/case_table.h"
+#include "toolkit/folded_chunks.h"
 #include "toolkit/vtext.h"
 
 namespace {
@@ -28,22 +29,31 @@ std::string_view PartBefore(std::string_view text, std::string_view razd) {
 
 // Appending the stretch before each occurrence and the replacement gives what the repeated
 // "part before + replacement, go on with the part after" gives, without copying the rest each time.
+// The stretches come from the searched chunks, so the text is folded once, a chunk at a time; next
+// is the first byte not yet in the result, never before the chunk's start.
 Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena,
                           Truth caseSensitive) {
-  const Text folded = caseSensitive ? Text() : LowerCase(text);
   const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
-  const std::string_view rest = caseSensitive ? text.view() : folded.view();
-  if (phrase.empty()) return Text(rest);
+  if (phrase.empty()) return caseSensitive ? text : LowerCase(text);
+  const std::string_view sought = phrase.view();
   std::string result;
-  result.reserve(rest.size());
-  std::size_t from = 0;
-  for (std::size_t at = rest.find(phrase.view()); at != kNone;
-       at = rest.find(phrase.view(), from)) {
-    result.append(rest, from, at - from).append(zamena.view());
-    from = at + phrase.view().size();
-    razdLen = phrase.Length();
-  }
-  result.append(rest, from);
+  result.reserve(text.view().size());
+  std::size_t next = 0;
+  ForEachSearchedChunk(text.view(), sought.size() - 1, !caseSensitive,
+                       [&](std::string_view chunk, std::size_t start, std::size_t owned) {
+                         for (std::size_t at = chunk.find(sought, next - start); at < owned;
+                              at = chunk.find(sought, next - start)) {
+                           result.append(chunk, next - start, at - (next - start));
+                           result.append(zamena.view());
+                           next = start + at + sought.size();
+                           razdLen = phrase.Length();
+                         }
+                         if (next < start + owned) {
+                           result.append(chunk, next - start, start + owned - next);
+                           next = start + owned;
+                         }
+                         return true;
+                       });
   return Text(std::move(result));
 }
 

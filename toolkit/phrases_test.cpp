@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "toolkit/folded_chunks.h"
 #include "toolkit/generated_inputs_test_support.h"
 #include "toolkit/reference_steps_test_support.h"
 #include "toolkit/test_text.h"
@@ -8,6 +9,14 @@
 namespace {
 
 constexpr int kGeneratedCases = 20000;
+
+// A phrase of varied Latin letters a little longer than a folded chunk, so that it rarely
+// matches itself at a shift and the reference steps stay quick.
+Text LongerThanAChunk(GeneratedInputs& in) {
+  std::string bytes(kFoldedChunkStarts + 3, '\0');
+  for (char& c : bytes) c = in.ByteOf("abcdefgh");
+  return Text(std::move(bytes));
+}
 
 }  // namespace
 
@@ -58,6 +67,34 @@ TEST(ZamenitelFraz, MatchesTheReferenceStepsOnGeneratedInputs) {
               reference_steps::ZamenitelFraz(reference, text, fraza, zamena, caseSensitive))
         << Show(text) << " " << Show(fraza) << " " << Show(zamena) << " " << int(caseSensitive);
     ASSERT_EQ(mine.razdLen, reference.razdLen) << Show(text) << " " << Show(fraza);
+  }
+}
+
+// Texts of a few folded chunks with occurrences planted just before, at or just after a chunk
+// border, some overlapping, and phrases longer than a chunk: the replacement must follow the
+// steps on the whole text.
+TEST(ZamenitelFraz, MatchesTheReferenceStepsAcrossChunkBorders) {
+  GeneratedInputs in(2);
+  const std::size_t border = kFoldedChunkStarts;
+  for (int i = 0; i < 200; ++i) {
+    const bool longPhrase = i % 10 == 0;
+    const Text fraza = longPhrase ? in.TextOver(NarrowAlphabet(), 3) + LongerThanAChunk(in)
+                                  : in.TextOver(NarrowAlphabet(), 4);
+    std::string text(3 * border + static_cast<std::size_t>(in.Below(9)), 'x');
+    for (int plant = 0; plant < 3; ++plant) {
+      const std::size_t at = border * static_cast<std::size_t>(1 + in.Below(2)) -
+                             static_cast<std::size_t>(in.Below(fraza.Length() + 2));
+      const Text planted = in.Below(2) ? UpperCase(fraza) : fraza;
+      text.replace(at, std::min(planted.view().size(), text.size() - at), planted.view());
+    }
+    const Text t(std::move(text));
+    const Text zamena = in.TextOver(MixedAlphabet(), 3);
+    const Truth caseSensitive = in.Flag();
+    vText mine, reference;
+    ASSERT_EQ(mine.ZamenitelFraz(t, fraza, zamena, caseSensitive),
+              reference_steps::ZamenitelFraz(reference, t, fraza, zamena, caseSensitive))
+        << Show(fraza) << " " << Show(zamena) << " " << int(caseSensitive);
+    ASSERT_EQ(mine.razdLen, reference.razdLen) << Show(fraza);
   }
 }
 
