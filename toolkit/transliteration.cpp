@@ -76,6 +76,8 @@ constexpr std::array<Spelling, 256> BuildSpellings() {
 
 constexpr std::array<Spelling, 256> kSpellings = BuildSpellings();
 
+static_assert(sizeof(Spelling) == 4);
+
 // Characters the buffer holds in front of its terminating zero.
 constexpr std::size_t kCapacity = kTransliterBufferSize - 1;
 
@@ -83,14 +85,20 @@ constexpr std::size_t kCapacity = kTransliterBufferSize - 1;
 
 // A buffer without any zero holds no string; it is taken as full, and its last byte becomes the
 // terminating zero so that the caller reads a string of 254 characters afterwards.
+// Every spelling is written as one fixed four-byte store into a staging array a little larger
+// than the buffer, advancing by its real size; only the output is then copied into the buffer,
+// so the bytes behind its new terminating zero stay as they were.
 void vText::Transliter(const char* src, TransliterBuffer& buffer) {
   const void* zero = std::memchr(buffer.data(), 0, buffer.size());
-  std::size_t used = zero ? static_cast<const char*>(zero) - buffer.data() : kCapacity;
+  const std::size_t old = zero ? static_cast<const char*>(zero) - buffer.data() : kCapacity;
+  std::array<char, kCapacity + sizeof(Spelling)> staged;
+  std::size_t used = old;
   for (; src != nullptr && *src != 0; ++src) {
     const Spelling& spelling = kSpellings[static_cast<unsigned char>(*src)];
     if (used + spelling.size > kCapacity) break;
-    std::memcpy(buffer.data() + used, spelling.chars.data(), spelling.size);
+    std::memcpy(staged.data() + used, &spelling, sizeof(Spelling));
     used += spelling.size;
   }
+  std::memcpy(buffer.data() + old, staged.data() + old, used - old);
   buffer[used] = 0;
 }

@@ -108,6 +108,25 @@ TEST(Transliter, NeverWritesOutsideTheBuffer) {
   }
 }
 
+// The output and its terminating zero replace only their own bytes; what lay behind the old
+// string's zero stays as it was beyond the new one, whatever the length of the last output.
+TEST(Transliter, LeavesTheBytesBehindTheNewZero) {
+  for (const char* src : {"a", "ё", "ж", "aёж", "жёa"}) {
+    for (std::size_t existing : {0, 7, 250, 251, 252, 253}) {
+      TransliterBuffer buffer;
+      buffer.fill('Z');
+      std::memset(buffer.data(), '.', existing);
+      buffer[existing] = 0;
+      vText v;
+      v.Transliter(T(src).c_str(), buffer);
+      const std::size_t end = strnlen(buffer.data(), buffer.size());
+      for (std::size_t i = end + 1; i < buffer.size(); ++i) {
+        ASSERT_EQ(buffer[i], 'Z') << src << " behind " << existing << " at " << i;
+      }
+    }
+  }
+}
+
 // A buffer without a zero holds no string: it is taken as full and given its terminating zero.
 TEST(Transliter, BufferWithoutAZeroIsTakenAsFull) {
   TransliterBuffer buffer;
