@@ -105,20 +105,28 @@ Text vText::Anagramma(const Text& text) {
 }
 
 // Keeping the first occurrence of each byte and dropping the later ones is what deleting every
-// repetition one by one leaves, in one pass.
-// The walk ends early once every byte value it can meet has been kept.
+// repetition one by one leaves, in one pass. fresh marks the byte values whose key has not been
+// kept yet; runs of four bytes that are all stale are skipped with one test, as most of a long
+// text is. The walk ends early once every key it can meet has been kept.
 Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
   const std::array<unsigned char, 256>& key = ignoreCase ? case_table::kLower : kSameByte;
   static const std::size_t kLowerCaseValues = DistinctValues(case_table::kLower);
   const std::size_t possible = ignoreCase ? kLowerCaseValues : 256;
-  std::array<bool, 256> seen{};
+  ByteTable fresh;
+  fresh.fill(1);
+  const auto* in = reinterpret_cast<const unsigned char*>(text.view().data());
+  const std::size_t n = text.view().size();
   std::string unique;
-  for (char c : text.view()) {
-    const unsigned char k = key[Byte(c)];
-    if (seen[k]) continue;
-    seen[k] = true;
+  for (std::size_t i = 0; i < n && unique.size() < possible; ++i) {
+    while (i + 4 <= n && !(fresh[in[i]] | fresh[in[i + 1]] | fresh[in[i + 2]] | fresh[in[i + 3]])) {
+      i += 4;
+    }
+    if (i == n || !fresh[in[i]]) continue;
+    const unsigned char k = key[in[i]];
     unique += static_cast<char>(k);
-    if (unique.size() == possible) break;
+    for (int b = 0; b < 256; ++b) {
+      if (key[b] == k) fresh[b] = 0;
+    }
   }
   return Text(std::move(unique));
 }
