@@ -28,16 +28,6 @@ std::set<std::string> Entries(const std::filesystem::path& folder) {
   return names;
 }
 
-// The message of the EIniFileException that action raises; empty when it raises none.
-std::string IniFailure(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EIniFileException& e) {
-    return e.what();
-  }
-  return {};
-}
-
 mode_t Mode(const Text& name) {
   struct stat info {};
   ::stat(cp1251::ToPath(name).c_str(), &info);

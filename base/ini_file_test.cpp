@@ -23,16 +23,6 @@ ino_t Inode(const Text& name) {
   return info.st_ino;
 }
 
-// The message of the EIniFileException that action raises; empty when it raises none.
-std::string IniFailure(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const EIniFileException& e) {
-    return e.what();
-  }
-  return {};
-}
-
 class IniFileTest : public ::testing::Test {
  protected:
   TestFolder folder;

@@ -1,5 +1,6 @@
 // Test support: a temporary folder under TMPDIR that is removed with everything in it, and
-// whole-file reads and writes. Tests never touch a file outside such a folder.
+// whole-file reads and writes, and the message of a failed write. Tests never touch a file
+// outside such a folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <string_view>
 
 #include "toolkit/cp1251.h"
+#include "toolkit/errors.h"
 #include "toolkit/text.h"
 
 class TestFolder {
@@ -47,4 +50,14 @@ inline std::string ReadBytes(const Text& name) {
 inline void WriteBytes(const Text& name, std::string_view bytes) {
   std::ofstream out(cp1251::ToPath(name), std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The message of the EIniFileException that action raises; empty when it raises none.
+inline std::string IniFailure(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EIniFileException& e) {
+    return e.what();
+  }
+  return {};
 }

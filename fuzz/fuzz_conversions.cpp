@@ -9,6 +9,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_input.h"
+#include "on_object.h"
 #include "straight_text.h"
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
@@ -16,6 +17,7 @@
 namespace {
 
 using fuzz::CheckEqual;
+using fuzz::OnObject;
 using straight::Bytes;
 
 constexpr std::string_view kLookalikeFrom = "eyuopakxcbnmETYUOPADHKXCBM";
@@ -98,19 +100,6 @@ Truth StraightPoleChudes(Bytes mask, Bytes word, char wildcard, bool caseSensiti
     if (mask[p] != wildcard && word[p] != mask[p]) return 0;
   }
   return 1;
-}
-
-// Runs one operation on an object with fuzzed fields, which it must leave as they were.
-template <typename F>
-auto OnObject(fuzz::Input& in, F operation) {
-  vText v;
-  v.pos = in.Index();
-  v.razdLen = in.Index();
-  const vText before = v;
-  auto result = operation(v);
-  CheckEqual(v.pos, before.pos, "conversions leave pos");
-  CheckEqual(v.razdLen, before.razdLen, "conversions leave razdLen");
-  return result;
 }
 
 void CheckAntiAntibot(fuzz::Input& in) {

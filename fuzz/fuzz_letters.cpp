@@ -6,6 +6,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_input.h"
+#include "on_object.h"
 #include "straight_text.h"
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using fuzz::CheckEqual;
+using fuzz::OnObject;
 using straight::Bytes;
 
 constexpr std::string_view kAlphabet = "aAbB \xA8\xB8\xC0\xE0\xFF";  // a A b B blank Ё ё А а я
@@ -57,19 +59,6 @@ Truth StraightEstLiBukvy(const Bytes& text, const Bytes& bukvy) {
     if (--have[static_cast<unsigned char>(c)] < 0) return 0;
   }
   return 1;
-}
-
-// Runs one letter operation on an object with fuzzed fields, which it must leave as they were.
-template <typename F>
-auto OnObject(fuzz::Input& in, F operation) {
-  vText v;
-  v.pos = in.Index();
-  v.razdLen = in.Index();
-  const vText before = v;
-  auto result = operation(v);
-  CheckEqual(v.pos, before.pos, "letter operations leave pos");
-  CheckEqual(v.razdLen, before.razdLen, "letter operations leave razdLen");
-  return result;
 }
 
 void CheckNaEnglishe(fuzz::Input& in) {
