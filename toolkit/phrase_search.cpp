@@ -1,5 +1,5 @@
 // PosOtDo and CountOtDo: a phrase searched for in a range of start positions, and counted with
-// its overlaps. Both use the library's substring search rather than comparing at every position;
+// its overlaps. Both use the word-wide phrase search rather than comparing at every position;
 // their bounds follow the 32-bit arithmetic the bench has always shown, quirks included.
 #include <algorithm>
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "toolkit/errors.h"
 #include "toolkit/folded_chunks.h"
+#include "toolkit/phrase_finder.h"
 #include "toolkit/vtext.h"
 
 namespace {
@@ -39,7 +40,7 @@ std::int32_t vText::PosOtDo(const Text& text, const Text& fraza, std::uint32_t f
   std::size_t found = kNone;
   ForEachSearchedChunk(window, phrase.view().size() - 1, !caseSensitive,
                        [&](std::string_view chunk, std::size_t start, std::size_t) {
-                         const std::size_t at = chunk.find(phrase.view());
+                         const std::size_t at = FindPhrase(chunk, phrase.view());
                          if (at != kNone) found = start + at;
                          return at == kNone;
                        });
@@ -58,8 +59,8 @@ std::int32_t vText::CountOtDo(const Text& text, const Text& fraza, std::uint32_t
   // Each chunk counts the occurrences that start among its own starts.
   ForEachSearchedChunk(text.view(), phrase.view().size() - 1, !caseSensitive,
                        [&](std::string_view chunk, std::size_t, std::size_t owned) {
-                         for (std::size_t at = chunk.find(phrase.view()); at < owned;
-                              at = chunk.find(phrase.view(), at + 1)) {
+                         for (std::size_t at = FindPhrase(chunk, phrase.view()); at < owned;
+                              at = FindPhrase(chunk, phrase.view(), at + 1)) {
                            ++count;
                          }
                          return true;

@@ -5,6 +5,7 @@
 
 #include "toolkit/case_table.h"
 #include "toolkit/folded_chunks.h"
+#include "toolkit/phrase_finder.h"
 #include "toolkit/vtext.h"
 
 namespace {
@@ -41,8 +42,8 @@ Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamen
   std::size_t next = 0;
   ForEachSearchedChunk(text.view(), sought.size() - 1, !caseSensitive,
                        [&](std::string_view chunk, std::size_t start, std::size_t owned) {
-                         for (std::size_t at = chunk.find(sought, next - start); at < owned;
-                              at = chunk.find(sought, next - start)) {
+                         for (std::size_t at = FindPhrase(chunk, sought, next - start); at < owned;
+                              at = FindPhrase(chunk, sought, next - start)) {
                            result.append(chunk, next - start, at - (next - start));
                            result.append(zamena.view());
                            next = start + at + sought.size();
