@@ -9,6 +9,13 @@
 
 using ByteTable = std::array<unsigned char, 256>;
 
+// The table that maps every byte to itself: the case-sensitive choice beside a case table.
+inline constexpr ByteTable kSameByte = [] {
+  ByteTable same{};
+  for (int b = 0; b < 256; ++b) same[b] = static_cast<unsigned char>(b);
+  return same;
+}();
+
 // dst[i] = table[src[i]] for every i below n; dst may be src itself, for mapping in place.
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n);
 

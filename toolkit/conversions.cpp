@@ -34,11 +34,6 @@ Text vText::Caps(const Text& text) {
 // unless the folded m is the wildcard. Four such tests are or-ed and checked together.
 Truth vText::PoleChudes(const Text& mask, const Text& word, char wildcard, Truth caseSensitive) {
   if (Length(word) != Length(mask)) return 0;
-  static const ByteTable kSameByte = [] {
-    ByteTable same{};
-    for (int b = 0; b < 256; ++b) same[b] = static_cast<unsigned char>(b);
-    return same;
-  }();
   const unsigned char* fold = caseSensitive ? kSameByte.data() : case_table::kUpper.data();
   std::array<std::uint16_t, 256> key{};
   for (int b = 0; b < 256; ++b) {

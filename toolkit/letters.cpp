@@ -57,13 +57,6 @@ constexpr std::array<unsigned char, 256> BuildSignedOrder() {
 }
 constexpr std::array<unsigned char, 256> kSignedOrder = BuildSignedOrder();
 
-constexpr std::array<unsigned char, 256> BuildSameByte() {
-  std::array<unsigned char, 256> same{};
-  for (int b = 0; b < 256; ++b) same[b] = static_cast<unsigned char>(b);
-  return same;
-}
-constexpr std::array<unsigned char, 256> kSameByte = BuildSameByte();
-
 // How many byte values a key table gives.
 std::size_t DistinctValues(const std::array<unsigned char, 256>& key) {
   std::array<bool, 256> given{};

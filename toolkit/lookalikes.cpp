@@ -23,8 +23,7 @@ constexpr std::uint8_t kFails = 2;     // the walk reaches an entry of from beyo
 // v, unless v equals from[j], in which case it is the outcome of entering j + 1 with to[j].
 // Each step changes one entry, so the tables cost Length(from) + 256 steps.
 Outcomes BuildOutcomes(const Text& from, const Text& to) {
-  Outcomes o{};
-  for (int b = 0; b < 256; ++b) o.result[b] = static_cast<unsigned char>(b);
+  Outcomes o{kSameByte, {}};
   for (std::size_t j = from.view().size(); j-- > 0;) {
     const auto v = static_cast<unsigned char>(from.view()[j]);
     if (j >= to.view().size()) {
