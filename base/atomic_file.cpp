@@ -19,10 +19,6 @@
 
 namespace {
 
-[[noreturn]] void Fail(const Text& path) {
-  throw EIniFileException(Text("Unable to write to ") + path);
-}
-
 // The name of target's temporary files up to the writer's process id: ".123.ini.tmp-".
 std::string TemporaryPrefix(const std::filesystem::path& target) {
   return "." + target.filename().string() + ".tmp-";
@@ -100,20 +96,22 @@ void ReplaceFileAtomically(const Text& path, std::string_view bytes) {
   struct stat old {};
   const bool hadOld = ::stat(target.c_str(), &old) == 0;
   // Renaming over a folder or a device would destroy it or fail half way.
-  if (hadOld && !S_ISREG(old.st_mode)) Fail(path);
+  if (hadOld && !S_ISREG(old.st_mode)) throw EIniFileException(path);
   // A rename needs only the folder's permission: a read-only file must refuse it all the same.
-  if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) Fail(path);
+  if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    throw EIniFileException(path);
+  }
   RemoveStaleTemporaries(target);
 
   std::filesystem::path temporary;
   const int fd = CreateTemporary(target, temporary);
-  if (fd < 0) Fail(path);
+  if (fd < 0) throw EIniFileException(path);
   bool done = (!hadOld || KeepPermissions(fd, old)) && WriteAll(fd, bytes) && ::fsync(fd) == 0;
   done = (::close(fd) == 0) && done;
   done = done && ::rename(temporary.c_str(), target.c_str()) == 0;
   if (!done) {
     ::unlink(temporary.c_str());
-    Fail(path);
+    throw EIniFileException(path);
   }
   FlushFolder(target.parent_path());
 }

@@ -67,7 +67,7 @@ std::filesystem::path LockFileOf(const Text& path) {
 FileLock LockBaseFile(const Text& path) {
   FileLock lock = FileLock::Acquire(LockFileOf(path), kBaseLockTimeout);
   if (lock.state() == FileLock::State::kTimedOut) {
-    throw EIniFileException(Text("Unable to write to ") + path);
+    throw EIniFileException(path);
   }
   return lock;
 }

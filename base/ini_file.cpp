@@ -107,12 +107,8 @@ IniFile::Loaded& IniFile::Content() {
   return *loaded_;
 }
 
-void IniFile::FailWrite() const {
-  throw EIniFileException(Text("Unable to write to ") + fileName_);
-}
-
 void IniFile::RefuseUnwritable(const Loaded& loaded) const {
-  if (!loaded.writable) FailWrite();
+  if (!loaded.writable) throw EIniFileException(fileName_);
 }
 
 void IniFile::ReadSections(std::vector<Text>& list) {
@@ -143,7 +139,7 @@ std::optional<IniFile::NumberedValue> IniFile::ReadStringInNumberedSections(cons
 }
 
 void IniFile::WriteString(const Text& section, const Text& key, const Text& value) {
-  if (Unstorable(section, key, value)) FailWrite();
+  if (Unstorable(section, key, value)) throw EIniFileException(fileName_);
   Scope operation(*this);
   Loaded& loaded = Content();
   // Refused before the change, so that the operation ends here, as a failed write would.

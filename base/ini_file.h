@@ -86,7 +86,6 @@ class IniFile {
   struct Loaded;
   Loaded& Content();
   void RefuseUnwritable(const Loaded& loaded) const;
-  [[noreturn]] void FailWrite() const;
 
   Text fileName_;
   int depth_ = 0;

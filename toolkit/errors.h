@@ -30,8 +30,8 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-// A write to an INI file that could not be made: "Unable to write to PATH".
+// A write to the INI file at PATH that could not be made: "Unable to write to PATH".
 class EIniFileException : public Exception {
  public:
-  using Exception::Exception;
+  explicit EIniFileException(const Text& path) : Exception(Text("Unable to write to ") + path) {}
 };
