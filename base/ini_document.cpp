@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 
 namespace {
@@ -11,9 +12,7 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 
 std::string Folded(std::string_view s) {
-  std::string folded(s);
-  for (char& c : folded) c = case_table::ToLower(c);
-  return folded;
+  return MappedCopy(case_table::kLower, s);
 }
 
 bool EqualFolded(std::string_view a, std::string_view b) {
