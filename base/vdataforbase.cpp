@@ -97,7 +97,7 @@ void vDataForBase::AppendOtvet(const Text& question, const Text& answer) {
   if (section < 0) return;
   IniFile::Scope operation(*ini);
   const Text key = Key(question);
-  sectionName = IntToStr(Length(key)) + "_" + IntToStr(section);
+  MakeSectionName(key, "_");
   Text old = ini->ReadString(sectionName, key, Text());
   // An unterminated tail is closed first, so it stays an answer of its own.
   if (!old.empty() && !old.view().ends_with(razd.view())) old += razd;
