@@ -86,6 +86,7 @@ void vDataForBase::WriteVopros(const Text& question, const Text& answers) {
   sectionName = length + "_" + IntToStr(LastSection(Length(key)));
   ini->ReadSection(sectionName, list);
   if (list.size() > kMaxKeysBeforeNewSection) {
+    // Asked again rather than reused: the second look-up leaves the section names in list.
     sectionName = length + "_" + IntToStr(Next(LastSection(Length(key))));
   }
   ini->WriteString(sectionName, key, answers + razd);
