@@ -14,6 +14,7 @@
 
 #include "base/file_lock.h"
 #include "base/symlink_target.h"
+#include "base/write_all.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
@@ -59,16 +60,6 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
 }
 
 // Gives the temporary file the old file's permissions (and, where allowed, its owner).

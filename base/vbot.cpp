@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <string_view>
 
 #include "base/ini_file.h"
+#include "base/write_all.h"
 #include "toolkit/cp1251.h"
 
 vBot Bot;
@@ -146,12 +146,6 @@ void vBot::Log(const Text& fileName, const Text& line) {
   const int fd =
       ::open(cp1251::ToPath(fileName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return;
-  std::string_view rest = text.view();
-  while (!rest.empty()) {
-    const ssize_t n = ::write(fd, rest.data(), rest.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    rest.remove_prefix(static_cast<std::size_t>(n));
-  }
+  WriteAll(fd, text.view());
   ::close(fd);
 }

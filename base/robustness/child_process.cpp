@@ -9,18 +9,12 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "base/write_all.h"
+
 namespace {
 
 // The pipe to the parent, in a child.
 int reportFd = -1;
-
-void WriteAll(int fd, const std::string& text) {
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
 
 std::string ReadAll(int fd) {
   std::string text;
@@ -104,7 +98,7 @@ ChildOutcome RunInChild(std::function<std::string()> body) {
 }
 
 void ReportToParent(std::string_view bytes) {
-  WriteAll(reportFd, std::string(bytes));
+  WriteAll(reportFd, bytes);
 }
 
 StartGate::StartGate() {
