@@ -49,18 +49,13 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& why) {
   return true;
 }
 
-int Refuse(const std::string& why) {
-  std::cerr << "lexomat-cli: " << why << '\n' << UsageLine() << '\n';
-  return 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   Options o;
   std::string why;
-  if (!ParseOptions(argc, argv, o, why)) return Refuse(why);
+  if (!ParseOptions(argc, argv, o, why)) return Refused(why, std::cerr);
   if (o.help) {
     std::cout << HelpText();
     return 0;
@@ -69,7 +64,7 @@ int main(int argc, char** argv) {
     try {
       Bot.base = std::make_unique<vDataForBase>(cp1251::FromUtf8(o.base));
     } catch (const EConvertError& e) {
-      return Refuse("--base: " + e.Message().str());
+      return Refused("--base: " + e.Message().str(), std::cerr);
     }
   }
   if (o.json) return RunJsonMode(std::cin, std::cout, o.hasBase);

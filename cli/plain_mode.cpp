@@ -25,12 +25,12 @@ void Print(const Response& r, std::ostream& out) {
   for (const auto& [name, value] : r.fields) out << name << ": " << Show(value) << '\n';
 }
 
+}  // namespace
+
 int Refused(const std::string& why, std::ostream& err) {
   err << "lexomat-cli: " << why << '\n' << UsageLine() << '\n';
   return 2;
 }
-
-}  // namespace
 
 std::string UsageLine() {
   return "usage: lexomat-cli [--base FILE] OP ARG...  |  lexomat-cli --json [--base FILE]  |  "

@@ -16,3 +16,7 @@ std::string HelpText();
 
 // The one-line synopsis of the command.
 std::string UsageLine();
+
+// Prints "lexomat-cli: " + why and the usage line on err; returns 2, the exit status of a refused
+// request.
+int Refused(const std::string& why, std::ostream& err);
