@@ -9,6 +9,7 @@
 
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
+#include "toolkit/folded_chunks.h"
 #include "toolkit/test_text.h"
 #include "toolkit/text.h"
 
@@ -90,4 +91,12 @@ inline const Text& MixedAlphabet() {
 inline const Text& NarrowAlphabet() {
   static const Text kNarrow = T("аАa|");
   return kNarrow;
+}
+
+// A phrase of varied Latin letters a little longer than a folded chunk, so that it rarely
+// matches itself at a shift and the reference steps stay quick.
+inline Text LongerThanAChunk(GeneratedInputs& in) {
+  std::string bytes(kFoldedChunkStarts + 3, '\0');
+  for (char& c : bytes) c = in.ByteOf("abcdefgh");
+  return Text(std::move(bytes));
 }

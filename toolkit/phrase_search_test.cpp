@@ -12,14 +12,6 @@ namespace {
 constexpr int kGeneratedCases = 50000;
 constexpr std::uint32_t kMinusOne = 0xFFFFFFFF;
 
-// A phrase of varied Latin letters a little longer than a folded chunk, so that it rarely
-// matches itself at a shift and the reference steps stay quick.
-Text LongerThanAChunk(GeneratedInputs& in) {
-  std::string bytes(kFoldedChunkStarts + 3, '\0');
-  for (char& c : bytes) c = in.ByteOf("abcdefgh");
-  return Text(std::move(bytes));
-}
-
 }  // namespace
 
 TEST(PosOtDo, FirstStartInTheRange) {

@@ -10,14 +10,6 @@ namespace {
 
 constexpr int kGeneratedCases = 20000;
 
-// A phrase of varied Latin letters a little longer than a folded chunk, so that it rarely
-// matches itself at a shift and the reference steps stay quick.
-Text LongerThanAChunk(GeneratedInputs& in) {
-  std::string bytes(kFoldedChunkStarts + 3, '\0');
-  for (char& c : bytes) c = in.ByteOf("abcdefgh");
-  return Text(std::move(bytes));
-}
-
 }  // namespace
 
 TEST(ZamenitelFraz, ReplacesLeftToRightWithoutOverlap) {
