@@ -34,7 +34,8 @@ ByteTable BuildLatinTable() {
 // interleaved tallies so that runs of one byte do not wait on each other's increments, and the
 // tallies are folded by case afterwards.
 ByteCounts LowerCaseCounts(const Text& text) {
-  // 32-bit tallies: a text holds fewer than 2^31 bytes, and the four tables take half the cache.
+  // 32-bit tallies: a text holds fewer than 2^31 bytes, and the four tables take half the cache
+  // that 64-bit ones would.
   std::array<std::array<std::uint32_t, 256>, 4> tallies{};
   const std::string_view bytes = text.view();
   std::size_t i = 0;
