@@ -14,9 +14,9 @@
 // Raises EIniFileException "Unable to write to " + path when the lock cannot be had within its
 // timeout or the file cannot be replaced (a folder or other non-regular file in its place, a
 // full disk, a file-size limit, a missing or read-only folder, a file the process may not
-// write); the old file then stays byte
-// for byte and the temporary file is removed. Must not be called while this process holds the
-// base file's lock (within an operation of the base on the same file).
+// write); the old file then stays byte for byte and the temporary file is removed. Must not be
+// called while this process holds the base file's lock (within an operation of the base on the
+// same file).
 void WriteFileAtomically(const Text& path, std::string_view bytes);
 
 // The same replacement without taking the lock, for a caller that holds it already. Temporary
