@@ -3,8 +3,16 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "bench/unicode_edge.h"
+#include "toolkit/errors.h"
+
 QString applicationTitle() {
   return QStringLiteral("Словолов");
+}
+
+QString messageOf(const std::exception& e) {
+  if (const auto* own = dynamic_cast<const Exception*>(&e)) return toQString(own->Message());
+  return QString::fromUtf8(e.what());
 }
 
 void MessageBoxReporter::report(const QString& message) {

@@ -3,9 +3,14 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 
 // The application's title, which captions every error box.
 QString applicationTitle();
+
+// The message of e as the user reads it: the library's exceptions carry Windows-1251, every other
+// one (the window's own included) UTF-8.
+QString messageOf(const std::exception& e);
 
 class ErrorReporter {
  public:

@@ -5,8 +5,6 @@
 #include "bench/error_reporter.h"
 #include "bench/font_alias.h"
 #include "bench/tform1.h"
-#include "bench/unicode_edge.h"
-#include "toolkit/errors.h"
 
 int main(int argc, char* argv[]) {
   useWindowFontAlias();
@@ -19,10 +17,8 @@ int main(int argc, char* argv[]) {
     TForm1 form(reporter);
     form.show();
     QApplication::exec();
-  } catch (const Exception& e) {
-    reporter.report(toQString(e.Message()));
   } catch (const std::exception& e) {
-    reporter.report(QString::fromUtf8(e.what()));
+    reporter.report(messageOf(e));
   } catch (...) {
     reporter.report(QString());
   }

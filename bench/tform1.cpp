@@ -321,10 +321,8 @@ void TForm1::closeEvent(QCloseEvent* event) {
 void TForm1::runGuarded(void (TForm1::*handler)()) {
   try {
     (this->*handler)();
-  } catch (const Exception& e) {
-    reporter_.report(toQString(e.Message()));
-  } catch (const std::exception& e) {  // the window's own errors carry UTF-8
-    reporter_.report(QString::fromUtf8(e.what()));
+  } catch (const std::exception& e) {
+    reporter_.report(messageOf(e));
   }
 }
 
