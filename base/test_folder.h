@@ -26,13 +26,23 @@ class TestFolder {
     path_ = pattern;
   }
   ~TestFolder() {
+    namespace fs = std::filesystem;
+    // A test may have left a folder read-only; give the owner its rights back before removing.
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    for (auto it = fs::recursive_directory_iterator(path_, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+      }
+    }
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path_, ignored);
   }
   TestFolder(const TestFolder&) = delete;
   TestFolder& operator=(const TestFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
 
   // The Windows-1251 name of a file in the folder (names here are ASCII).
   Text File(std::string_view name) const { return Text((path_ / name).string()); }

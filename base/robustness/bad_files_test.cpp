@@ -9,7 +9,7 @@
 
 #include "base/ini_file.h"
 #include "base/robustness/file_bytes.h"
-#include "base/robustness/temp_folder.h"
+#include "base/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
@@ -169,7 +169,7 @@ std::vector<std::string> Strings(const std::vector<Text>& texts) {
 }
 
 TEST(BadFiles, AreReadAndWrittenByTheRulesKeepingUntouchedLines) {
-  TempFolder folder;
+  TestFolder folder;
   const fs::path path = folder / "bad.ini";
   for (const BadFile& file : BadFiles()) {
     SCOPED_TRACE(file.label);
@@ -189,7 +189,7 @@ TEST(BadFiles, AreReadAndWrittenByTheRulesKeepingUntouchedLines) {
 }
 
 TEST(BadFiles, DeletingAKeyKeepsEveryOtherLine) {
-  TempFolder folder;
+  TestFolder folder;
   const fs::path path = folder / "bad.ini";
   WriteFileBytes(path, "x=1\n[a]\njunk\r\nk=1\nK=2\r\n\r\n[A]\nk=3");
   IniFile ini(Text(path.string()));
@@ -201,7 +201,7 @@ TEST(BadFiles, DeletingAKeyKeepsEveryOtherLine) {
 }
 
 TEST(BadFiles, ValuesThatTheFileCannotHoldAreRefusedAndNothingIsWritten) {
-  TempFolder folder;
+  TestFolder folder;
   const fs::path path = folder / "bad.ini";
   const std::string content = "[a]\nk=v";
   WriteFileBytes(path, content);
@@ -225,7 +225,7 @@ TEST(BadFiles, ValuesThatTheFileCannotHoldAreRefusedAndNothingIsWritten) {
 // A key that begins with "[" and a value that holds "]" would make the line "[k=v]", which reads
 // back as a section header: the value would be lost and a section appear.
 TEST(BadFiles, AnEntryThatWouldReadAsAHeaderIsRefused) {
-  TempFolder folder;
+  TestFolder folder;
   const fs::path path = folder / "bad.ini";
   const std::string content = "[a]\r\nk=v\r\n";
   WriteFileBytes(path, content);
@@ -249,7 +249,7 @@ TEST(BadFiles, SectionNamesThatAreNoNumbersRaiseTheConversionErrorAndWriteNothin
       {"[abc]\r\n[4_0]\r\n?\xEA\xEE\xF2=a|\r\n", ""},  // met only after the match
       {"[5_y]\r\n", ""},                               // another length: its number is not read
   };
-  TempFolder folder;
+  TestFolder folder;
   const fs::path path = folder / "123.ini";
   const Text cat = cp1251::FromUtf8("кот");
   for (const BadName& name : names) {

@@ -12,7 +12,7 @@
 #include "base/robustness/base_file_format.h"
 #include "base/robustness/child_process.h"
 #include "base/robustness/file_bytes.h"
-#include "base/robustness/temp_folder.h"
+#include "base/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "gmock/gmock.h"
@@ -76,7 +76,7 @@ class ConcurrentWriters : public ::testing::Test {
     }
   }
 
-  TempFolder folder_;
+  TestFolder folder_;
   fs::path base_ = folder_ / "123.ini";
   int reads_ = 0;
 };

@@ -19,7 +19,7 @@
 #include "base/robustness/child_process.h"
 #include "base/robustness/file_bytes.h"
 #include "base/robustness/random_bot_script.h"
-#include "base/robustness/temp_folder.h"
+#include "base/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
@@ -73,8 +73,8 @@ int RemoveLeftovers(const fs::path& folder, const fs::path& keep, const fs::path
 }
 
 TEST(CrashSafety, KilledWriterLeavesTheStateBeforeOrAfterTheCutStep) {
-  TempFolder folder;
-  TempFolder scratchFolder;
+  TestFolder folder;
+  TestFolder scratchFolder;
   const fs::path base = folder / "123.ini";
   std::string state = FilledBase(1500);
   WriteFileBytes(base, state);

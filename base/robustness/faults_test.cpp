@@ -16,7 +16,7 @@
 #include "base/robustness/child_process.h"
 #include "base/robustness/file_bytes.h"
 #include "base/robustness/folder_snapshot.h"
-#include "base/robustness/temp_folder.h"
+#include "base/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
@@ -62,7 +62,7 @@ class Faults : public ::testing::Test {
     return changed;
   }
 
-  TempFolder folder_;
+  TestFolder folder_;
   fs::path base_ = folder_ / "123.ini";
 };
 
@@ -129,7 +129,7 @@ TEST_F(Faults, ABaseFileThatIsASymbolicLinkStaysOneAndItsTargetIsWritten) {
 }
 
 TEST_F(Faults, AChainOfLinksIsFollowedToItsEnd) {
-  TempFolder elsewhere;
+  TestFolder elsewhere;
   const fs::path target = elsewhere / "base.ini";
   WriteFileBytes(target, kSample);
   fs::create_symlink(target, folder_ / "middle.ini");

@@ -10,7 +10,7 @@
 
 #include "base/robustness/file_bytes.h"
 #include "base/robustness/folder_watch.h"
-#include "base/robustness/temp_folder.h"
+#include "base/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
@@ -52,7 +52,7 @@ TEST(FileAccess, EachOperationReadsOnceAndReplacesAtMostOnce) {
       {"WriteVopros", [](vBot& b) { b.base->WriteVopros(T("кит"), T("а")); }, 1, 1},
       {"RemoveVopros", [](vBot& b) { b.base->RemoveVopros(T("кот")); }, 1, 1},
   };
-  TempFolder folder;
+  TestFolder folder;
   const fs::path base = folder / "123.ini";
   // ?кот=мяу| in 4_0, ?пёс=гав|ы| in 4_1.
   const std::string sample =
@@ -72,7 +72,7 @@ TEST(FileAccess, EachOperationReadsOnceAndReplacesAtMostOnce) {
 }
 
 TEST(FileAccess, TheLockFileIsMadeOnceAndNeverReplaced) {
-  TempFolder folder;
+  TestFolder folder;
   vBot bot;
   bot.base = std::make_unique<vDataForBase>(Text((folder / "123.ini").string()));
   ASSERT_EQ(bot.AddVoprosOtvet(T("кот"), T("мяу")), 1);

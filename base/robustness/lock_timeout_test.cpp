@@ -20,7 +20,7 @@
 #include "base/robustness/child_process.h"
 #include "base/robustness/file_bytes.h"
 #include "base/robustness/folder_snapshot.h"
-#include "base/robustness/temp_folder.h"
+#include "base/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
@@ -72,7 +72,7 @@ struct Operation {
 };
 
 TEST(LockTimeout, EveryOperationFailsAfterFiveSecondsAndWritesNothing) {
-  TempFolder folder;
+  TestFolder folder;
   const fs::path base = folder / "123.ini";
   WriteFileBytes(base, kSample);
   const auto holder = LockHolder(folder / "123.ini.lock");
@@ -100,7 +100,7 @@ TEST(LockTimeout, EveryOperationFailsAfterFiveSecondsAndWritesNothing) {
 }
 
 TEST(LockTimeout, AWriterWaitsForAShortHoldAndThenWrites) {
-  TempFolder folder;
+  TestFolder folder;
   const fs::path base = folder / "123.ini";
   WriteFileBytes(base, kSample);
   const auto holder = LockHolder(folder / "123.ini.lock");
