@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "base/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "toolkit/cp1251.h"
@@ -166,22 +166,14 @@ TEST(JsonMode, ToolkitOperations) {
 class JsonModeBase : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/lexomat-cli-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    path_ = dir_ / "base.ini";
     Bot.base = std::make_unique<vDataForBase>(Text(path_.string()));
     Bot.count = 0;
     Bot.otvety = Bot.otvet = Text();
   }
-  void TearDown() override {
-    Bot.base.reset();
-    std::filesystem::remove_all(dir_);
-  }
-  std::string FileBytes() const {
-    std::ifstream in(path_, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::filesystem::path dir_, path_;
+  void TearDown() override { Bot.base.reset(); }
+  std::string FileBytes() const { return ReadBytes(Text(path_.string())); }
+  TestFolder folder_;
+  std::filesystem::path path_ = folder_ / "base.ini";
 };
 
 TEST_F(JsonModeBase, OneBotServesEveryRequest) {
