@@ -528,7 +528,7 @@ void TForm1::Button20Click() {
   TransliterBuffer buffer{};
   vText t;
   t.Transliter(src.c_str(), buffer);
-  const Text output(std::string(buffer.data(), strnlen(buffer.data(), buffer.size())));
+  const Text output = TransliterBufferText(buffer);
   setInd("Transliter " + toQString(output));
 }
 

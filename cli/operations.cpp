@@ -47,7 +47,7 @@ Response RunTransliter(const Arguments& a) {
   std::memcpy(buffer.data(), start.data(), start.size());
   const std::string src = UpToZero(a.text(0));
   vText().Transliter(src.c_str(), buffer);
-  return Ok(Text(std::string(buffer.data(), strnlen(buffer.data(), buffer.size()))));
+  return Ok(TransliterBufferText(buffer));
 }
 
 std::vector<Operation> BuildPrimitives() {

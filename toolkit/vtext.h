@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "toolkit/text.h"
 
@@ -15,6 +17,12 @@ using Truth = std::uint8_t;
 // The size of the caller's output buffer of Transliter, its terminating zero included.
 inline constexpr int kTransliterBufferSize = 255;
 using TransliterBuffer = std::array<char, kTransliterBufferSize>;
+
+// The string that a Transliter buffer holds: its bytes up to the first zero (all of them when
+// it holds none).
+inline Text TransliterBufferText(const TransliterBuffer& buffer) {
+  return Text(std::string(buffer.data(), strnlen(buffer.data(), buffer.size())));
+}
 
 class vText {
  public:
