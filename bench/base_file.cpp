@@ -1,6 +1,5 @@
 #include "bench/base_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStandardPaths>
 #include <cerrno>
@@ -34,10 +33,7 @@ std::string readBytes(const QString& path) {
 }  // namespace
 
 QString baseFilePath() {
-  const QString folder =
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/lexomat";
-  QDir().mkpath(folder);
-  return folder + "/123.ini";
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/lexomat/123.ini";
 }
 
 std::vector<Text> readLines(const QString& path) {

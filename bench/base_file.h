@@ -17,8 +17,7 @@ class FileError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The base file's path; its folder is created when missing (a failure shows later, when the
-// file cannot be read).
+// The base file's path; the window works it out and makes its folder once, at its start.
 QString baseFilePath();
 
 // The lines of the file at path, each ended by CR LF, LF or CR; a last line without an end

@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
@@ -10,13 +12,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <exception>
+#include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "base/atomic_file.h"
@@ -24,6 +24,8 @@
 #include "base/vdataforbase.h"
 #include "bench/base_file.h"
 #include "bench/error_reporter.h"
+#include "bench/memo_lines.h"
+#include "bench/push_button.h"
 #include "bench/spin_edit.h"
 #include "bench/unicode_edge.h"
 #include "toolkit/errors.h"
@@ -58,29 +60,35 @@ QFont windowFont(int designPixelSize, double dpi) {
   return font;
 }
 
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
-
 // Where a control of kind W is stored.
 template <class W>
 using Member = W* TForm1::*;
 
-// The member that a row's control is stored in; its type gives the control's kind.
-using ControlMember = std::variant<Member<QLabel>, Member<QLineEdit>, Member<QPushButton>,
-                                   Member<SpinEdit>, Member<QPlainTextEdit>, Member<QCheckBox>>;
+constexpr TForm1::Kind kindOf(Member<QLabel>) {
+  return TForm1::Kind::Label;
+}
+constexpr TForm1::Kind kindOf(Member<QLineEdit>) {
+  return TForm1::Kind::Edit;
+}
+constexpr TForm1::Kind kindOf(Member<QPushButton>) {
+  return TForm1::Kind::Button;
+}
+constexpr TForm1::Kind kindOf(Member<SpinEdit>) {
+  return TForm1::Kind::SpinEdit;
+}
+constexpr TForm1::Kind kindOf(Member<QPlainTextEdit>) {
+  return TForm1::Kind::Memo;
+}
+constexpr TForm1::Kind kindOf(Member<QCheckBox>) {
+  return TForm1::Kind::CheckBox;
+}
 
-// One control of the window: name, member, design geometry, tab position (-1 for labels, which
-// take no focus), caption or initial text, and for buttons the click handler.
-struct ControlRow {
-  const char* name;
-  ControlMember member;
-  int left, top, width, height;
-  int tab;
-  const char* text;
-  void (TForm1::*click)() = nullptr;
-};
+// Stores a control built for member's row in member.
+template <auto member>
+void store(TForm1& form, QWidget* widget) {
+  using Widget = std::remove_pointer_t<std::remove_reference_t<decltype(form.*member)>>;
+  form.*member = static_cast<Widget*>(widget);
+}
 
 // The sample base that Memo3 holds and the close with CheckBox1 ticked restores.
 const char kSampleBase[] =
@@ -123,189 +131,213 @@ vBot& botWithBase() {
 
 }  // namespace
 
-#define CONTROL(name) #name, &TForm1::name
+// The kind and the store both follow from the member's type, so they cannot disagree.
+#define CONTROL(name) #name, kindOf(&TForm1::name), &store < &TForm1::name>
+
+const TForm1::Control TForm1::kControls[] = {
+    // Question-and-answer base.
+    {CONTROL(Label1), 16, 8, 51, 16, -1, "Вопрос:"},
+    {CONTROL(e1), 16, 24, 121, 24, 8, "курица или яйцо"},
+    {CONTROL(Label2), 144, 8, 43, 16, -1, "Ответ:"},
+    {CONTROL(e2), 144, 24, 121, 24, 9, "динозавр"},
+    {CONTROL(Label3), 272, 8, 193, 16, -1, "при ред. новый ответ/вопрос:"},
+    {CONTROL(e3), 272, 25, 193, 24, 0, "программист"},
+    {CONTROL(Button2), 17, 49, 208, 32, 1, "Добавить вопрос с ответом", &TForm1::Button2Click},
+    {CONTROL(Button1), 17, 81, 208, 32, 4, "Редактировать вопрос", &TForm1::Button1Click},
+    {CONTROL(Button4), 17, 113, 208, 32, 6, "Редактировать ответ", &TForm1::Button4Click},
+    {CONTROL(Button3), 17, 145, 208, 32, 5, "Получить ответ(ы) на вопрос", &TForm1::Button3Click},
+    {CONTROL(Button23), 16, 177, 209, 33, 59, "Удалить вопрос", &TForm1::Button23Click},
+    {CONTROL(Button24), 16, 209, 209, 33, 60, "Удалить ответ", &TForm1::Button24Click},
+    {CONTROL(Button25), 16, 241, 209, 33, 61, "лог", &TForm1::Button25Click},
+    {CONTROL(CheckBox1), 16, 280, 209, 17, 68, "не сохренять в бд"},
+    {CONTROL(Memo2), 17, 305, 232, 192, 2, "Memo2"},
+    {CONTROL(ind), 0, 504, 47, 37, -1, "ind"},
+    {CONTROL(Memo3), 481, 1, 80, 56, 3, kSampleBase},
+    // Middle column.
+    {CONTROL(Label17), 264, 88, 127, 16, -1, "Заменитель фразы"},
+    {CONTROL(Edit2), 264, 104, 209, 24, 10, "ввеликий вввод ввсегда  ввввС"},
+    {CONTROL(Edit3), 472, 104, 25, 24, 11, "вв"},
+    {CONTROL(Edit4), 496, 104, 33, 24, 12, "В"},
+    {CONTROL(Button5), 528, 103, 26, 25, 7, ">", &TForm1::Button5Click},
+    {CONTROL(Label18), 264, 128, 143, 16, -1, "Русскими(из RU и EN)"},
+    {CONTROL(Edit24), 264, 144, 121, 24, 51, "русские?"},
+    {CONTROL(Button19), 384, 144, 25, 25, 52, ">", &TForm1::Button19Click},
+    {CONTROL(Label19), 264, 168, 268, 16, -1, "транслит русских  слов (похожесть букв )"},
+    {CONTROL(Edit25), 264, 184, 121, 24, 53, "бубоныч"},
+    {CONTROL(Button20), 384, 184, 25, 25, 54, ">", &TForm1::Button20Click},
+    {CONTROL(Label20), 264, 208, 87, 16, -1, "анти капслук"},
+    {CONTROL(Edit26), 264, 224, 121, 24, 55, "КаПсЛуК"},
+    {CONTROL(Button21), 384, 224, 25, 25, 56, ">", &TForm1::Button21Click},
+    {CONTROL(Label21), 264, 248, 75, 16, -1, "не тот язык"},
+    {CONTROL(Edit27), 264, 264, 121, 24, 57, "yt njn zpsr ,kznm!"},
+    {CONTROL(Button22), 384, 264, 25, 25, 58, ">", &TForm1::Button22Click},
+    {CONTROL(Label22), 264, 288, 74, 16, -1, "поле чудес"},
+    {CONTROL(Edit28), 264, 304, 121, 24, 63, "б.б. г.н.."},
+    {CONTROL(Edit29), 384, 304, 121, 24, 64, "бубо гонит"},
+    {CONTROL(Button26), 504, 304, 25, 25, 62, ">", &TForm1::Button26Click},
+    // Right column.
+    {CONTROL(Label9), 576, 8, 223, 16, -1, "символы для сбора(без повторов)"},
+    {CONTROL(Edit9), 576, 24, 201, 24, 23, "мой личный состав"},
+    {CONTROL(Button11), 776, 24, 33, 25, 24, ">", &TForm1::Button11Click},
+    {CONTROL(Label10), 576, 48, 220, 16, -1, "есть ли буквы? (учет количества)"},
+    {CONTROL(Edit10), 576, 64, 161, 24, 25, "верь мне врун"},
+    {CONTROL(Edit11), 736, 64, 41, 24, 26, "вв"},
+    {CONTROL(Button12), 776, 64, 33, 25, 27, ">", &TForm1::Button12Click},
+    {CONTROL(Label4), 576, 88, 61, 16, -1, "до после "},
+    {CONTROL(Label23), 728, 88, 89, 16, -1, "разделитель "},
+    {CONTROL(Edit1), 576, 104, 153, 24, 13, "123-456"},
+    {CONTROL(Edit30), 728, 104, 49, 24, 65, "-4"},
+    {CONTROL(Button6), 776, 104, 33, 25, 14, ">", &TForm1::Button6Click},
+    {CONTROL(Label5), 576, 128, 82, 16, -1, "вырезать до"},
+    {CONTROL(Label24), 728, 128, 89, 16, -1, "разделитель "},
+    {CONTROL(Edit5), 576, 144, 153, 24, 15, "123-456"},
+    {CONTROL(Edit31), 728, 144, 49, 24, 66, "3-"},
+    {CONTROL(Button7), 776, 144, 33, 25, 16, ">", &TForm1::Button7Click},
+    {CONTROL(Label6), 576, 168, 166, 16, -1, "Английскими(из RU и EN)"},
+    {CONTROL(Edit6), 576, 184, 89, 24, 17, "Englishe???"},
+    {CONTROL(Button8), 664, 184, 25, 25, 18, ">", &TForm1::Button8Click},
+    {CONTROL(Label7), 576, 208, 369, 16, -1, "замена английских визуальных аналогов(анти-антибот)"},
+    {CONTROL(Edit7), 576, 224, 113, 24, 19, kEdit7Text},
+    {CONTROL(Button9), 688, 224, 25, 25, 20, ">", &TForm1::Button9Click},
+    {CONTROL(Label8), 576, 248, 73, 16, -1, "Анаграмма"},
+    {CONTROL(Edit8), 576, 264, 89, 24, 21, "мировой"},
+    {CONTROL(Button10), 664, 264, 25, 25, 22, ">", &TForm1::Button10Click},
+    {CONTROL(Label11), 576, 288, 117, 16, -1, "Последняя фраза"},
+    {CONTROL(Edit12), 576, 304, 89, 24, 28, "пример"},
+    {CONTROL(CSpinEdit1), 664, 304, 49, 26, 40, "3"},
+    {CONTROL(Button13), 712, 304, 25, 25, 29, ">", &TForm1::Button13Click},
+    {CONTROL(Label12), 576, 328, 196, 16, -1, "проверка фразы в диапазоне"},
+    {CONTROL(Edit13), 576, 344, 89, 24, 30, "космонавт"},
+    {CONTROL(Edit18), 664, 344, 57, 24, 43, "мон"},
+    {CONTROL(CSpinEdit2), 720, 344, 33, 26, 41, "2"},
+    {CONTROL(CSpinEdit3), 752, 344, 33, 26, 42, "6"},
+    {CONTROL(Button14), 784, 344, 25, 25, 31, ">", &TForm1::Button14Click},
+    {CONTROL(Label13), 576, 368, 405, 16, -1,
+     "количество фраз в диапазоне (вернет кол-во if>0 правильно) "},
+    {CONTROL(Edit14), 576, 384, 137, 24, 32, "гигиена гиены"},
+    {CONTROL(Edit19), 712, 384, 57, 24, 46, "ги"},
+    {CONTROL(CSpinEdit4), 768, 384, 33, 26, 44, "1"},
+    {CONTROL(CSpinEdit5), 800, 384, 33, 26, 45, "4"},
+    {CONTROL(Button15), 832, 384, 25, 25, 33, ">", &TForm1::Button15Click},
+    {CONTROL(Label14), 576, 408, 194, 16, -1, "вырезать от фразы до фразы"},
+    {CONTROL(Edit15), 576, 424, 121, 24, 34, "ктобубонесть"},
+    {CONTROL(Edit20), 696, 424, 41, 24, 47, "кто"},
+    {CONTROL(Edit21), 736, 424, 41, 24, 48, "есть"},
+    {CONTROL(Button16), 776, 424, 25, 25, 35, ">", &TForm1::Button16Click},
+    {CONTROL(Label15), 576, 448, 182, 16, -1, "имеются ли                     фразы"},
+    {CONTROL(Label25), 792, 448, 89, 16, -1, "разделитель "},
+    {CONTROL(Edit16), 576, 464, 137, 24, 36, "супер пупер слова"},
+    {CONTROL(Edit22), 712, 464, 81, 24, 49, "пер-во-суп"},
+    {CONTROL(Edit32), 792, 464, 49, 24, 67, "-"},
+    {CONTROL(Button17), 840, 464, 25, 25, 37, ">", &TForm1::Button17Click},
+    {CONTROL(Label16), 576, 488, 61, 16, -1, "сравнить"},
+    {CONTROL(Edit17), 576, 504, 89, 24, 38, "Бубо"},
+    {CONTROL(Edit23), 664, 504, 97, 24, 50, "Бубо"},
+    {CONTROL(Button18), 760, 504, 25, 25, 39, ">", &TForm1::Button18Click},
+};
+
+#undef CONTROL
+
+QWidget* TForm1::createControl(const Control& row, double dpi) {
+  const QString text = QString::fromUtf8(row.text);
+  QWidget* widget = nullptr;
+  switch (row.kind) {
+    case Kind::Label: {
+      auto* label = new QLabel(text, this);
+      label->setTextFormat(Qt::PlainText);  // a result is shown as it stands, never as HTML
+      widget = label;
+      break;
+    }
+    case Kind::Edit: {
+      auto* edit = new QLineEdit(text, this);
+      edit->setCursorPosition(0);  // shows its text from the first letter, not scrolled to the end
+      widget = edit;
+      break;
+    }
+    case Kind::Button: {
+      auto* button = new PushButton(text, this);
+      connect(button, &QPushButton::clicked, this,
+              [this, click = row.click] { runGuarded(click); });
+      widget = button;
+      break;
+    }
+    case Kind::SpinEdit: {
+      auto* spin = new SpinEdit(this);
+      spin->setValue(StrToInt(toText(text)));
+      widget = spin;
+      break;
+    }
+    case Kind::Memo: {
+      auto* memo = new QPlainTextEdit(text, this);
+      memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+      memo->setTabChangesFocus(true);
+      widget = memo;
+      break;
+    }
+    case Kind::CheckBox:
+      widget = new QCheckBox(text, this);
+      break;
+  }
+  row.store(*this, widget);
+  widget->setObjectName(QString::fromLatin1(row.name));
+  widget->setGeometry(scaledGeometry(row.left, row.top, row.width, row.height, dpi));
+  if (row.kind == Kind::Label) widget->adjustSize();
+  return widget;
+}
 
 void TForm1::createControls() {
-  static const ControlRow kRows[] = {
-      // Question-and-answer base.
-      {CONTROL(Label1), 16, 8, 51, 16, -1, "Вопрос:"},
-      {CONTROL(e1), 16, 24, 121, 24, 8, "курица или яйцо"},
-      {CONTROL(Label2), 144, 8, 43, 16, -1, "Ответ:"},
-      {CONTROL(e2), 144, 24, 121, 24, 9, "динозавр"},
-      {CONTROL(Label3), 272, 8, 193, 16, -1, "при ред. новый ответ/вопрос:"},
-      {CONTROL(e3), 272, 25, 193, 24, 0, "программист"},
-      {CONTROL(Button2), 17, 49, 208, 32, 1, "Добавить вопрос с ответом", &TForm1::Button2Click},
-      {CONTROL(Button1), 17, 81, 208, 32, 4, "Редактировать вопрос", &TForm1::Button1Click},
-      {CONTROL(Button4), 17, 113, 208, 32, 6, "Редактировать ответ", &TForm1::Button4Click},
-      {CONTROL(Button3), 17, 145, 208, 32, 5, "Получить ответ(ы) на вопрос", &TForm1::Button3Click},
-      {CONTROL(Button23), 16, 177, 209, 33, 59, "Удалить вопрос", &TForm1::Button23Click},
-      {CONTROL(Button24), 16, 209, 209, 33, 60, "Удалить ответ", &TForm1::Button24Click},
-      {CONTROL(Button25), 16, 241, 209, 33, 61, "лог", &TForm1::Button25Click},
-      {CONTROL(CheckBox1), 16, 280, 209, 17, 68, "не сохренять в бд"},
-      {CONTROL(Memo2), 17, 305, 232, 192, 2, "Memo2"},
-      {CONTROL(ind), 0, 504, 47, 37, -1, "ind"},
-      {CONTROL(Memo3), 481, 1, 80, 56, 3, kSampleBase},
-      // Middle column.
-      {CONTROL(Label17), 264, 88, 127, 16, -1, "Заменитель фразы"},
-      {CONTROL(Edit2), 264, 104, 209, 24, 10, "ввеликий вввод ввсегда  ввввС"},
-      {CONTROL(Edit3), 472, 104, 25, 24, 11, "вв"},
-      {CONTROL(Edit4), 496, 104, 33, 24, 12, "В"},
-      {CONTROL(Button5), 528, 103, 26, 25, 7, ">", &TForm1::Button5Click},
-      {CONTROL(Label18), 264, 128, 143, 16, -1, "Русскими(из RU и EN)"},
-      {CONTROL(Edit24), 264, 144, 121, 24, 51, "русские?"},
-      {CONTROL(Button19), 384, 144, 25, 25, 52, ">", &TForm1::Button19Click},
-      {CONTROL(Label19), 264, 168, 268, 16, -1, "транслит русских  слов (похожесть букв )"},
-      {CONTROL(Edit25), 264, 184, 121, 24, 53, "бубоныч"},
-      {CONTROL(Button20), 384, 184, 25, 25, 54, ">", &TForm1::Button20Click},
-      {CONTROL(Label20), 264, 208, 87, 16, -1, "анти капслук"},
-      {CONTROL(Edit26), 264, 224, 121, 24, 55, "КаПсЛуК"},
-      {CONTROL(Button21), 384, 224, 25, 25, 56, ">", &TForm1::Button21Click},
-      {CONTROL(Label21), 264, 248, 75, 16, -1, "не тот язык"},
-      {CONTROL(Edit27), 264, 264, 121, 24, 57, "yt njn zpsr ,kznm!"},
-      {CONTROL(Button22), 384, 264, 25, 25, 58, ">", &TForm1::Button22Click},
-      {CONTROL(Label22), 264, 288, 74, 16, -1, "поле чудес"},
-      {CONTROL(Edit28), 264, 304, 121, 24, 63, "б.б. г.н.."},
-      {CONTROL(Edit29), 384, 304, 121, 24, 64, "бубо гонит"},
-      {CONTROL(Button26), 504, 304, 25, 25, 62, ">", &TForm1::Button26Click},
-      // Right column.
-      {CONTROL(Label9), 576, 8, 223, 16, -1, "символы для сбора(без повторов)"},
-      {CONTROL(Edit9), 576, 24, 201, 24, 23, "мой личный состав"},
-      {CONTROL(Button11), 776, 24, 33, 25, 24, ">", &TForm1::Button11Click},
-      {CONTROL(Label10), 576, 48, 220, 16, -1, "есть ли буквы? (учет количества)"},
-      {CONTROL(Edit10), 576, 64, 161, 24, 25, "верь мне врун"},
-      {CONTROL(Edit11), 736, 64, 41, 24, 26, "вв"},
-      {CONTROL(Button12), 776, 64, 33, 25, 27, ">", &TForm1::Button12Click},
-      {CONTROL(Label4), 576, 88, 61, 16, -1, "до после "},
-      {CONTROL(Label23), 728, 88, 89, 16, -1, "разделитель "},
-      {CONTROL(Edit1), 576, 104, 153, 24, 13, "123-456"},
-      {CONTROL(Edit30), 728, 104, 49, 24, 65, "-4"},
-      {CONTROL(Button6), 776, 104, 33, 25, 14, ">", &TForm1::Button6Click},
-      {CONTROL(Label5), 576, 128, 82, 16, -1, "вырезать до"},
-      {CONTROL(Label24), 728, 128, 89, 16, -1, "разделитель "},
-      {CONTROL(Edit5), 576, 144, 153, 24, 15, "123-456"},
-      {CONTROL(Edit31), 728, 144, 49, 24, 66, "3-"},
-      {CONTROL(Button7), 776, 144, 33, 25, 16, ">", &TForm1::Button7Click},
-      {CONTROL(Label6), 576, 168, 166, 16, -1, "Английскими(из RU и EN)"},
-      {CONTROL(Edit6), 576, 184, 89, 24, 17, "Englishe???"},
-      {CONTROL(Button8), 664, 184, 25, 25, 18, ">", &TForm1::Button8Click},
-      {CONTROL(Label7), 576, 208, 369, 16, -1,
-       "замена английских визуальных аналогов(анти-антибот)"},
-      {CONTROL(Edit7), 576, 224, 113, 24, 19, kEdit7Text},
-      {CONTROL(Button9), 688, 224, 25, 25, 20, ">", &TForm1::Button9Click},
-      {CONTROL(Label8), 576, 248, 73, 16, -1, "Анаграмма"},
-      {CONTROL(Edit8), 576, 264, 89, 24, 21, "мировой"},
-      {CONTROL(Button10), 664, 264, 25, 25, 22, ">", &TForm1::Button10Click},
-      {CONTROL(Label11), 576, 288, 117, 16, -1, "Последняя фраза"},
-      {CONTROL(Edit12), 576, 304, 89, 24, 28, "пример"},
-      {CONTROL(CSpinEdit1), 664, 304, 49, 26, 40, "3"},
-      {CONTROL(Button13), 712, 304, 25, 25, 29, ">", &TForm1::Button13Click},
-      {CONTROL(Label12), 576, 328, 196, 16, -1, "проверка фразы в диапазоне"},
-      {CONTROL(Edit13), 576, 344, 89, 24, 30, "космонавт"},
-      {CONTROL(Edit18), 664, 344, 57, 24, 43, "мон"},
-      {CONTROL(CSpinEdit2), 720, 344, 33, 26, 41, "2"},
-      {CONTROL(CSpinEdit3), 752, 344, 33, 26, 42, "6"},
-      {CONTROL(Button14), 784, 344, 25, 25, 31, ">", &TForm1::Button14Click},
-      {CONTROL(Label13), 576, 368, 405, 16, -1,
-       "количество фраз в диапазоне (вернет кол-во if>0 правильно) "},
-      {CONTROL(Edit14), 576, 384, 137, 24, 32, "гигиена гиены"},
-      {CONTROL(Edit19), 712, 384, 57, 24, 46, "ги"},
-      {CONTROL(CSpinEdit4), 768, 384, 33, 26, 44, "1"},
-      {CONTROL(CSpinEdit5), 800, 384, 33, 26, 45, "4"},
-      {CONTROL(Button15), 832, 384, 25, 25, 33, ">", &TForm1::Button15Click},
-      {CONTROL(Label14), 576, 408, 194, 16, -1, "вырезать от фразы до фразы"},
-      {CONTROL(Edit15), 576, 424, 121, 24, 34, "ктобубонесть"},
-      {CONTROL(Edit20), 696, 424, 41, 24, 47, "кто"},
-      {CONTROL(Edit21), 736, 424, 41, 24, 48, "есть"},
-      {CONTROL(Button16), 776, 424, 25, 25, 35, ">", &TForm1::Button16Click},
-      {CONTROL(Label15), 576, 448, 182, 16, -1, "имеются ли                     фразы"},
-      {CONTROL(Label25), 792, 448, 89, 16, -1, "разделитель "},
-      {CONTROL(Edit16), 576, 464, 137, 24, 36, "супер пупер слова"},
-      {CONTROL(Edit22), 712, 464, 81, 24, 49, "пер-во-суп"},
-      {CONTROL(Edit32), 792, 464, 49, 24, 67, "-"},
-      {CONTROL(Button17), 840, 464, 25, 25, 37, ">", &TForm1::Button17Click},
-      {CONTROL(Label16), 576, 488, 61, 16, -1, "сравнить"},
-      {CONTROL(Edit17), 576, 504, 89, 24, 38, "Бубо"},
-      {CONTROL(Edit23), 664, 504, 97, 24, 50, "Бубо"},
-      {CONTROL(Button18), 760, 504, 25, 25, 39, ">", &TForm1::Button18Click},
-  };
-
   const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
   setFont(windowFont(13, dpi));
-  std::vector<std::pair<int, QWidget*>> tabOrder;
-  for (const ControlRow& row : kRows) {
-    const QString text = QString::fromUtf8(row.text);
-    QWidget* widget = std::visit(
-        Overloaded{
-            [&](Member<QLabel> member) -> QWidget* {
-              auto* label = new QLabel(text, this);
-              label->setTextFormat(Qt::PlainText);  // a result is shown as it stands, never as HTML
-              return this->*member = label;
-            },
-            [&](Member<QLineEdit> member) -> QWidget* {
-              return this->*member = new QLineEdit(text, this);
-            },
-            [&](Member<QPushButton> member) -> QWidget* {
-              auto* button = new QPushButton(text, this);
-              connect(button, &QPushButton::clicked, this,
-                      [this, click = row.click] { runGuarded(click); });
-              return this->*member = button;
-            },
-            [&](Member<SpinEdit> member) -> QWidget* {
-              auto* spin = new SpinEdit(this);
-              spin->setValue(StrToInt(toText(text)));
-              return this->*member = spin;
-            },
-            [&](Member<QPlainTextEdit> member) -> QWidget* {
-              auto* memo = new QPlainTextEdit(text, this);
-              memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-              memo->setTabChangesFocus(true);
-              return this->*member = memo;
-            },
-            [&](Member<QCheckBox> member) -> QWidget* {
-              return this->*member = new QCheckBox(text, this);
-            },
-        },
-        row.member);
-    widget->setObjectName(QString::fromLatin1(row.name));
-    widget->setGeometry(scaledGeometry(row.left, row.top, row.width, row.height, dpi));
-    if (auto* label = qobject_cast<QLabel*>(widget)) label->adjustSize();
-    if (row.tab >= 0) tabOrder.emplace_back(row.tab, widget);
+  std::vector<std::pair<int, QWidget*>> focusable;
+  for (const Control& row : kControls) {
+    QWidget* widget = createControl(row, dpi);
+    if (row.tab >= 0) focusable.emplace_back(row.tab, widget);
   }
+  chainTabOrder(std::move(focusable));
+  styleInd(dpi);
+  Memo3->hide();
+  CheckBox1->setChecked(true);
+  e3->setFocus();
+  styleWindow(dpi);
+}
 
-  std::sort(tabOrder.begin(), tabOrder.end());
-  for (std::size_t i = 1; i < tabOrder.size(); ++i)
-    setTabOrder(tabOrder[i - 1].second, tabOrder[i].second);
+void TForm1::chainTabOrder(std::vector<std::pair<int, QWidget*>> focusable) {
+  std::sort(focusable.begin(), focusable.end());
+  for (std::size_t i = 1; i < focusable.size(); ++i)
+    setTabOrder(focusable[i - 1].second, focusable[i].second);
+}
 
+void TForm1::styleInd(double dpi) {
   // ind has its own look: bold lime on black, not the window's.
-  QFont indFont = windowFont(32, dpi);
-  indFont.setBold(true);
-  ind->setFont(indFont);
-  QPalette indPalette = ind->palette();
-  indPalette.setColor(QPalette::Window, Qt::black);
-  indPalette.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
-  ind->setPalette(indPalette);
+  QFont font = windowFont(32, dpi);
+  font.setBold(true);
+  ind->setFont(font);
+  QPalette palette = ind->palette();
+  palette.setColor(QPalette::Window, Qt::black);
+  palette.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
+  ind->setPalette(palette);
   // Explicit roles: otherwise ind would take the window's button-face role set below.
   ind->setBackgroundRole(QPalette::Window);
   ind->setForegroundRole(QPalette::WindowText);
   ind->setAutoFillBackground(true);
   ind->adjustSize();
+}
 
-  Memo3->hide();
-  CheckBox1->setChecked(true);
-  e3->setFocus();
-
+void TForm1::styleWindow(double dpi) {
   setWindowTitle(QStringLiteral("Lexomat"));
   setWindowIcon(QIcon(QStringLiteral(":/lexomat/lexomat.png")));
-  setBackgroundRole(QPalette::Button);  // the window wears the button-face colour
+  // The window fills its background with the button-face colour (the palette's Button role), as
+  // the platform paints a form; labels and the check box fill nothing and show it through.
+  setBackgroundRole(QPalette::Button);
+  setAutoFillBackground(true);
   move(scaledPixels(160, dpi), scaledPixels(118, dpi));
   resize(scaledPixels(1031, dpi), scaledPixels(589, dpi));
 }
 
-#undef CONTROL
-
 TForm1::TForm1(ErrorReporter& reporter, QWidget* parent) : QWidget(parent), reporter_(reporter) {
   Form1 = this;
   createControls();
+  memo2Lines_ = new MemoLines(Memo2);
   runGuarded(&TForm1::FormCreate);
 }
 
@@ -332,19 +364,20 @@ void TForm1::setInd(const QString& caption) {
 }
 
 void TForm1::reloadMemo2() {
-  QStringList lines;
-  for (const Text& line : readLines(baseFilePath())) lines.append(toQString(line));
-  Memo2->setPlainText(lines.join(QChar('\n')));
+  memo2Lines_->show(readLines(basePath_));
 }
 
 void TForm1::FormCreate() {
-  Bot.base = std::make_unique<vDataForBase>(toText(baseFilePath()));
+  basePath_ = baseFilePath();
+  // A folder that cannot be made shows as the base file's failure to open, just below.
+  QDir().mkpath(QFileInfo(basePath_).path());
+  Bot.base = std::make_unique<vDataForBase>(toText(basePath_));
   reloadMemo2();
 }
 
 void TForm1::FormClose() {
   if (!CheckBox1->isChecked()) return;
-  WriteFileAtomically(toText(baseFilePath()), joinWithCrLf(linesOf(Memo3)));
+  WriteFileAtomically(toText(basePath_), joinWithCrLf(linesOf(Memo3)));
 }
 
 // --- Base actions: each reloads Memo2 after its call, whatever the call returned. ---
@@ -429,6 +462,7 @@ void TForm1::Button7Click() {
   const Text head = t.CutDo(text, razd);
   setInd("CutDo вырезал " + toQString(head));
   Edit5->setText(toQString(text));
+  Edit5->setCursorPosition(0);
 }
 
 void TForm1::Button13Click() {

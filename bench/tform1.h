@@ -3,7 +3,10 @@
 // Controls and handlers keep the names users and tests know them by (e1, Edit13, Button26Click).
 #pragma once
 
+#include <QString>
 #include <QWidget>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QCloseEvent;
@@ -12,6 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class ErrorReporter;
+class MemoLines;
 class SpinEdit;
 
 class TForm1 : public QWidget {
@@ -37,6 +41,9 @@ class TForm1 : public QWidget {
   SpinEdit *CSpinEdit1, *CSpinEdit2, *CSpinEdit3, *CSpinEdit4, *CSpinEdit5;
   QPlainTextEdit *Memo2, *Memo3;
   QCheckBox* CheckBox1;
+
+  // The kinds of control the window is built from.
+  enum class Kind { Label, Edit, Button, SpinEdit, Memo, CheckBox };
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -76,7 +83,31 @@ class TForm1 : public QWidget {
   void Button22Click();
   void Button26Click();
 
+  // One control of the window: name, kind and where it is stored, design geometry, tab
+  // position (-1 for labels, which take no focus), caption or initial text, and for buttons the
+  // click handler.
+  struct Control {
+    const char* name;
+    Kind kind;
+    void (*store)(TForm1&, QWidget*);
+    int left, top, width, height;
+    int tab;
+    const char* text;
+    void (TForm1::*click)() = nullptr;
+  };
+  // Every control, in the order they are built.
+  static const Control kControls[];
+
+  // Builds every control from kControls, then the tab order, ind's look and the window's.
   void createControls();
+  // Builds the control of row at its place scaled to dpi, and stores it in its member.
+  QWidget* createControl(const Control& row, double dpi);
+  // Chains the focusable controls by their tab positions.
+  void chainTabOrder(std::vector<std::pair<int, QWidget*>> focusable);
+  // Bold lime on black at the large size.
+  void styleInd(double dpi);
+  // Caption, icon, button-face background, place and size.
+  void styleWindow(double dpi);
   // Runs a handler; an exception that escapes it is reported and the window goes on.
   void runGuarded(void (TForm1::*handler)());
   // Sets ind's caption and lets it size itself to it.
@@ -85,6 +116,8 @@ class TForm1 : public QWidget {
   void reloadMemo2();
 
   ErrorReporter& reporter_;
+  QString basePath_;       // the base file, fixed by FormCreate
+  MemoLines* memo2Lines_;  // keeps Memo2 showing the base file's lines
 };
 
 // The one window object of the program; null while there is none.

@@ -1,0 +1,116 @@
+#include "bench/memo_lines.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <utility>
+
+#include "bench/unicode_edge.h"
+
+namespace {
+
+// Lines per step of the filling: a step of the document's layout costs a few microseconds a
+// line, so a chunk keeps the window answering within a few tens of milliseconds.
+constexpr std::size_t kChunk = 4000;
+
+// Lines [from, from + count) joined by LF, with one more LF before (lead) or after (trail).
+QString joined(const std::vector<Text>& lines, std::size_t from, std::size_t count, bool lead,
+               bool trail) {
+  QString text;
+  if (lead) text += QChar('\n');
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (i > from) text += QChar('\n');
+    text += toQString(lines[i]);
+  }
+  if (trail) text += QChar('\n');
+  return text;
+}
+
+}  // namespace
+
+MemoLines::MemoLines(QPlainTextEdit* memo) : QObject(memo), memo_(memo) {
+  next_.setSingleShot(true);
+  next_.setInterval(0);
+  connect(&next_, &QTimer::timeout, this, &MemoLines::loadChunk);
+  connect(memo_->document(), &QTextDocument::contentsChanged, this, [this] {
+    if (!changing_) edited_ = true;
+  });
+}
+
+void MemoLines::show(std::vector<Text> lines) {
+  if (edited_) {
+    lines_ = std::move(lines);
+    edited_ = false;
+    replaceAll();
+    return;
+  }
+  const std::size_t common = std::min(lines_.size(), lines.size());
+  std::size_t from = 0;  // equal lines at the start of both lists
+  while (from < common && lines_[from] == lines[from]) ++from;
+  std::size_t tail = 0;  // equal lines at the end of both lists, after from
+  while (tail < common - from && lines_[lines_.size() - 1 - tail] == lines[lines.size() - 1 - tail])
+    ++tail;
+  const bool whole = !filling();
+  const std::size_t oldTo = lines_.size() - tail;
+  lines_ = std::move(lines);
+  const std::size_t newTo = lines_.size() - tail;
+  if (from >= loaded_) {  // the memo holds only equal lines; the rest is still to arrive
+    if (filling()) next_.start();
+    return;
+  }
+  if (whole && newTo - from <= kChunk) {
+    replaceShown(from, oldTo, newTo - from);
+    loaded_ = lines_.size();
+    return;
+  }
+  // A long stretch, or one beyond what has arrived: cut back to the equal start, fill from there.
+  replaceShown(from, loaded_, 0);
+  loaded_ = from;
+  loadChunk();
+}
+
+void MemoLines::replaceAll() {
+  changing_ = true;
+  memo_->clear();
+  changing_ = false;
+  loaded_ = 0;
+  loadChunk();
+}
+
+void MemoLines::replaceShown(std::size_t from, std::size_t to, std::size_t count) {
+  QTextDocument* document = memo_->document();
+  const int end = document->characterCount() - 1;  // before the document's closing separator
+  auto startOf = [&](std::size_t line) {
+    return document->findBlockByNumber(static_cast<int>(line)).position();
+  };
+  QTextCursor cursor(document);
+  QString text;
+  if (to < loaded_) {  // lines stay after the stretch: each new line ends with its LF
+    cursor.setPosition(startOf(from));
+    cursor.setPosition(startOf(to), QTextCursor::KeepAnchor);
+    text = joined(lines_, from, count, false, count > 0);
+  } else if (from > 0) {  // the stretch ends the memo: each new line starts with its LF
+    cursor.setPosition(from < loaded_ ? startOf(from) - 1 : end);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    text = joined(lines_, from, count, count > 0, false);
+  } else {
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    text = joined(lines_, 0, count, false, false);
+  }
+  changing_ = true;
+  document->setUndoRedoEnabled(false);  // the user's undo never brings back an old base
+  cursor.insertText(text);
+  document->setUndoRedoEnabled(true);
+  changing_ = false;
+}
+
+void MemoLines::loadChunk() {
+  const std::size_t count = std::min(kChunk, lines_.size() - loaded_);
+  replaceShown(loaded_, loaded_, count);
+  loaded_ += count;
+  if (filling()) next_.start();
+}
