@@ -24,6 +24,7 @@
 #include "base/vdataforbase.h"
 #include "bench/base_file.h"
 #include "bench/error_reporter.h"
+#include "bench/memo.h"
 #include "bench/memo_lines.h"
 #include "bench/push_button.h"
 #include "bench/spin_edit.h"
@@ -268,7 +269,7 @@ QWidget* TForm1::createControl(const Control& row, double dpi) {
       break;
     }
     case Kind::Memo: {
-      auto* memo = new QPlainTextEdit(text, this);
+      auto* memo = new Memo(text, this);
       memo->setLineWrapMode(QPlainTextEdit::NoWrap);
       memo->setTabChangesFocus(true);
       widget = memo;
