@@ -9,13 +9,16 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <memory>
 
 #include "base/vbot.h"
@@ -83,6 +86,24 @@ QStringList sampleWithout(int index) {
 
 QStringList samplePlus(const QString& line) {
   return kSampleLines + QStringList{line};
+}
+
+// A base of that many questions "q0000", "q0001", ... with answers "a|b|", in sections of 1988
+// keys as the base names them.
+QStringList largeBase(int questions) {
+  QStringList lines;
+  for (int i = 0; i < questions; ++i) {
+    if (i % 1988 == 0) lines.append(QString("[6_%1]").arg(i / 1988));
+    lines.append(QString("?q%1=a|b|").arg(i, 4, 10, QChar('0')));
+  }
+  return lines;
+}
+
+// The base file's lines, joined as the memo shows them.
+QString baseFileText() {
+  QString text = QString::fromStdString(cp1251::ToUtf8(Text(readFile(basePath()).toStdString())));
+  if (text.endsWith("\r\n")) text.chop(2);
+  return text.replace("\r\n", "\n");
 }
 
 class RecordingReporter : public ErrorReporter {
@@ -190,14 +211,35 @@ class TForm1Test : public QObject {
   // --- The window ---
 
   void opensWithFocusInE3AndTabsInDesignedOrder() {
+    // Every focusable control in its designed tab position, 0 to 68.
+    const QStringList designed = {
+        "e3",         "Button2",  "Memo2",      "Memo3",      "Button1",    "Button3",
+        "Button4",    "Button5",  "e1",         "e2",         "Edit2",      "Edit3",
+        "Edit4",      "Edit1",    "Button6",    "Edit5",      "Button7",    "Edit6",
+        "Button8",    "Edit7",    "Button9",    "Edit8",      "Button10",   "Edit9",
+        "Button11",   "Edit10",   "Edit11",     "Button12",   "Edit12",     "Button13",
+        "Edit13",     "Button14", "Edit14",     "Button15",   "Edit15",     "Button16",
+        "Edit16",     "Button17", "Edit17",     "Button18",   "CSpinEdit1", "CSpinEdit2",
+        "CSpinEdit3", "Edit18",   "CSpinEdit4", "CSpinEdit5", "Edit19",     "Edit20",
+        "Edit21",     "Edit22",   "Edit23",     "Edit24",     "Button19",   "Edit25",
+        "Button20",   "Edit26",   "Button21",   "Edit27",     "Button22",   "Button23",
+        "Button24",   "Button25", "Button26",   "Edit28",     "Edit29",     "Edit30",
+        "Edit31",     "Edit32",   "CheckBox1",
+    };
+    QCOMPARE(designed.size(), 69);
     Bench bench;
     QVERIFY(QTest::qWaitForWindowActive(&bench.form));
     QCOMPARE(QApplication::focusWidget(), bench.form.e3);
-    // Memo3 (tab 3) is hidden and skipped.
-    for (const char* next : {"Button2", "Memo2", "Button1", "Button3", "Button4", "Button5"}) {
+    // Memo3 is hidden and skipped; after the last control the focus comes back to e3.
+    QStringList expected = designed;
+    expected.removeOne("Memo3");
+    expected.append("e3");
+    QStringList visited;
+    for (int i = 1; i < expected.size(); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      QCOMPARE(QApplication::focusWidget()->objectName(), QString(next));
+      visited.append(QApplication::focusWidget()->objectName());
     }
+    QCOMPARE(visited, expected.mid(1));
   }
 
   void layoutIsScaledFrom120DpiToTheScreen() {
@@ -219,15 +261,80 @@ class TForm1Test : public QObject {
   }
 
   void labelsSizeThemselvesToTheirCaptions() {
+    if (QGuiApplication::primaryScreen()->logicalDotsPerInch() != 96 ||
+        !QFontDatabase::hasFamily("Liberation Sans"))
+      QSKIP("the expected sizes are measured for Liberation Sans at 96 dpi");
     Bench bench;
+    QCOMPARE(bench.form.Label1->size(), QSize(37, 12));    // "Вопрос:"
+    QCOMPARE(bench.form.Label15->size(), QSize(144, 12));  // its 21 blanks included
+    QCOMPARE(bench.form.ind->size(), QSize(39, 30));       // "ind", large and bold
     bench.click("Button5");
-    for (QLabel* label : bench.form.findChildren<QLabel*>())
-      QCOMPARE(label->size(), label->sizeHint());
+    QCOMPARE(bench.form.ind->size(), QSize(532, 30));  // "ZamenitelFraz Великий Ввод Всегда  ВВС"
+  }
+
+  void windowIsFilledWithTheButtonFace() {
+    const QPalette saved = QApplication::palette();
+    QPalette palette = saved;
+    palette.setColor(QPalette::Window, QColor(0xC0, 0x20, 0x20));
+    palette.setColor(QPalette::Button, QColor(0x20, 0x40, 0xC0));
+    QApplication::setPalette(palette);
+    QImage picture;
+    {
+      Bench bench;
+      picture = bench.form.grab().toImage();
+    }
+    QApplication::setPalette(saved);
+    // The bottom right corner holds no control.
+    QCOMPARE(picture.pixelColor(picture.width() - 3, picture.height() - 3),
+             QColor(0x20, 0x40, 0xC0));
+  }
+
+  void returnAndEnterPressAFocusedButton_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+  }
+
+  void returnAndEnterPressAFocusedButton() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    Bench bench;
+    QVERIFY(QTest::qWaitForWindowActive(&bench.form));
+    bench.form.Button10->setFocus();
+    QTest::keyClick(bench.form.Button10, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(bench.ind(), QString("Anagramma виймоор"));
+    QVERIFY(!bench.form.Button10->isDefault());
+  }
+
+  void everyEditShowsTheStartOfItsText() {
+    Bench bench;
+    for (QLineEdit* edit : bench.form.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+      QVERIFY2(edit->cursorPosition() == 0, qPrintable(edit->objectName()));
+    bench.type("Edit5", "начало-конец");
+    bench.type("Edit31", "-");
+    bench.click("Button7");
+    QCOMPARE(bench.form.Edit5->cursorPosition(), 0);
   }
 
   void windowIconHasA32PixelPicture() {
     Bench bench;
     QVERIFY(bench.form.windowIcon().availableSizes().contains(QSize(32, 32)));
+  }
+
+  void memo2FrameIsWholeAtFractionalScale() {
+    Bench bench;
+    const qreal ratio = bench.form.devicePixelRatioF();
+    if (ratio == std::floor(ratio)) QSKIP("run with QT_SCALE_FACTOR=1.5, as at 144 dpi");
+    // The text area, rounded out to device pixels, stops before the frame's right and bottom
+    // lines, rounded in; otherwise its paint covers them.
+    const QPlainTextEdit* memo = bench.form.Memo2;
+    const QRect area = memo->viewport()->geometry();
+    QVERIFY(std::ceil((area.x() + area.width()) * ratio) <=
+            std::floor((memo->width() - 1) * ratio));
+    QVERIFY(std::ceil((area.y() + area.height()) * ratio) <=
+            std::floor((memo->height() - 1) * ratio));
   }
 
   // --- Toolkit rows ---
@@ -394,6 +501,46 @@ class TForm1Test : public QObject {
     QCOMPARE(bench.reporter.messages, QStringList());
     QCOMPARE(readFile(basePath()), fileBytes(base));
     QCOMPARE(bench.memo2(), reloadsMemo2 ? base.join('\n') : QString("typed by the user"));
+  }
+
+  void memo2FollowsEachBaseActionInPlace() {
+    writeBase(largeBase(6000));
+    Bench bench;
+    QTRY_COMPARE(bench.memo2(), baseFileText());  // the memo fills in from the event loop
+    QScrollBar* scroll = bench.form.Memo2->verticalScrollBar();
+    scroll->setValue(3000);
+    const QList<QPair<Inputs, QString>> actions = {
+        {{{"e1", "q3000"}, {"e2", "c"}}, "Button2"},
+        {{{"e1", "q3001"}, {"e3", "w3001"}}, "Button1"},
+        {{{"e1", "q3002"}, {"e2", "a"}, {"e3", "z"}}, "Button4"},
+        {{{"e1", "q3003"}}, "Button23"},
+        {{{"e1", "q3004"}, {"e2", "b"}}, "Button24"},
+    };
+    for (const auto& [inputs, button] : actions) {
+      const QString before = baseFileText();
+      for (const auto& [name, text] : inputs) bench.type(name, text);
+      bench.click(button);
+      QVERIFY2(bench.ind().endsWith(" 1"), qPrintable(bench.ind()));
+      QVERIFY(baseFileText() != before);
+      QCOMPARE(bench.memo2(), baseFileText());
+      // Only the changed entry was replaced: the memo stays where the user scrolled it.
+      QCOMPARE(scroll->value(), 3000);
+    }
+    QCOMPARE(bench.reporter.messages, QStringList());
+    bench.type("Memo2", "still editable");
+    QCOMPARE(bench.memo2(), QString("still editable"));
+  }
+
+  void memo2CatchesUpWithChangesWhileFilling() {
+    writeBase(largeBase(30000));
+    Bench bench;
+    bench.type("e1", "q29990");  // near the end: most likely not shown yet
+    bench.click("Button23");
+    bench.type("e1", "q0002");  // near the start: shown
+    bench.type("e2", "c");
+    bench.click("Button2");
+    QTRY_COMPARE(bench.memo2(), baseFileText());
+    QCOMPARE(bench.reporter.messages, QStringList());
   }
 
   void logAppendsALineAndShowsItsCaption() {
