@@ -133,7 +133,9 @@ vBot& botWithBase() {
 }  // namespace
 
 // The kind and the store both follow from the member's type, so they cannot disagree.
-#define CONTROL(name) #name, kindOf(&TForm1::name), &store < &TForm1::name>
+// clang-format off
+#define CONTROL(name) #name, kindOf(&TForm1::name), &store<&TForm1::name>
+// clang-format on
 
 const TForm1::Control TForm1::kControls[] = {
     // Question-and-answer base.
@@ -239,46 +241,44 @@ const TForm1::Control TForm1::kControls[] = {
 
 #undef CONTROL
 
-QWidget* TForm1::createControl(const Control& row, double dpi) {
+QWidget* TForm1::newControl(const Control& row) {
   const QString text = QString::fromUtf8(row.text);
-  QWidget* widget = nullptr;
   switch (row.kind) {
     case Kind::Label: {
       auto* label = new QLabel(text, this);
       label->setTextFormat(Qt::PlainText);  // a result is shown as it stands, never as HTML
-      widget = label;
-      break;
+      return label;
     }
     case Kind::Edit: {
       auto* edit = new QLineEdit(text, this);
       edit->setCursorPosition(0);  // shows its text from the first letter, not scrolled to the end
-      widget = edit;
-      break;
+      return edit;
     }
     case Kind::Button: {
       auto* button = new PushButton(text, this);
       connect(button, &QPushButton::clicked, this,
               [this, click = row.click] { runGuarded(click); });
-      widget = button;
-      break;
+      return button;
     }
     case Kind::SpinEdit: {
       auto* spin = new SpinEdit(this);
       spin->setValue(StrToInt(toText(text)));
-      widget = spin;
-      break;
+      return spin;
     }
     case Kind::Memo: {
       auto* memo = new Memo(text, this);
       memo->setLineWrapMode(QPlainTextEdit::NoWrap);
       memo->setTabChangesFocus(true);
-      widget = memo;
-      break;
+      return memo;
     }
     case Kind::CheckBox:
-      widget = new QCheckBox(text, this);
-      break;
+      return new QCheckBox(text, this);
   }
+  return nullptr;  // not reached: the switch names every kind
+}
+
+QWidget* TForm1::createControl(const Control& row, double dpi) {
+  QWidget* widget = newControl(row);
   row.store(*this, widget);
   widget->setObjectName(QString::fromLatin1(row.name));
   widget->setGeometry(scaledGeometry(row.left, row.top, row.width, row.height, dpi));

@@ -100,6 +100,8 @@ class TForm1 : public QWidget {
 
   // Builds every control from kControls, then the tab order, ind's look and the window's.
   void createControls();
+  // A new control of row's kind with its caption or initial text (and click, for a button).
+  QWidget* newControl(const Control& row);
   // Builds the control of row at its place scaled to dpi, and stores it in its member.
   QWidget* createControl(const Control& row, double dpi);
   // Chains the focusable controls by their tab positions.
