@@ -16,6 +16,9 @@ namespace {
 // Lines per step of the filling: a step of the document's layout costs a few microseconds a
 // line, so a chunk keeps the window answering within a few tens of milliseconds.
 constexpr std::size_t kChunk = 4000;
+// The first lines of a new list: more than a memo shows, few enough that the window opens at
+// once.
+constexpr std::size_t kFirstChunk = 200;
 
 // Lines [from, from + count) joined by LF, with one more LF before (lead) or after (trail).
 QString joined(const std::vector<Text>& lines, std::size_t from, std::size_t count, bool lead,
@@ -78,7 +81,7 @@ void MemoLines::replaceAll() {
   memo_->clear();
   changing_ = false;
   loaded_ = 0;
-  loadChunk();
+  loadLines(kFirstChunk);
 }
 
 void MemoLines::replaceShown(std::size_t from, std::size_t to, std::size_t count) {
@@ -109,7 +112,11 @@ void MemoLines::replaceShown(std::size_t from, std::size_t to, std::size_t count
 }
 
 void MemoLines::loadChunk() {
-  const std::size_t count = std::min(kChunk, lines_.size() - loaded_);
+  loadLines(kChunk);
+}
+
+void MemoLines::loadLines(std::size_t most) {
+  const std::size_t count = std::min(most, lines_.size() - loaded_);
   replaceShown(loaded_, loaded_, count);
   loaded_ += count;
   if (filling()) next_.start();

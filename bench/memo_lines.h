@@ -36,6 +36,8 @@ class MemoLines : public QObject {
   void replaceShown(std::size_t from, std::size_t to, std::size_t count);
   // Appends the next chunk of lines_ and goes on from the event loop while some are left.
   void loadChunk();
+  // Appends at most that many of the next lines of lines_, then goes on as loadChunk.
+  void loadLines(std::size_t most);
 
   QPlainTextEdit* memo_;
   std::vector<Text> lines_;  // the list the memo shows, or is filling in
