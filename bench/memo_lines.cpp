@@ -61,8 +61,8 @@ void MemoLines::show(std::vector<Text> lines) {
   const std::size_t oldTo = lines_.size() - tail;
   lines_ = std::move(lines);
   const std::size_t newTo = lines_.size() - tail;
-  if (from >= loaded_) {  // the memo holds only equal lines; the rest is still to arrive
-    if (filling()) next_.start();
+  if (!whole && from >= loaded_) {  // the memo holds only equal lines; the rest is to arrive
+    next_.start();
     return;
   }
   if (whole && newTo - from <= kChunk) {

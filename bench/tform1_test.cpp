@@ -515,6 +515,7 @@ class TForm1Test : public QObject {
         {{{"e1", "q3002"}, {"e2", "a"}, {"e3", "z"}}, "Button4"},
         {{{"e1", "q3003"}}, "Button23"},
         {{{"e1", "q3004"}, {"e2", "b"}}, "Button24"},
+        {{{"e1", "новый"}, {"e2", "да"}}, "Button2"},  // a new entry at the file's end
     };
     for (const auto& [inputs, button] : actions) {
       const QString before = baseFileText();
