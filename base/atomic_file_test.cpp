@@ -89,7 +89,8 @@ TEST(WriteFileAtomically, FailsOnAFolderInTheFilesPlace) {
   EXPECT_EQ(IniFailure([&] { WriteFileAtomically(file, "new"); }),
             "Unable to write to " + file.str());
   EXPECT_EQ(ReadBytes(folder.File("base.ini/inside")), "kept");
-  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini", "base.ini.lock"}));
+  // Nothing can be written there, so not even a lock file is made.
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini"}));
 }
 
 TEST(WriteFileAtomically, FailsInAMissingFolder) {
@@ -131,9 +132,9 @@ TEST(WriteFileAtomically, WaitsForTheLockHeldElsewhere) {
   const Text file = folder.File("base.ini");
   std::atomic<bool> released{false};
   std::atomic<bool> ready{false};
-  FileLock::State state = FileLock::State::kNoLockFile;
+  FileLock::State state = FileLock::State::kUnavailable;
   std::thread holder([&] {
-    FileLock lock = FileLock::Acquire(LockFileOf(file), std::chrono::seconds(1));
+    FileLock lock = FileLock::Acquire(LockFileOf(file), 0600, nullptr, std::chrono::seconds(1));
     state = lock.state();
     ready = true;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

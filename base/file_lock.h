@@ -1,7 +1,12 @@
 // The advisory lock that keeps one writer at a time on a base file: an exclusive flock on a lock
 // file named as the base file with ".lock" appended, beside it (beside its target when the base
 // file is a symbolic link). The lock file is created when missing and never renamed or removed.
+// It is opened without following a symbolic link and must be a regular file; a new one may be
+// opened by exactly the classes (owner, group, others) that may write the base file, so that
+// someone who may only read the base cannot hold its writers off.
 #pragma once
+
+#include <sys/types.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,12 +21,18 @@ class FileLock {
  public:
   enum class State {
     kHeld,
-    kNoLockFile,  // the lock file could not be opened or created (read-only or missing folder)
-    kTimedOut,    // another holder kept it for the whole timeout
+    kUnavailable,  // no lock file to be had: it cannot be created or opened for writing (no
+                   // permission, a missing or read-only folder), something other than a regular
+                   // file stands at its place (a symbolic link, dangling or not, a folder, a
+                   // FIFO), or the system refuses the lock (ENOLCK)
+    kTimedOut,     // another holder kept it for the whole timeout
   };
 
-  // Takes the lock on lockPath, waiting up to timeout; never raises.
-  static FileLock Acquire(const std::filesystem::path& lockPath, std::chrono::milliseconds timeout);
+  // Takes the lock on lockPath, waiting up to timeout. A missing lock file is created with
+  // exactly mode (the umask does not narrow it) and, when owner is given, that file's owner and
+  // group as far as the process may give them. Never raises.
+  static FileLock Acquire(const std::filesystem::path& lockPath, mode_t mode,
+                          const struct stat* owner, std::chrono::milliseconds timeout);
 
   FileLock(FileLock&& other) noexcept;
   FileLock& operator=(FileLock&&) = delete;
@@ -38,8 +49,14 @@ class FileLock {
 // The lock file of the base file at path: its symbolic link target's path plus ".lock".
 std::filesystem::path LockFileOf(const Text& path);
 
-// Takes the lock of the base file at path, waiting up to kBaseLockTimeout. Without a lock file
-// (it cannot be made) the caller goes on unlocked: its reads work and its writes fail as they
-// would anyway. Raises EIniFileException "Unable to write to " + path when the wait times out.
-// The lock is per open file, so a process that already holds it must not ask for it again.
+// False when the base file at path (its symbolic link target) exists but is no regular file or
+// one that the process may not write: no write can be made there, so an operation on it needs
+// no lock (and makes no lock file beside a read-only base or a device).
+bool BaseFileMayBeReplaced(const Text& path);
+
+// Takes the lock of the base file at path, waiting up to kBaseLockTimeout; a new lock file gets
+// LockFileMode of the base file's mode (of NewFileMode when it is missing) and the base file's
+// owner and group. Raises EIniFileException "Unable to write to " + path when the lock is not
+// held: whatever stops it (see FileLock::State), a write never runs unlocked. The lock is per
+// open file, so a process that already holds it must not ask for it again.
 FileLock LockBaseFile(const Text& path);

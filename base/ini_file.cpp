@@ -1,11 +1,8 @@
 #include "base/ini_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <exception>
+#include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,48 +10,11 @@
 #include "base/atomic_file.h"
 #include "base/file_lock.h"
 #include "base/ini_document.h"
+#include "base/whole_file.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
 namespace {
-
-struct FileContent {
-  std::string bytes;
-  bool writable;  // false when something unreadable stands in the file's place
-};
-
-// Reads fd to its end straight into bytes, expecting about sizeHint bytes (one more lets the end
-// show without growing). False on a read error.
-bool ReadToEnd(int fd, std::size_t sizeHint, std::string& bytes) {
-  bytes.resize(sizeHint + 1);
-  std::size_t used = 0;
-  for (;;) {
-    if (used == bytes.size()) bytes.resize(bytes.size() * 2);
-    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return false;
-    if (n == 0) break;
-    used += static_cast<std::size_t>(n);
-  }
-  bytes.resize(used);
-  return true;
-}
-
-// The whole file. A missing file is empty and may be created; anything that cannot be read as a
-// regular file is empty too, but writing over it would destroy what stands there.
-FileContent ReadWholeFile(const Text& fileName) {
-  // O_NONBLOCK: opening a FIFO in the file's place must not hang the operation.
-  const int fd = ::open(cp1251::ToPath(fileName).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return FileContent{{}, errno == ENOENT};
-  FileContent content{{}, false};
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    content.writable = ReadToEnd(fd, static_cast<std::size_t>(info.st_size), content.bytes);
-    if (!content.writable) content.bytes.clear();
-  }
-  ::close(fd);
-  return content;
-}
 
 bool HoldsLineBreak(const Text& t) {
   return t.view().find_first_of("\r\n") != std::string_view::npos;
@@ -75,9 +35,9 @@ bool Unstorable(const Text& section, const Text& key, const Text& value) {
 }  // namespace
 
 struct IniFile::Loaded {
-  FileLock lock;
   IniDocument document;
-  bool writable;
+  bool writable;  // false when something unreadable stands in the file's place, or no lock
+  std::optional<FileLock> lock;
   bool changed = false;
 };
 
@@ -85,25 +45,56 @@ IniFile::IniFile(Text fileName) : fileName_(std::move(fileName)) {}
 
 IniFile::~IniFile() = default;
 
-IniFile::Scope::Scope(IniFile& ini) : ini_(ini), exceptionsAtStart_(std::uncaught_exceptions()) {
-  ++ini_.depth_;
+IniFile::Scope::Scope(IniFile& ini, Access access) : ini_(ini), access_(access) {
+  if (ini_.depth_ > 0 && access == Access::kChange && ini_.access_ == Access::kRead) {
+    throw EIniFileException(ini_.fileName_);
+  }
+  if (ini_.depth_++ > 0) return;
+  ini_.access_ = access;
+  ini_.abandoned_ = false;
 }
 
-IniFile::Scope::~Scope() noexcept(false) {
-  if (--ini_.depth_ > 0) return;
-  // Taken out first, so the lock is released and the next operation reads afresh whatever
-  // happens below.
+IniFile::Scope::~Scope() {
+  if (access_ == Access::kChange && !committed_) ini_.abandoned_ = true;
+  if (--ini_.depth_ == 0) ini_.loaded_.reset();
+}
+
+void IniFile::Scope::Commit() {
+  if (access_ == Access::kRead || committed_) return;
+  committed_ = true;
+  if (ini_.depth_ > 1) return;
+  // Taken out first, so that the lock goes with it after the write and the next operation
+  // reads afresh whatever happens below.
   const std::unique_ptr<Loaded> loaded = std::move(ini_.loaded_);
-  if (!loaded || !loaded->changed || std::uncaught_exceptions() > exceptionsAtStart_) return;
-  ReplaceFileAtomically(ini_.fileName_, loaded->document.Bytes());
+  // A part of the operation gave up (its exception was caught on the way): its changes are
+  // lost, which must not pass for success.
+  if (ini_.abandoned_) throw EIniFileException(ini_.fileName_);
+  if (!loaded || !loaded->changed) return;
+  std::string bytes;
+  try {
+    bytes = loaded->document.Bytes();
+  } catch (const std::bad_alloc&) {
+    throw EIniFileException(ini_.fileName_);
+  }
+  ReplaceFileAtomically(ini_.fileName_, bytes);
 }
 
 IniFile::Loaded& IniFile::Content() {
   if (loaded_) return *loaded_;
-  FileLock lock = LockBaseFile(fileName_);
-  FileContent content = ReadWholeFile(fileName_);
-  loaded_ = std::unique_ptr<Loaded>(
-      new Loaded{std::move(lock), IniDocument(std::move(content.bytes)), content.writable});
+  // Where nothing can be written there is nothing to guard: no lock, and no lock file beside a
+  // read-only base or a device.
+  const bool mayWrite = access_ == Access::kChange && BaseFileMayBeReplaced(fileName_);
+  std::optional<FileLock> lock;
+  if (mayWrite) lock.emplace(LockBaseFile(fileName_));
+  WholeFile file = ReadWholeFile(cp1251::ToPath(fileName_));
+  // Only a missing file may be created; anything else unread would be destroyed by a write.
+  const bool writable = mayWrite && (file.error == 0 || file.error == ENOENT);
+  try {
+    loaded_.reset(new Loaded{IniDocument(std::move(file.bytes)), writable, std::move(lock)});
+  } catch (const std::bad_alloc&) {
+    // A file too large to parse in the memory at hand is treated as unreadable.
+    loaded_.reset(new Loaded{IniDocument(), false, std::move(lock)});
+  }
   return *loaded_;
 }
 
@@ -112,19 +103,19 @@ void IniFile::RefuseUnwritable(const Loaded& loaded) const {
 }
 
 void IniFile::ReadSections(std::vector<Text>& list) {
-  Scope operation(*this);
+  Scope operation(*this, Access::kRead);
   list.clear();
   for (std::string_view name : Content().document.SectionNames()) list.emplace_back(name);
 }
 
 void IniFile::ReadSection(const Text& section, std::vector<Text>& list) {
-  Scope operation(*this);
+  Scope operation(*this, Access::kRead);
   list.clear();
   for (std::string_view key : Content().document.Keys(section.view())) list.emplace_back(key);
 }
 
 Text IniFile::ReadString(const Text& section, const Text& key, const Text& defaultValue) {
-  Scope operation(*this);
+  Scope operation(*this, Access::kRead);
   const auto value = Content().document.Value(section.view(), key.view());
   return value ? Text(*value) : defaultValue;
 }
@@ -132,7 +123,7 @@ Text IniFile::ReadString(const Text& section, const Text& key, const Text& defau
 std::optional<IniFile::NumberedValue> IniFile::ReadStringInNumberedSections(const Text& prefix,
                                                                             std::int32_t highest,
                                                                             const Text& key) {
-  Scope operation(*this);
+  Scope operation(*this, Access::kRead);
   const auto found = Content().document.HighestNonEmptyValue(prefix.view(), highest, key.view());
   if (!found) return std::nullopt;
   return NumberedValue{found->number, Text(found->value)};
@@ -140,17 +131,19 @@ std::optional<IniFile::NumberedValue> IniFile::ReadStringInNumberedSections(cons
 
 void IniFile::WriteString(const Text& section, const Text& key, const Text& value) {
   if (Unstorable(section, key, value)) throw EIniFileException(fileName_);
-  Scope operation(*this);
-  Loaded& loaded = Content();
-  // Refused before the change, so that the operation ends here, as a failed write would.
-  RefuseUnwritable(loaded);
-  if (loaded.document.Write(section.view(), key.view(), value.view())) loaded.changed = true;
+  Run(Access::kChange, [&] {
+    Loaded& loaded = Content();
+    // Refused before the change, so that the operation ends here, as a failed write would.
+    RefuseUnwritable(loaded);
+    if (loaded.document.Write(section.view(), key.view(), value.view())) loaded.changed = true;
+  });
 }
 
 void IniFile::DeleteKey(const Text& section, const Text& key) {
-  Scope operation(*this);
-  Loaded& loaded = Content();
-  if (!loaded.document.Delete(section.view(), key.view())) return;
-  RefuseUnwritable(loaded);
-  loaded.changed = true;
+  Run(Access::kChange, [&] {
+    Loaded& loaded = Content();
+    if (!loaded.document.Delete(section.view(), key.view())) return;
+    RefuseUnwritable(loaded);
+    loaded.changed = true;
+  });
 }

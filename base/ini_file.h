@@ -1,25 +1,32 @@
 // IniFile: the INI layer of the question-and-answer base, on one file (format and choices in
 // ini_document.h). Every call works on the file's content at that moment and keeps no copy of
-// it between operations; writes reach the file when the operation that made them ends.
+// it between operations; writes reach the file when the operation that made them commits.
 //
-// Operations: an IniFile::Scope groups calls into one all-or-nothing operation. The outermost
-// scope, at its first call, takes the base file's lock (file_lock.h) and reads the file once;
-// every call within it works on that content in memory and sees the earlier writes; when the
-// scope ends normally with something changed, the new content replaces the file in one atomic
-// step (atomic_file.h) before the lock is released. When it ends by an exception, its changes
-// are dropped and the file stays exactly as it was. Inner scopes join the outer one. A call made
-// outside any scope is an operation of its own.
+// Operations: an IniFile::Scope groups calls into one all-or-nothing operation, of one of two
+// kinds. A read-only operation takes no lock and creates nothing: at its first call it reads the
+// file once, as it stands (a writer's rename replaces it whole). An operation that may change the
+// file takes the base file's lock (file_lock.h) at its first call and holds it to its end, and
+// reads the file once under it; its calls work on that content in memory and see its earlier
+// writes; when the outermost scope commits with something changed, the new content replaces the
+// file in one atomic step (atomic_file.h) before the lock is released. A scope that ends without
+// its commit (by an exception) drops the changes: the file stays exactly as it was. Inner scopes
+// join the outer one. A call made outside any scope is an operation of its own.
 //
 // Failures: a write that cannot be made raises EIniFileException "Unable to write to " + the
 // file name as given. A file that cannot be read (a folder in its place, no permission, not a
-// regular file) reads as empty and every change to it fails; a missing file reads as empty and
-// is created by the first write. When the lock cannot be had within kBaseLockTimeout, the first
-// call of the operation raises the same EIniFileException and nothing is read or written.
+// regular file, larger than a Text can be or than memory can hold) reads as empty and every
+// change to it fails; a missing file reads as empty and is created by the first write. In an
+// operation that may change the file, the first call raises the same EIniFileException, and
+// nothing is read or written, when the lock cannot be had: held elsewhere for kBaseLockTimeout,
+// or no lock file to be had (see FileLock::State). Where the file cannot be written at all (a
+// read-only file, a device) such an operation takes no lock, reads as a read-only one would, and
+// fails at its first change.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "toolkit/text.h"
@@ -67,20 +74,50 @@ class IniFile {
   std::optional<NumberedValue> ReadStringInNumberedSections(const Text& prefix,
                                                             std::int32_t highest, const Text& key);
 
+  // What an operation may do to the file.
+  enum class Access {
+    kRead,    // only reads: no lock, nothing created
+    kChange,  // may write: locked from its one read to its commit
+  };
+
   // One operation on the file; see the top of this header. Scopes nest and must be destroyed in
-  // reverse order of construction. The destructor of the outermost scope writes the file and
-  // raises EIniFileException when that fails (it never raises while an exception is unwinding).
+  // reverse order of construction. A changing scope inside a read-only operation raises
+  // EIniFileException at once: its writes would run without the lock.
   class Scope {
    public:
-    explicit Scope(IniFile& ini);
-    ~Scope() noexcept(false);
+    Scope(IniFile& ini, Access access);
+    // Releases: drops the operation's changes when a changing scope did not commit, and, for the
+    // outermost scope, the content and the lock. Writes nothing, never raises.
+    ~Scope();
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
+    // Ends a changing scope's work. The outermost writes the changed content (raises
+    // EIniFileException when that fails, or when an inner changing scope ended without its
+    // commit, and then writes nothing); an inner one only marks its part done. Nothing to do for
+    // a read-only scope.
+    void Commit();
+
    private:
     IniFile& ini_;
-    int exceptionsAtStart_;
+    Access access_;
+    bool committed_ = false;
   };
+
+  // Runs body as one scope of the given access and commits it when body returns; gives what
+  // body gives. An exception from body drops the changes and passes on.
+  template <typename Body>
+  std::invoke_result_t<Body&> Run(Access access, Body&& body) {
+    Scope scope(*this, access);
+    if constexpr (std::is_void_v<std::invoke_result_t<Body&>>) {
+      body();
+      scope.Commit();
+    } else {
+      auto result = body();
+      scope.Commit();
+      return result;
+    }
+  }
 
  private:
   struct Loaded;
@@ -89,5 +126,7 @@ class IniFile {
 
   Text fileName_;
   int depth_ = 0;
+  Access access_ = Access::kRead;   // of the running operation
+  bool abandoned_ = false;          // an inner changing scope of it ended without its commit
   std::unique_ptr<Loaded> loaded_;  // the content of the running operation, once read
 };

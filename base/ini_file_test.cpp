@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr std::chrono::milliseconds kShort{100};
+
 ino_t Inode(const Text& name) {
   struct stat info {};
   ::stat(cp1251::ToPath(name).c_str(), &info);
@@ -107,20 +109,16 @@ TEST_F(IniFileTest, AScopeReadsOnceSeesItsOwnWritesAndWritesOnceAtItsEnd) {
   const std::string old = "[a]\nk=1\n";
   WriteBytes(file, old);
   IniFile ini(file);
-  {
-    IniFile::Scope operation(ini);
-    ini.WriteString("a", "k", "2");
-    ini.WriteString("b", "k", "3");
-    EXPECT_EQ(ini.ReadString("a", "k", ""), Text("2"));
-    {
-      IniFile::Scope inner(ini);
-      ini.DeleteKey("b", "k");
-    }
-    // Changed only in memory so far, and another writer meanwhile is not seen.
-    EXPECT_EQ(ReadBytes(file), old);
-    WriteBytes(file, "[a]\r\nk=other\r\n");
-    EXPECT_EQ(ini.ReadString("a", "k", ""), Text("2"));
-  }
+  IniFile::Scope operation(ini, IniFile::Access::kChange);
+  ini.WriteString("a", "k", "2");
+  ini.WriteString("b", "k", "3");
+  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("2"));
+  ini.Run(IniFile::Access::kChange, [&] { ini.DeleteKey("b", "k"); });
+  // Changed only in memory so far, and another writer meanwhile is not seen.
+  EXPECT_EQ(ReadBytes(file), old);
+  WriteBytes(file, "[a]\r\nk=other\r\n");
+  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("2"));
+  operation.Commit();
   EXPECT_EQ(ReadBytes(file), "[a]\nk=2\r\n[b]\r\n");
 }
 
@@ -128,15 +126,65 @@ TEST_F(IniFileTest, AScopeEndedByAnExceptionLeavesTheFileAsItWas) {
   const std::string old = "[a]\r\nk=1\r\n";
   WriteBytes(file, old);
   IniFile ini(file);
-  EXPECT_THROW(
-      {
-        IniFile::Scope operation(ini);
-        ini.WriteString("a", "k", "2");
-        throw std::runtime_error("part way");
-      },
-      std::runtime_error);
+  EXPECT_THROW(ini.Run(IniFile::Access::kChange,
+                       [&] {
+                         ini.WriteString("a", "k", "2");
+                         throw std::runtime_error("part way");
+                       }),
+               std::runtime_error);
   EXPECT_EQ(ReadBytes(file), old);
   EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
+}
+
+TEST_F(IniFileTest, AScopeEndedWithoutItsCommitWritesNothing) {
+  const std::string old = "[a]\r\nk=1\r\n";
+  WriteBytes(file, old);
+  IniFile ini(file);
+  {
+    IniFile::Scope operation(ini, IniFile::Access::kChange);
+    ini.WriteString("a", "k", "2");
+  }
+  EXPECT_EQ(ReadBytes(file), old);
+  // An inner part that gave up spoils the whole operation, which then reports it.
+  EXPECT_EQ(IniFailure([&] {
+              IniFile::Scope operation(ini, IniFile::Access::kChange);
+              ini.WriteString("a", "k", "2");
+              { IniFile::Scope inner(ini, IniFile::Access::kChange); }
+              operation.Commit();
+            }),
+            "Unable to write to " + file.str());
+  EXPECT_EQ(ReadBytes(file), old);
+}
+
+TEST_F(IniFileTest, AChangeWithinAReadOnlyOperationIsRefused) {
+  const std::string old = "[a]\r\nk=1\r\n";
+  WriteBytes(file, old);
+  IniFile ini(file);
+  EXPECT_EQ(IniFailure([&] {
+              IniFile::Scope operation(ini, IniFile::Access::kRead);
+              ini.WriteString("a", "k", "2");
+            }),
+            "Unable to write to " + file.str());
+  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_FALSE(std::filesystem::exists(LockFileOf(file)));
+}
+
+TEST_F(IniFileTest, ReadsTakeNoLockAndCreateNothing) {
+  WriteBytes(file, "[a]\r\nk=1\r\n");
+  IniFile ini(file);
+  std::vector<Text> list;
+  ini.ReadSections(list);
+  ini.ReadSection("a", list);
+  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
+  EXPECT_FALSE(ini.ReadStringInNumberedSections("4_", 3, "?k"));
+  EXPECT_EQ(list, (std::vector<Text>{"k"}));
+  EXPECT_FALSE(std::filesystem::exists(LockFileOf(file)));
+  // Nor do they wait for a writer's lock: what they read is a whole file anyway.
+  const FileLock elsewhere = FileLock::Acquire(LockFileOf(file), 0600, nullptr, kShort);
+  ASSERT_EQ(elsewhere.state(), FileLock::State::kHeld);
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST_F(IniFileTest, NothingChangedWritesNothing) {
@@ -149,15 +197,16 @@ TEST_F(IniFileTest, NothingChangedWritesNothing) {
   EXPECT_EQ(ReadBytes(file), "[a]\nk=1");
 }
 
-TEST_F(IniFileTest, AFailedReplacementIsReportedAtTheEndOfTheScope) {
+TEST_F(IniFileTest, AFailedReplacementIsReportedByTheCommit) {
   WriteBytes(file, "[a]\r\nk=1\r\n");
   IniFile ini(file);
   EXPECT_EQ(IniFailure([&] {
-              IniFile::Scope operation(ini);
-              ini.DeleteKey("a", "k");
-              // The file's place is taken between the read and the write.
-              std::filesystem::remove(cp1251::ToPath(file));
-              std::filesystem::create_directory(cp1251::ToPath(file));
+              ini.Run(IniFile::Access::kChange, [&] {
+                ini.DeleteKey("a", "k");
+                // The file's place is taken between the read and the write.
+                std::filesystem::remove(cp1251::ToPath(file));
+                std::filesystem::create_directory(cp1251::ToPath(file));
+              });
             }),
             "Unable to write to " + file.str());
   EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
@@ -166,7 +215,7 @@ TEST_F(IniFileTest, AFailedReplacementIsReportedAtTheEndOfTheScope) {
 TEST_F(IniFileTest, AnOperationThatCannotGetTheLockFailsAndWritesNothing) {
   const std::string old = "[a]\r\nk=1\r\n";
   WriteBytes(file, old);
-  const FileLock elsewhere = FileLock::Acquire(LockFileOf(file), std::chrono::seconds(1));
+  const FileLock elsewhere = FileLock::Acquire(LockFileOf(file), 0600, nullptr, kShort);
   ASSERT_EQ(elsewhere.state(), FileLock::State::kHeld);
   IniFile ini(file);
   const auto start = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "base/ini_file.h"
@@ -52,93 +53,98 @@ Text vBot::GetOtvet(const Text& question) {
 }
 
 Text vBot::NextOtvet() {
-  count = count - 1;
+  // Wraps from the lowest value to the highest, as the counter's 32 bits do, after 2^31 calls
+  // past the end.
+  count = static_cast<std::int32_t>(static_cast<std::uint32_t>(count) - 1u);
   otvet = CutDo(otvety, razd);
   return otvet;
 }
 
 Truth vBot::AddVoprosOtvet(const Text& question, const Text& answer) {
   if (UnstorableQuestion(question) || UnstorableAnswer(answer)) return 0;
-  IniFile::Scope operation(*base->ini);
-  GetOtvet(question);
-  // An entry exists when its answers text is not empty, whatever its first answer looks like.
-  if (base->otvety.empty()) {
-    base->WriteVopros(question, answer);
+  return base->ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+    GetOtvet(question);
+    // An entry exists when its answers text is not empty, whatever its first answer looks like.
+    if (base->otvety.empty()) {
+      base->WriteVopros(question, answer);
+      return 1;
+    }
+    // pos 0: the text held no separator, so the empty result of the walk is no answer.
+    if (pos != 0 && otvet == answer) return 0;
+    while (count > 0) {
+      if (NextOtvet() == answer) return 0;
+    }
+    // What the walk leaves is an unterminated tail, the entry's last answer.
+    if (!otvety.empty() && otvety == answer) return 0;
+    base->AppendOtvet(question, answer);
     return 1;
-  }
-  // pos 0: the text held no separator, so the empty result of the walk is no answer.
-  if (pos != 0 && otvet == answer) return 0;
-  while (count > 0) {
-    if (NextOtvet() == answer) return 0;
-  }
-  // What the walk leaves is an unterminated tail, the entry's last answer.
-  if (!otvety.empty() && otvety == answer) return 0;
-  base->AppendOtvet(question, answer);
-  return 1;
+  });
 }
 
 Truth vBot::EditVopros(const Text& question, const Text& newQuestion) {
   if (question == newQuestion) return 0;
   // Refused before anything is removed, so the old answers cannot be lost.
   if (UnstorableQuestion(newQuestion)) return 0;
-  IniFile::Scope operation(*base->ini);
-  Text answers = base->RemoveVopros(question);
-  if (answers.empty()) return 0;
-  answers = Closed(answers, razd);
-  while (!answers.empty()) {
-    AddVoprosOtvet(newQuestion, DoPosle(answers, 1, razd));
-    answers = DoPosle(answers, 0, razd);
-  }
-  return 1;
+  return base->ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+    Text answers = base->RemoveVopros(question);
+    if (answers.empty()) return 0;
+    answers = Closed(answers, razd);
+    while (!answers.empty()) {
+      AddVoprosOtvet(newQuestion, DoPosle(answers, 1, razd));
+      answers = DoPosle(answers, 0, razd);
+    }
+    return 1;
+  });
 }
 
 Truth vBot::EditOtvet(const Text& question, const Text& answer, const Text& newAnswer) {
   if (UnstorableAnswer(newAnswer)) return 0;
-  IniFile::Scope operation(*base->ini);
-  Truth result = 0;
-  Text rebuilt = newAnswer + razd;
-  otvety = base->ReadOtvety(question);
-  if (otvety.empty()) return 0;
-  otvety = Closed(otvety, razd);
-  otvet = DoPosle(otvety, 1, razd);
-  while (!otvety.empty()) {
-    if (otvet != answer) {
-      rebuilt += otvet + razd;
-    } else {
-      result = 1;
-    }
-    otvety = DoPosle(otvety, 0, razd);
+  return base->ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+    Truth result = 0;
+    Text rebuilt = newAnswer + razd;
+    otvety = base->ReadOtvety(question);
+    if (otvety.empty()) return 0;
+    otvety = Closed(otvety, razd);
     otvet = DoPosle(otvety, 1, razd);
-  }
-  SetLength(rebuilt, Length(rebuilt) - 1);
-  if (result) base->StoreOtvety(question, rebuilt);
-  return result;
+    while (!otvety.empty()) {
+      if (otvet != answer) {
+        rebuilt += otvet + razd;
+      } else {
+        result = 1;
+      }
+      otvety = DoPosle(otvety, 0, razd);
+      otvet = DoPosle(otvety, 1, razd);
+    }
+    SetLength(rebuilt, Length(rebuilt) - 1);
+    if (result) base->StoreOtvety(question, rebuilt);
+    return result;
+  });
 }
 
 Truth vBot::DeleteVopros(const Text& question) {
-  IniFile::Scope operation(*base->ini);
   const Text removed = base->RemoveVopros(question);
   return removed.empty() ? 0 : 1;
 }
 
 Truth vBot::DeleteOtvet(const Text& question, const Text& answer) {
-  IniFile::Scope operation(*base->ini);
-  otvety = base->ReadOtvety(question);
-  const Text a = answer + razd;
-  if (a == otvety) return DeleteVopros(question);
-  const Text later = razd + a;
-  Text rebuilt;
-  if (Pos(otvety, later) != 0) {
-    rebuilt = DoPosle(otvety, 1, later) + razd + DoPosle(otvety, 0, later);
-  } else if (Pos(otvety, a) == 1) {
-    rebuilt = DoPosle(otvety, 0, a);
-  } else {
-    return 0;
-  }
-  // Only a closing separator is stripped; an unterminated tail keeps its last byte.
-  if (rebuilt.view().ends_with(razd.view())) SetLength(rebuilt, Length(rebuilt) - 1);
-  base->StoreOtvety(question, rebuilt);
-  return 1;
+  return base->ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+    otvety = base->ReadOtvety(question);
+    const Text a = answer + razd;
+    if (a == otvety) return DeleteVopros(question);
+    const Text later = razd + a;
+    Text rebuilt;
+    if (Pos(otvety, later) != 0) {
+      rebuilt = DoPosle(otvety, 1, later) + razd + DoPosle(otvety, 0, later);
+    } else if (Pos(otvety, a) == 1) {
+      rebuilt = DoPosle(otvety, 0, a);
+    } else {
+      return 0;
+    }
+    // Only a closing separator is stripped; an unterminated tail keeps its last byte.
+    if (rebuilt.view().ends_with(razd.view())) SetLength(rebuilt, Length(rebuilt) - 1);
+    base->StoreOtvety(question, rebuilt);
+    return 1;
+  });
 }
 
 void vBot::Log(const Text& fileName, const Text& line) {

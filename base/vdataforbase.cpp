@@ -44,7 +44,6 @@ Truth vDataForBase::BaseFileExists(const Text& path) {
 }
 
 std::int32_t vDataForBase::LastSection(std::int32_t keyLength) {
-  IniFile::Scope operation(*ini);
   ini->ReadSections(list);
   for (auto name = list.rbegin(); name != list.rend(); ++name) {
     if (StrToInt(DoPosle(*name, 1, "_")) != keyLength) continue;
@@ -61,7 +60,7 @@ Text vDataForBase::MakeSectionName(const Text& key, const Text& joiningText) {
 }
 
 Text vDataForBase::ReadOtvety(const Text& question) {
-  IniFile::Scope operation(*ini);
+  const IniFile::Scope operation(*ini, IniFile::Access::kRead);
   const Text key = Key(question);
   // Empty from the start, so a walk that never runs (a negative last number) finds nothing.
   otvety = Text();
@@ -80,39 +79,41 @@ Text vDataForBase::ReadOtvety(const Text& question) {
 }
 
 void vDataForBase::WriteVopros(const Text& question, const Text& answers) {
-  IniFile::Scope operation(*ini);
-  const Text key = Key(question);
-  const Text length = IntToStr(Length(key));
-  sectionName = length + "_" + IntToStr(LastSection(Length(key)));
-  ini->ReadSection(sectionName, list);
-  if (list.size() > kMaxKeysBeforeNewSection) {
-    // Asked again rather than reused: the second look-up leaves the section names in list.
-    sectionName = length + "_" + IntToStr(Next(LastSection(Length(key))));
-  }
-  ini->WriteString(sectionName, key, answers + razd);
+  ini->Run(IniFile::Access::kChange, [&] {
+    const Text key = Key(question);
+    const Text length = IntToStr(Length(key));
+    sectionName = length + "_" + IntToStr(LastSection(Length(key)));
+    ini->ReadSection(sectionName, list);
+    if (list.size() > kMaxKeysBeforeNewSection) {
+      // Asked again rather than reused: the second look-up leaves the section names in list.
+      sectionName = length + "_" + IntToStr(Next(LastSection(Length(key))));
+    }
+    ini->WriteString(sectionName, key, answers + razd);
+  });
 }
 
 void vDataForBase::AppendOtvet(const Text& question, const Text& answer) {
   // Only a walk that found nothing leaves a negative number; a section "L_-1" written now would
   // hide every entry of that key length from later lookups.
   if (section < 0) return;
-  IniFile::Scope operation(*ini);
-  const Text key = Key(question);
-  MakeSectionName(key, "_");
-  Text old = ini->ReadString(sectionName, key, Text());
-  // An unterminated tail is closed first, so it stays an answer of its own.
-  if (!old.empty() && !old.view().ends_with(razd.view())) old += razd;
-  ini->WriteString(sectionName, key, old + answer + razd);
+  ini->Run(IniFile::Access::kChange, [&] {
+    const Text key = Key(question);
+    MakeSectionName(key, "_");
+    Text old = ini->ReadString(sectionName, key, Text());
+    // An unterminated tail is closed first, so it stays an answer of its own.
+    if (!old.empty() && !old.view().ends_with(razd.view())) old += razd;
+    ini->WriteString(sectionName, key, old + answer + razd);
+  });
 }
 
 void vDataForBase::StoreOtvety(const Text& question, const Text& answers) {
-  IniFile::Scope operation(*ini);
   ini->WriteString(sectionName, Key(question), answers + razd);
 }
 
 Text vDataForBase::RemoveVopros(const Text& question) {
-  IniFile::Scope operation(*ini);
-  const Text found = ReadOtvety(question);
-  if (!found.empty()) ini->DeleteKey(sectionName, Key(question));
-  return otvety;
+  return ini->Run(IniFile::Access::kChange, [&] {
+    const Text found = ReadOtvety(question);
+    if (!found.empty()) ini->DeleteKey(sectionName, Key(question));
+    return otvety;
+  });
 }

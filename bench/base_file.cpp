@@ -2,10 +2,11 @@
 
 #include <QFile>
 #include <QStandardPaths>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <filesystem>
+#include <utility>
+
+#include "base/whole_file.h"
 
 namespace {
 
@@ -15,19 +16,11 @@ namespace {
   throw FileError(message.toStdString());
 }
 
+// The one reading of the base's own: once, without a lock, refusing what cannot be a base.
 std::string readBytes(const QString& path) {
-  struct Closer {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-  std::unique_ptr<std::FILE, Closer> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
-  if (!file) throwCannotOpen(path, errno);
-  std::string bytes;
-  char chunk[4096];
-  std::size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0) bytes.append(chunk, n);
-  // A folder opens on Linux, but reading it fails (EISDIR).
-  if (std::ferror(file.get())) throwCannotOpen(path, errno);
-  return bytes;
+  WholeFile file = ReadWholeFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
+  if (file.error != 0) throwCannotOpen(path, file.error);
+  return std::move(file.bytes);
 }
 
 }  // namespace

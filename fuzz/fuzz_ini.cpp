@@ -156,9 +156,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int steps = 1 + in.Choice(8);
   {
     std::optional<IniFile::Scope> operation;
-    if (!eachCallOwn) operation.emplace(ini);
+    if (!eachCallOwn) operation.emplace(ini, IniFile::Access::kChange);
     Script script(in, model, ini, eachCallOwn);
     for (int i = 0; i < steps; ++i) script.Step();
+    if (operation) operation->Commit();
   }
   CheckEqual(ReadFile(), model.Bytes(), "file after the script");
   return 0;

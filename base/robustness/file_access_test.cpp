@@ -2,7 +2,7 @@
 // operation, and every storage operation called on its own, opens the file once to read it and
 // puts the new content in place by one rename when it changed something, never writing the file
 // in place; refused input touches the file not at all. The lock file beside it is opened by
-// every operation and never replaced.
+// every operation that may write and never replaced; reads leave it alone.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -80,6 +80,8 @@ TEST(FileAccess, TheLockFileIsMadeOnceAndNeverReplaced) {
   FolderWatch watch(folder.path(), "123.ini.lock");
   ASSERT_EQ(bot.AddVoprosOtvet(T("кот"), T("мур")), 1);
   ASSERT_EQ(bot.DeleteVopros(T("кот")), 1);
+  bot.GetOtvet(T("кот"));
+  bot.base->ReadOtvety(T("кот"));
   const FileEvents events = watch.Take();
   EXPECT_EQ(events.opens, 2);
   EXPECT_EQ(events.renamedOnto, 0);

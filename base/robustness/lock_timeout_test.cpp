@@ -1,7 +1,8 @@
 // The base's lock seen from outside: another process holding an exclusive flock on
-// "<base file>.lock" makes every operation wait for it; one that cannot get it within 5 seconds
-// fails with EIniFileException "Unable to write to <path>" and writes nothing, while one whose
-// wait ends in time goes on and loses nothing.
+// "<base file>.lock" makes every operation that may write wait for it; one that cannot get it
+// within 5 seconds fails with EIniFileException "Unable to write to <path>" and writes nothing,
+// while one whose wait ends in time goes on and loses nothing. Operations that only read do not
+// wait: a writer's rename gives them a whole file whenever they read.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -81,7 +82,6 @@ TEST(LockTimeout, EveryOperationFailsAfterFiveSecondsAndWritesNothing) {
   // Run side by side, so that all of them wait out the same five seconds.
   const std::vector<Operation> operations = {
       {"AddVoprosOtvet", [](vBot& b) { b.AddVoprosOtvet(T("кот"), T("мур")); }},
-      {"GetOtvet", [](vBot& b) { b.GetOtvet(T("кот")); }},
       {"EditVopros", [](vBot& b) { b.EditVopros(T("кот"), T("пёс")); }},
       {"EditOtvet", [](vBot& b) { b.EditOtvet(T("кот"), T("мяу"), T("мур")); }},
       {"DeleteOtvet", [](vBot& b) { b.DeleteOtvet(T("кот"), T("мяу")); }},
@@ -97,6 +97,21 @@ TEST(LockTimeout, EveryOperationFailsAfterFiveSecondsAndWritesNothing) {
     EXPECT_EQ(children[i]->Wait().output, expected) << operations[i].name;
   }
   EXPECT_EQ(ChangedEntries(before, Snapshot(folder.path())), std::set<std::string>{});
+}
+
+TEST(LockTimeout, ReadsDoNotWait) {
+  TestFolder folder;
+  const fs::path base = folder / "123.ini";
+  WriteFileBytes(base, kSample);
+  const auto holder = LockHolder(folder / "123.ini.lock");
+  vBot bot;
+  bot.base = std::make_unique<vDataForBase>(Text(base.string()));
+  const auto start = steady_clock::now();
+  EXPECT_EQ(cp1251::ToUtf8(bot.GetOtvet(T("кот"))), "мяу");
+  EXPECT_EQ(bot.NextOtvet(), Text());
+  EXPECT_EQ(cp1251::ToUtf8(bot.base->ReadOtvety(T("кот"))), "мяу|");
+  EXPECT_EQ(bot.base->LastSection(4), 0);
+  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(1));
 }
 
 TEST(LockTimeout, AWriterWaitsForAShortHoldAndThenWrites) {
