@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,18 @@ TEST_F(BotTest, GetOtvetAndNextOtvetWalkTheAnswers) {
   EXPECT_EQ(other.count, 2);
   EXPECT_EQ(other.NextOtvet(), Text());
   EXPECT_EQ(other.NextOtvet(), Text("b"));
+}
+
+// Called 2^31 times past the end of a walk, the counter goes on from the lowest value to the
+// highest, as 32 bits do, not into undefined behaviour.
+TEST_F(BotTest, NextOtvetsCounterWrapsAtTheLowestValue) {
+  vBot& b = Bot(EntryOfA("x|"));
+  b.GetOtvet("a");
+  b.count = std::numeric_limits<std::int32_t>::min();
+  EXPECT_EQ(b.NextOtvet(), Text());
+  EXPECT_EQ(b.count, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(b.NextOtvet(), Text());
+  EXPECT_EQ(b.count, std::numeric_limits<std::int32_t>::max() - 1);
 }
 
 TEST_F(BotTest, EditVoprosMovesTheAnswersInOrder) {

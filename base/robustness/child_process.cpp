@@ -1,5 +1,6 @@
 #include "base/robustness/child_process.h"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +96,20 @@ ChildOutcome Child::Wait() {
 
 ChildOutcome RunInChild(std::function<std::string()> body) {
   return Child(std::move(body)).Wait();
+}
+
+std::optional<std::string> RunUnprivileged(std::function<std::string()> body) {
+  // A byte no body gives back marks the failed drop.
+  const std::string cannotDrop = "\x01";
+  const ChildOutcome outcome = RunInChild([&]() -> std::string {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      return cannotDrop;
+    }
+    return body();
+  });
+  if (outcome.output == cannotDrop) return std::nullopt;
+  return outcome.output;
 }
 
 void ReportToParent(std::string_view bytes) {

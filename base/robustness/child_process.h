@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,3 +65,10 @@ class StartGate {
 
 // Runs body in a child and waits for it.
 ChildOutcome RunInChild(std::function<std::string()> body);
+
+// The unprivileged user that root's tests drop to.
+inline constexpr uid_t kNobody = 65534;
+
+// Runs body in a child without the rights to pass over permission bits: as nobody when the tests
+// run as root, else as the user itself. None when root's privileges could not be dropped.
+std::optional<std::string> RunUnprivileged(std::function<std::string()> body);

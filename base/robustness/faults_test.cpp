@@ -27,7 +27,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr uid_t kNobody = 65534;
 const std::string kSample = "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n";  // ?кот=мяу|
 
 Text T(const char* utf8) {
@@ -153,17 +152,6 @@ TEST_F(Faults, AReplacedFileKeepsItsPermissions) {
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
-// Runs body in a child without the rights to change what root made read-only: as nobody when
-// the tests run as root, else as the user itself. Empty optional: privileges could not be dropped.
-std::optional<std::string> AsUnprivileged(const std::function<std::string()>& body) {
-  const ChildOutcome outcome = RunInChild([&]() -> std::string {
-    if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) return "\x01";
-    return body();
-  });
-  if (outcome.output == "\x01") return std::nullopt;
-  return outcome.output;
-}
-
 // Reads, then the three kinds of change, on a base holding ?кот=мяу|.
 std::string ReadThenWrite(const fs::path& base) {
   const auto bot = BotOn(base);
@@ -194,7 +182,7 @@ TEST_F(ReadOnly, AReadOnlyFolderAndFileAreReadWithoutALockAndRefuseWrites) {
   fs::permissions(folder_.path(), fs::perms::owner_write, fs::perm_options::remove);
   const FolderSnapshot before = Snapshot(folder_.path());
 
-  const auto report = AsUnprivileged([&] { return ReadThenWrite(base_); });
+  const auto report = RunUnprivileged([&] { return ReadThenWrite(base_); });
   if (!report) GTEST_SKIP() << "cannot drop root privileges to nobody here";
 
   EXPECT_EQ(*report, Expected());
@@ -209,7 +197,7 @@ TEST_F(ReadOnly, AReadOnlyFileInAWritableFolderRefusesWrites) {
   fs::permissions(folder_.path(), fs::perms::all);
   const FolderSnapshot before = Snapshot(folder_.path());
 
-  const auto report = AsUnprivileged([&] { return ReadThenWrite(base_); });
+  const auto report = RunUnprivileged([&] { return ReadThenWrite(base_); });
   if (!report) GTEST_SKIP() << "cannot drop root privileges to nobody here";
 
   EXPECT_EQ(*report, Expected());
