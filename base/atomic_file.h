@@ -21,7 +21,8 @@
 // them; a missing file is created with NewFileMode (file_permissions.h).
 // Raises EIniFileException "Unable to write to " + path when the lock cannot be had or the file
 // cannot be replaced (a folder or other non-regular file in its place, a full disk, a file-size
-// limit, a failed flush, a missing or read-only folder, a file the process may not write); the
+// limit, a failed flush, a missing or read-only folder, a file the process may not write, more
+// bytes than kMaxFileBytes of whole_file.h, which no reader would take in); the
 // old file then stays byte for byte, no temporary file is left and, where the place holds
 // nothing that can be written, no lock file is made. Must not be called while this process holds
 // the base file's lock (within an operation of the base on the same file).

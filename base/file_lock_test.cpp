@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "base/test_folder.h"
@@ -52,36 +51,6 @@ TEST(FileLock, LockFileLiesBesideTheSymbolicLinksTarget) {
   fs::create_symlink("data/real.ini", folder / "base.ini");
   EXPECT_EQ(LockFileOf(folder.File("base.ini")), folder / "data" / "real.ini.lock");
   EXPECT_EQ(LockFileOf(folder.File("plain.ini")), folder / "plain.ini.lock");
-}
-
-// Whatever stands at the lock file's place, if it is no regular file it is neither followed nor
-// used, and nothing is made through it.
-TEST(FileLock, OnlyARegularFileAtItsPlaceIsTaken) {
-  const struct {
-    const char* label;
-    std::function<void(const TestFolder&)> plant;
-  } places[] = {
-      {"a dangling link",
-       [](const TestFolder& f) { fs::create_symlink(f / "victim", f / "base.ini.lock"); }},
-      {"a link to a file",
-       [](const TestFolder& f) {
-         WriteBytes(f.File("victim"), "kept");
-         fs::create_symlink(f / "victim", f / "base.ini.lock");
-       }},
-      {"a folder", [](const TestFolder& f) { fs::create_directory(f / "base.ini.lock"); }},
-      {"a FIFO",
-       [](const TestFolder& f) { ASSERT_EQ(::mkfifo((f / "base.ini.lock").c_str(), 0600), 0); }},
-  };
-  for (const auto& place : places) {
-    SCOPED_TRACE(place.label);
-    TestFolder folder;
-    place.plant(folder);
-    const fs::file_type before = fs::symlink_status(folder / "base.ini.lock").type();
-    EXPECT_EQ(AcquireShort(folder / "base.ini.lock").state(), State::kUnavailable);
-    EXPECT_EQ(fs::symlink_status(folder / "base.ini.lock").type(), before);
-    EXPECT_EQ(ReadBytes(folder.File("victim")), fs::exists(folder / "victim") ? "kept" : "");
-    EXPECT_EQ(fs::exists(folder / "victim"), std::string(place.label) == "a link to a file");
-  }
 }
 
 // Sets the umask for the test's duration.

@@ -81,12 +81,8 @@ class AtomicWrite : public ::testing::Test {
     return result.empty() ? "1" : result;
   }
 
-  // The entries that changed since before, the base file and its lock file left out.
   std::set<std::string> OthersChanged(const FolderSnapshot& before) const {
-    std::set<std::string> changed = ChangedEntries(before, Snapshot(folder_.path()));
-    changed.erase("123.ini");
-    changed.erase("123.ini.lock");
-    return changed;
+    return ChangedBesidesTheBase(before, folder_.path(), "123.ini");
   }
 
   TestFolder folder_;

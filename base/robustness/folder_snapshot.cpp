@@ -35,3 +35,11 @@ std::set<std::string> ChangedEntries(const FolderSnapshot& before, const FolderS
   }
   return changed;
 }
+
+std::set<std::string> ChangedBesidesTheBase(const FolderSnapshot& before, const fs::path& folder,
+                                            const std::string& base) {
+  std::set<std::string> changed = ChangedEntries(before, Snapshot(folder));
+  changed.erase(base);
+  changed.erase(base + ".lock");
+  return changed;
+}

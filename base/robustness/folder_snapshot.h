@@ -22,3 +22,9 @@ FolderSnapshot Snapshot(const std::filesystem::path& folder);
 
 // The relative paths of the entries that differ between two snapshots.
 std::set<std::string> ChangedEntries(const FolderSnapshot& before, const FolderSnapshot& after);
+
+// The entries of folder that differ from before, leaving out the base file named base and its
+// lock file, which an operation on the base may change.
+std::set<std::string> ChangedBesidesTheBase(const FolderSnapshot& before,
+                                            const std::filesystem::path& folder,
+                                            const std::string& base);
