@@ -1,4 +1,4 @@
-// The text toolkit's operations on 1 KiB, 1 MiB and 8 MiB of mixed Cyrillic and Latin text,
+// The text toolkit's operations on 1 KiB, 1 MiB, 8 MiB and 64 MiB of mixed Cyrillic and Latin text,
 // beside a memcpy of the same bytes. Bytes processed are the bytes of the text given to each call.
 #include <benchmark/benchmark.h>
 
@@ -194,7 +194,7 @@ void BM_PoleChudes(benchmark::State& state) {
 
 }  // namespace
 
-#define TOOLKIT_BENCHMARK(name) BENCHMARK(name)->Arg(1 << 10)->Arg(1 << 20)->Arg(8 << 20)
+#define TOOLKIT_BENCHMARK(name) BENCHMARK(name)->Arg(1 << 10)->Arg(1 << 20)->Arg(8 << 20)->Arg(64 << 20)
 
 TOOLKIT_BENCHMARK(BM_Memcpy);
 TOOLKIT_BENCHMARK(BM_ZamenitelFraz);
