@@ -1,84 +1,203 @@
-// Words are loaded through memcpy, so any alignment and any byte values are read without undefined
-// behaviour; a word is only loaded where all eight of its bytes lie inside the text.
+// The candidate test runs on the widest vectors the processor has, chosen at run time; four
+// vectors are tested together so that a stretch without candidates costs one branch per four,
+// written out by hand since -O2 does not unroll. Starts too near the end for a whole vector pair
+// are compared one by one. A folded candidate's inner bytes are folded as they are compared.
 #include "toolkit/phrase_finder.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
+#include "toolkit/case_table.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "toolkit/phrase_finder.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace phrase_finder {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+// What a candidate search needs at hand: the text, the phrase and where the batch stands. next is
+// the first start an occurrence may have, given the last one found and the step. Without starts
+// the occurrences are only counted.
+struct Search {
+  const std::uint8_t* text;
+  const std::uint8_t* phrase;
+  std::size_t size;
+  std::size_t next;
+  std::size_t step;
+  std::size_t* starts;
+  std::size_t capacity;
+  std::size_t count;
+};
+
+template <bool kFold>
+std::uint8_t Folded(std::uint8_t b) {
+  return kFold ? case_table::kLower[b] : b;
+}
+
+// Whether the bytes between a candidate's first and last match the phrase's.
+template <bool kFold>
+bool InnerBytesMatch(const std::uint8_t* at, const std::uint8_t* phrase, std::size_t n) {
+  if constexpr (!kFold) return n <= 2 || std::memcmp(at + 1, phrase + 1, n - 2) == 0;
+  for (std::size_t k = 1; k + 1 < n; ++k) {
+    if (case_table::kLower[at[k]] != phrase[k]) return false;
+  }
+  return true;
+}
+
+// Records the candidate at c if it is an occurrence the step allows; true once the batch is full.
+template <bool kFold>
+HWY_INLINE bool Take(Search& s, std::size_t c, std::size_t n) {
+  if (c < s.next || !InnerBytesMatch<kFold>(s.text + c, s.phrase, n)) return false;
+  if (s.starts != nullptr) s.starts[s.count] = c;
+  ++s.count;
+  s.next = c + s.step;
+  return s.count == s.capacity;
+}
+
+// Takes the candidates marked in mask, the starts at through at + lanes − 1; an empty mask, the
+// common case, costs one test. Counted overlapping occurrences of one or two bytes are the
+// candidates themselves.
+template <bool kFold, class D, class M>
+bool TakeMarked(D d, M mask, Search& s, std::size_t at, std::size_t n) {
+  if (hn::AllFalse(d, mask)) return false;
+  if (s.starts == nullptr && n <= 2 && s.step == 1) {
+    s.count += hn::CountTrue(d, mask);
+    return false;
+  }
+  constexpr std::size_t kWords = (HWY_MAX_BYTES + 63) / 64;
+  std::uint8_t bits[kWords * 8] = {};
+  hn::StoreMaskBits(d, mask, bits);
+  for (std::size_t w = 0; w < kWords; ++w) {
+    std::uint64_t word;
+    std::memcpy(&word, bits + 8 * w, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    for (; word != 0; word &= word - 1) {
+      if (Take<kFold>(s, at + 64 * w + static_cast<std::size_t>(std::countr_zero(word)), n)) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The starts at through at + lanes − 1 whose first and last bytes match, in either variant.
+template <class D, class V>
+auto Candidates(D d, const std::uint8_t* at, std::size_t back, V first, V firstOther, V last,
+                V lastOther) {
+  const V a = hn::LoadU(d, at);
+  const V b = hn::LoadU(d, at + back);
+  return hn::And(hn::Or(hn::Eq(a, first), hn::Eq(a, firstOther)),
+                 hn::Or(hn::Eq(b, last), hn::Eq(b, lastOther)));
+}
+
+// The other byte that folds to b: its capital, or b itself.
+std::uint8_t Variant(std::uint8_t b, bool fold) {
+  const std::uint8_t capital = case_table::kUpper[b];
+  return fold && case_table::kLower[capital] == b ? capital : b;
+}
+
+// from ≤ last, the last start where the nonempty phrase fits.
+template <bool kFold>
+std::size_t Find(Search& s, std::size_t n, std::size_t from) {
+  const hn::ScalableTag<std::uint8_t> d;
+  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t back = n - 1;
+  const std::size_t last = s.size - n;
+  const auto first = hn::Set(d, s.phrase[0]);
+  const auto firstOther = hn::Set(d, Variant(s.phrase[0], kFold));
+  const auto final = hn::Set(d, s.phrase[back]);
+  const auto finalOther = hn::Set(d, Variant(s.phrase[back], kFold));
+  std::size_t at = from;
+  for (; at + 4 * lanes <= last + 1; at += 4 * lanes) {
+    const std::uint8_t* p = s.text + at;
+    const auto m0 = Candidates(d, p, back, first, firstOther, final, finalOther);
+    const auto m1 = Candidates(d, p + lanes, back, first, firstOther, final, finalOther);
+    const auto m2 = Candidates(d, p + 2 * lanes, back, first, firstOther, final, finalOther);
+    const auto m3 = Candidates(d, p + 3 * lanes, back, first, firstOther, final, finalOther);
+    if (hn::AllFalse(d, hn::Or(hn::Or(m0, m1), hn::Or(m2, m3)))) continue;
+    if (TakeMarked<kFold>(d, m0, s, at, n) || TakeMarked<kFold>(d, m1, s, at + lanes, n) ||
+        TakeMarked<kFold>(d, m2, s, at + 2 * lanes, n) ||
+        TakeMarked<kFold>(d, m3, s, at + 3 * lanes, n)) {
+      return s.count;
+    }
+  }
+  for (; at + lanes <= last + 1; at += lanes) {
+    const auto m = Candidates(d, s.text + at, back, first, firstOther, final, finalOther);
+    if (TakeMarked<kFold>(d, m, s, at, n)) return s.count;
+  }
+  for (; at <= last; ++at) {
+    const bool ends = Folded<kFold>(s.text[at]) == s.phrase[0] &&
+                      Folded<kFold>(s.text[at + back]) == s.phrase[back];
+    if (ends && Take<kFold>(s, at, n)) return s.count;
+  }
+  return s.count;
+}
+
+std::size_t FindOccurrencesHere(const std::uint8_t* text, std::size_t size,
+                                const std::uint8_t* phrase, std::size_t n, std::size_t from,
+                                std::size_t step, bool fold, std::size_t* starts,
+                                std::size_t capacity) {
+  Search s{text, phrase, size, from, step, starts, capacity, 0};
+  return fold ? Find<true>(s, n, from) : Find<false>(s, n, from);
+}
+
+std::size_t CountOccurrencesHere(const std::uint8_t* text, std::size_t size,
+                                 const std::uint8_t* phrase, std::size_t n, bool fold) {
+  Search s{text, phrase, size, 0, 1, nullptr, SIZE_MAX, 0};
+  return fold ? Find<true>(s, n, 0) : Find<false>(s, n, 0);
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace phrase_finder
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace phrase_finder {
+HWY_EXPORT(FindOccurrencesHere);
+HWY_EXPORT(CountOccurrencesHere);
+}  // namespace phrase_finder
+
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
-constexpr std::size_t kWord = sizeof(std::uint64_t);
-constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
 
-std::uint64_t Load(const char* p) {
-  std::uint64_t word;
-  std::memcpy(&word, p, kWord);
-  return word;
-}
-
-// The high bit of each byte of v that is zero, and no other bit: adding 0x7F to the low seven
-// bits carries into the high bit for every nonzero byte, and never into the next byte.
-std::uint64_t ZeroBytes(std::uint64_t v) {
-  return ~(((v & kLow7) + kLow7) | v | kLow7);
-}
-
-// The index, in text order, of the first byte marked in a nonzero ZeroBytes mask.
-std::size_t FirstMarked(std::uint64_t mask) {
-  if constexpr (std::endian::native == std::endian::little) return std::countr_zero(mask) / 8;
-  return std::countl_zero(mask) / 8;
-}
-
-// The mask with its first marked byte, in text order, cleared.
-std::uint64_t WithoutFirst(std::uint64_t mask) {
-  if constexpr (std::endian::native == std::endian::little) return mask & (mask - 1);
-  return mask & ~(std::uint64_t{0x80} << (56 - 8 * FirstMarked(mask)));
-}
-
-// Whether the phrase occurs at start, given that its first and last bytes match there; a
-// two-byte phrase has nothing left to compare, which is the common case worth not calling for.
-bool InnerBytesMatch(const char* start, std::string_view phrase) {
-  return phrase.size() == 2 || std::memcmp(start + 1, phrase.data() + 1, phrase.size() - 2) == 0;
-}
-
-bool MatchesAt(const char* start, std::string_view phrase) {
-  return start[0] == phrase.front() && start[phrase.size() - 1] == phrase.back() &&
-         InnerBytesMatch(start, phrase);
-}
-
-// The phrase has at least two bytes and from ≤ last, the last start where it still fits. Each
-// step tests the eight starts at at through their first and last bytes; the word of last bytes
-// ends at text[at + back + 7], inside the text while at + 7 ≤ last.
-std::size_t FindLongPhrase(std::string_view text, std::string_view phrase, std::size_t from,
-                           std::size_t last) {
-  const char* const data = text.data();
-  const std::uint64_t firsts = kOnes * static_cast<unsigned char>(phrase.front());
-  const std::uint64_t lasts = kOnes * static_cast<unsigned char>(phrase.back());
-  const std::size_t back = phrase.size() - 1;
-  std::size_t at = from;
-  for (; at + kWord - 1 <= last; at += kWord) {
-    std::uint64_t mask = ZeroBytes((Load(data + at) ^ firsts) | (Load(data + at + back) ^ lasts));
-    for (; mask != 0; mask = WithoutFirst(mask)) {
-      const std::size_t candidate = at + FirstMarked(mask);
-      if (InnerBytesMatch(data + candidate, phrase)) return candidate;
-    }
-  }
-  for (; at <= last; ++at) {
-    if (MatchesAt(data + at, phrase)) return at;
-  }
-  return kNone;
+// A folded phrase whose first or last byte is not its own lower case cannot occur.
+bool Findable(std::string_view phrase, Fold fold) {
+  const auto folds = [](char c) { return case_table::ToLower(c) == c; };
+  return fold == Fold::kNo || (folds(phrase.front()) && folds(phrase.back()));
 }
 
 }  // namespace
 
-std::size_t FindPhrase(std::string_view text, std::string_view phrase, std::size_t from) {
+std::size_t FindOccurrences(std::string_view text, std::string_view phrase, std::size_t from,
+                            std::size_t step, Fold fold, std::size_t* starts,
+                            std::size_t capacity) {
+  if (capacity == 0 || from > text.size() || text.size() - from < phrase.size()) return 0;
+  if (!Findable(phrase, fold)) return 0;
+  return HWY_DYNAMIC_DISPATCH(phrase_finder::FindOccurrencesHere)(
+      reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+      reinterpret_cast<const std::uint8_t*>(phrase.data()), phrase.size(), from, step,
+      fold == Fold::kYes, starts, capacity);
+}
+
+std::size_t CountOccurrences(std::string_view text, std::string_view phrase, Fold fold) {
+  if (text.size() < phrase.size() || !Findable(phrase, fold)) return 0;
+  return HWY_DYNAMIC_DISPATCH(phrase_finder::CountOccurrencesHere)(
+      reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
+      reinterpret_cast<const std::uint8_t*>(phrase.data()), phrase.size(), fold == Fold::kYes);
+}
+
+std::size_t FindPhrase(std::string_view text, std::string_view phrase, std::size_t from,
+                       Fold fold) {
   if (from > text.size() || text.size() - from < phrase.size()) return kNone;
   if (phrase.empty()) return from;
-  if (phrase.size() == 1) {
-    const void* hit = std::memchr(text.data() + from, phrase.front(), text.size() - from);
-    return hit == nullptr ? kNone : static_cast<const char*>(hit) - text.data();
-  }
-  return FindLongPhrase(text, phrase, from, text.size() - phrase.size());
+  std::size_t start = kNone;
+  FindOccurrences(text, phrase, from, 1, fold, &start, 1);
+  return start;
 }
+#endif  // HWY_ONCE

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "toolkit/errors.h"
-#include "toolkit/folded_chunks.h"
 #include "toolkit/phrase_finder.h"
 #include "toolkit/vtext.h"
 
@@ -32,39 +31,24 @@ std::int32_t vText::PosOtDo(const Text& text, const Text& fraza, std::uint32_t f
   if (std::int64_t{from} > last) return 0;
   // Comparing at position 0, or comparing an empty phrase, reads outside a text.
   if (from == 0 || F == 0) throw ERangeError();
-  // Only the bytes a candidate can reach are folded and searched, a chunk at a time; the first
-  // find is the first occurrence, since every earlier start has been searched.
+  // Only the bytes a candidate can reach are searched; the first find is the first occurrence.
   const std::string_view window = text.view().substr(
       from - 1, static_cast<std::size_t>(last - from) + static_cast<std::size_t>(F));
   const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
-  std::size_t found = kNone;
-  ForEachSearchedChunk(window, phrase.view().size() - 1, !caseSensitive,
-                       [&](std::string_view chunk, std::size_t start, std::size_t) {
-                         const std::size_t at = FindPhrase(chunk, phrase.view());
-                         if (at != kNone) found = start + at;
-                         return at == kNone;
-                       });
+  const std::size_t found = FindPhrase(window, phrase.view(), 0, FoldUnless(caseSensitive));
   if (found == kNone) return 0;
   return static_cast<std::int32_t>(from + found);
 }
 
-// Overlapping occurrences all count, so the next search starts one byte behind the last find;
+// Overlapping occurrences all count, so each next occurrence may start one byte behind the last;
 // the phrases met in practice are short, which keeps this linear in the text.
 std::int32_t vText::CountOtDo(const Text& text, const Text& fraza, std::uint32_t min,
                               std::uint32_t max, Truth caseSensitive) {
   // The first byte of the phrase is read at the first candidate, and there always is one.
   if (fraza.empty()) throw ERangeError();
   const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
-  std::int32_t count = 0;
-  // Each chunk counts the occurrences that start among its own starts.
-  ForEachSearchedChunk(text.view(), phrase.view().size() - 1, !caseSensitive,
-                       [&](std::string_view chunk, std::size_t, std::size_t owned) {
-                         for (std::size_t at = FindPhrase(chunk, phrase.view()); at < owned;
-                              at = FindPhrase(chunk, phrase.view(), at + 1)) {
-                           ++count;
-                         }
-                         return true;
-                       });
+  const auto count = static_cast<std::int32_t>(
+      CountOccurrences(text.view(), phrase.view(), FoldUnless(caseSensitive)));
   const auto unsignedCount = static_cast<std::uint32_t>(count);
   return unsignedCount < min || unsignedCount > max ? -count : count;
 }

@@ -1,10 +1,11 @@
 // Phrase replacement, tails, cutting between phrases, phrase lists and comparison. Each walks its
 // texts once with offsets instead of copying what is left after every occurrence.
+#include <algorithm>
 #include <string>
 #include <string_view>
 
+#include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
-#include "toolkit/folded_chunks.h"
 #include "toolkit/phrase_finder.h"
 #include "toolkit/vtext.h"
 
@@ -26,35 +27,55 @@ std::string_view PartBefore(std::string_view text, std::string_view razd) {
   return at == kNone ? std::string_view() : text.substr(0, at);
 }
 
+// Appends stretch to result, in lower case when fold, a piece at a time, so that each piece is
+// folded in place while it is still in the first-level cache.
+void AppendStretch(std::string& result, std::string_view stretch, bool fold) {
+  constexpr std::size_t kPiece = std::size_t{1} << 13;
+  for (std::size_t done = 0; done < stretch.size(); done += kPiece) {
+    const std::size_t size = std::min(kPiece, stretch.size() - done);
+    const std::size_t end = result.size();
+    result.append(stretch, done, size);
+    if (fold) MapBytes(case_table::kLower, result.data() + end, result.data() + end, size);
+  }
+}
+
 }  // namespace
 
 // Appending the stretch before each occurrence and the replacement gives what the repeated
 // "part before + replacement, go on with the part after" gives, without copying the rest each time.
-// The stretches come from the searched chunks, so the text is folded once, a chunk at a time; next
-// is the first byte not yet in the result, never before the chunk's start.
+// The occurrences are found in the text itself, folded as it is searched, a batch at a time; the
+// bytes a batch spans are folded with one call, and the rest after the last occurrence in place.
 Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena,
                           Truth caseSensitive) {
   const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
   if (phrase.empty()) return caseSensitive ? text : LowerCase(text);
-  const std::string_view sought = phrase.view();
-  std::string result;
-  result.reserve(text.view().size());
+  const std::string_view source = text.view();
+  const std::size_t n = phrase.view().size();
+  const bool fold = !caseSensitive;
+  constexpr std::size_t kBatch = 64;
+  std::size_t starts[kBatch];
+  std::string result, folded;
+  result.reserve(source.size());
   std::size_t next = 0;
-  ForEachSearchedChunk(text.view(), sought.size() - 1, !caseSensitive,
-                       [&](std::string_view chunk, std::size_t start, std::size_t owned) {
-                         for (std::size_t at = FindPhrase(chunk, sought, next - start); at < owned;
-                              at = FindPhrase(chunk, sought, next - start)) {
-                           result.append(chunk, next - start, at - (next - start));
-                           result.append(zamena.view());
-                           next = start + at + sought.size();
-                           razdLen = phrase.Length();
-                         }
-                         if (next < start + owned) {
-                           result.append(chunk, next - start, start + owned - next);
-                           next = start + owned;
-                         }
-                         return true;
-                       });
+  for (std::size_t found = kBatch; found == kBatch;) {
+    found =
+        FindOccurrences(source, phrase.view(), next, n, FoldUnless(caseSensitive), starts, kBatch);
+    if (found == 0) break;
+    const std::size_t base = next;
+    std::string_view span = source.substr(base, starts[found - 1] - base);
+    if (fold) {
+      folded.resize(span.size());
+      MapBytes(case_table::kLower, span.data(), folded.data(), span.size());
+      span = folded;
+    }
+    for (std::size_t i = 0; i < found; ++i) {
+      result.append(span, next - base, starts[i] - next);
+      result.append(zamena.view());
+      next = starts[i] + n;
+    }
+    razdLen = phrase.Length();
+  }
+  AppendStretch(result, source.substr(next), fold);
   return Text(std::move(result));
 }
 
