@@ -60,15 +60,10 @@ HWY_INLINE bool Take(Search& s, std::size_t c, std::size_t n) {
 }
 
 // Takes the candidates marked in mask, the starts at through at + lanes − 1; an empty mask, the
-// common case, costs one test. Counted overlapping occurrences of one or two bytes are the
-// candidates themselves.
+// common case, costs one test.
 template <bool kFold, class D, class M>
 bool TakeMarked(D d, M mask, Search& s, std::size_t at, std::size_t n) {
   if (hn::AllFalse(d, mask)) return false;
-  if (s.starts == nullptr && n <= 2 && s.step == 1) {
-    s.count += hn::CountTrue(d, mask);
-    return false;
-  }
   constexpr std::size_t kWords = (HWY_MAX_BYTES + 63) / 64;
   std::uint8_t bits[kWords * 8] = {};
   hn::StoreMaskBits(d, mask, bits);
@@ -146,8 +141,43 @@ std::size_t FindOccurrencesHere(const std::uint8_t* text, std::size_t size,
   return fold ? Find<true>(s, n, from) : Find<false>(s, n, from);
 }
 
+// Occurrences of one or two bytes are their candidates: each lane counts its own down from zero,
+// two vectors a step, and the counts are widened before a lane can wrap.
+template <bool kFold>
+std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::uint8_t* phrase,
+                       std::size_t n) {
+  const hn::ScalableTag<std::uint8_t> d;
+  const hn::Repartition<std::uint64_t, decltype(d)> wide;
+  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t back = n - 1;
+  const std::size_t end = size - back;  // one past the last start
+  const auto first = hn::Set(d, phrase[0]);
+  const auto firstOther = hn::Set(d, Variant(phrase[0], kFold));
+  const auto final = hn::Set(d, phrase[back]);
+  const auto finalOther = hn::Set(d, Variant(phrase[back], kFold));
+  auto total = hn::Zero(wide);
+  std::size_t at = 0;
+  while (at + 2 * lanes <= end) {
+    auto counts = hn::Zero(d);
+    for (int step = 0; step < 127 && at + 2 * lanes <= end; ++step, at += 2 * lanes) {
+      const auto m0 = Candidates(d, text + at, back, first, firstOther, final, finalOther);
+      const auto m1 = Candidates(d, text + at + lanes, back, first, firstOther, final, finalOther);
+      counts = hn::Sub(counts, hn::Add(hn::VecFromMask(d, m0), hn::VecFromMask(d, m1)));
+    }
+    total = hn::Add(total, hn::SumsOf8(counts));
+  }
+  std::size_t count = hn::GetLane(hn::SumOfLanes(wide, total));
+  for (; at < end; ++at) {
+    count += Folded<kFold>(text[at]) == phrase[0] && Folded<kFold>(text[at + back]) == phrase[back];
+  }
+  return count;
+}
+
 std::size_t CountOccurrencesHere(const std::uint8_t* text, std::size_t size,
                                  const std::uint8_t* phrase, std::size_t n, bool fold) {
+  if (n <= 2)
+    return fold ? CountShort<true>(text, size, phrase, n)
+                : CountShort<false>(text, size, phrase, n);
   Search s{text, phrase, size, 0, 1, nullptr, SIZE_MAX, 0};
   return fold ? Find<true>(s, n, 0) : Find<false>(s, n, 0);
 }
