@@ -9,7 +9,6 @@
 
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
-#include "toolkit/folded_chunks.h"
 #include "toolkit/test_text.h"
 #include "toolkit/text.h"
 
@@ -93,10 +92,13 @@ inline const Text& NarrowAlphabet() {
   return kNarrow;
 }
 
-// A phrase of varied Latin letters a little longer than a folded chunk, so that it rarely
+// The most bytes the phrase search tests together: four of the widest vectors.
+inline constexpr std::size_t kSearchBlock = 4 * 64;
+
+// A phrase of varied Latin letters a little longer than a search block, so that it rarely
 // matches itself at a shift and the reference steps stay quick.
-inline Text LongerThanAChunk(GeneratedInputs& in) {
-  std::string bytes(kFoldedChunkStarts + 3, '\0');
+inline Text LongerThanASearchBlock(GeneratedInputs& in) {
+  std::string bytes(kSearchBlock + 3, '\0');
   for (char& c : bytes) c = in.ByteOf("abcdefgh");
   return Text(std::move(bytes));
 }

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/errors.h"
-#include "toolkit/folded_chunks.h"
 #include "toolkit/generated_inputs_test_support.h"
 #include "toolkit/reference_steps_test_support.h"
 #include "toolkit/test_text.h"
@@ -72,23 +71,6 @@ TEST(PosOtDo, RaisesWhereACandidateIsReadOutsideTheTexts) {
   EXPECT_EQ(v.PosOtDo("abc", "", 2, 1, 1), 0);  // from beyond to: no candidate
 }
 
-TEST(PosOtDo, MatchesTheReferenceStepsOnGeneratedInputs) {
-  GeneratedInputs in(11);
-  for (int i = 0; i < kGeneratedCases; ++i) {
-    const Text text = in.TextOver(NarrowAlphabet(), 12);
-    const Text fraza = in.PhraseFor(text, NarrowAlphabet(), 3);
-    const std::uint32_t from = in.BoundNear(text.Length());
-    const std::uint32_t to = in.BoundNear(text.Length());
-    const Truth caseSensitive = in.Flag();
-    vText v;
-    ASSERT_EQ(RangeErrorOr([&] { return v.PosOtDo(text, fraza, from, to, caseSensitive); }),
-              RangeErrorOr(
-                  [&] { return reference_steps::PosOtDo(text, fraza, from, to, caseSensitive); }))
-        << Show(text) << " " << Show(fraza) << " " << from << ".." << to << " "
-        << int(caseSensitive);
-  }
-}
-
 TEST(CountOtDo, CountSignedByTheRange) {
   struct Row {
     const char *text, *fraza;
@@ -122,35 +104,59 @@ TEST(CountOtDo, EmptyPhraseAlwaysRaises) {
   }
 }
 
-TEST(CountOtDo, MatchesTheReferenceStepsOnGeneratedInputs) {
-  GeneratedInputs in(12);
-  for (int i = 0; i < kGeneratedCases; ++i) {
-    const Text text = in.TextOver(NarrowAlphabet(), 16);
-    const Text fraza = in.PhraseFor(text, NarrowAlphabet(), 3);
-    const std::uint32_t min = in.BoundNear(2);
-    const std::uint32_t max = in.BoundNear(4);
-    const Truth caseSensitive = in.Flag();
-    vText v;
-    ASSERT_EQ(RangeErrorOr([&] { return v.CountOtDo(text, fraza, min, max, caseSensitive); }),
-              RangeErrorOr(
-                  [&] { return reference_steps::CountOtDo(text, fraza, min, max, caseSensitive); }))
-        << Show(text) << " " << Show(fraza) << " " << min << ".." << max << " "
-        << int(caseSensitive);
+// PosOtDo and CountOtDo take the same arguments: a text, a phrase, two bounds and the case flag.
+using BoundedSearch = std::int32_t (*)(const Text&, const Text&, std::uint32_t, std::uint32_t,
+                                       Truth);
+struct BoundedSearchRow {
+  const char* name;
+  BoundedSearch mine, reference;
+};
+const BoundedSearchRow kBoundedSearches[] = {
+    {"PosOtDo",
+     [](const Text& t, const Text& f, std::uint32_t a, std::uint32_t b, Truth c) {
+       return vText().PosOtDo(t, f, a, b, c);
+     },
+     [](const Text& t, const Text& f, std::uint32_t a, std::uint32_t b, Truth c) {
+       return reference_steps::PosOtDo(t, f, a, b, c);
+     }},
+    {"CountOtDo",
+     [](const Text& t, const Text& f, std::uint32_t a, std::uint32_t b, Truth c) {
+       return vText().CountOtDo(t, f, a, b, c);
+     },
+     [](const Text& t, const Text& f, std::uint32_t a, std::uint32_t b, Truth c) {
+       return reference_steps::CountOtDo(t, f, a, b, c);
+     }},
+};
+
+TEST(PosOtDoAndCountOtDo, MatchTheReferenceStepsOnGeneratedInputs) {
+  for (const BoundedSearchRow& row : kBoundedSearches) {
+    GeneratedInputs in(11);
+    for (int i = 0; i < kGeneratedCases; ++i) {
+      const Text text = in.TextOver(NarrowAlphabet(), 16);
+      const Text fraza = in.PhraseFor(text, NarrowAlphabet(), 3);
+      const std::uint32_t low = in.BoundNear(text.Length());
+      const std::uint32_t high = in.BoundNear(text.Length());
+      const Truth caseSensitive = in.Flag();
+      ASSERT_EQ(RangeErrorOr([&] { return row.mine(text, fraza, low, high, caseSensitive); }),
+                RangeErrorOr([&] { return row.reference(text, fraza, low, high, caseSensitive); }))
+          << row.name << " " << Show(text) << " " << Show(fraza) << " " << low << ".." << high
+          << " " << int(caseSensitive);
+    }
   }
 }
 
-// Texts of a few folded chunks with a phrase, in some case, planted so that it starts just before,
-// at or just after a chunk border, or is longer than a chunk; the folded search must find and
+// Texts of a few search blocks with a phrase, in some case, planted so that it starts just before,
+// at or just after a block border, or is longer than a block; the folded search must find and
 // count it as the steps do on the whole text.
-TEST(PosOtDoAndCountOtDo, MatchTheReferenceStepsAcrossChunkBorders) {
+TEST(PosOtDoAndCountOtDo, MatchTheReferenceStepsAcrossSearchBlockBorders) {
   GeneratedInputs in(13);
-  const std::size_t border = kFoldedChunkStarts;
-  for (int i = 0; i < 300; ++i) {
+  const std::size_t border = kSearchBlock;
+  for (int i = 0; i < 2000; ++i) {
     const bool longPhrase = i % 10 == 0;
-    const Text fraza = longPhrase ? in.TextOver(NarrowAlphabet(), 3) + LongerThanAChunk(in)
+    const Text fraza = longPhrase ? in.TextOver(NarrowAlphabet(), 3) + LongerThanASearchBlock(in)
                                   : in.TextOver(NarrowAlphabet(), 4);
-    std::string text(3 * border + static_cast<std::size_t>(in.Below(9)), 'x');
-    const std::size_t at = border * static_cast<std::size_t>(1 + in.Below(2)) -
+    std::string text(4 * border + static_cast<std::size_t>(in.Below(9)), 'x');
+    const std::size_t at = border * static_cast<std::size_t>(2 + in.Below(2)) -
                            static_cast<std::size_t>(in.Below(fraza.Length() + 2));
     const Text planted = in.Below(2) ? UpperCase(fraza) : fraza;
     text.replace(at, std::min(planted.view().size(), text.size() - at), planted.view());

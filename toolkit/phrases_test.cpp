@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "toolkit/folded_chunks.h"
 #include "toolkit/generated_inputs_test_support.h"
 #include "toolkit/reference_steps_test_support.h"
 #include "toolkit/test_text.h"
@@ -62,19 +61,19 @@ TEST(ZamenitelFraz, MatchesTheReferenceStepsOnGeneratedInputs) {
   }
 }
 
-// Texts of a few folded chunks with occurrences planted just before, at or just after a chunk
-// border, some overlapping, and phrases longer than a chunk: the replacement must follow the
+// Texts of a few search blocks with occurrences planted just before, at or just after a block
+// border, some overlapping, and phrases longer than a block: the replacement must follow the
 // steps on the whole text.
-TEST(ZamenitelFraz, MatchesTheReferenceStepsAcrossChunkBorders) {
+TEST(ZamenitelFraz, MatchesTheReferenceStepsAcrossSearchBlockBorders) {
   GeneratedInputs in(2);
-  const std::size_t border = kFoldedChunkStarts;
-  for (int i = 0; i < 200; ++i) {
+  const std::size_t border = kSearchBlock;
+  for (int i = 0; i < 1000; ++i) {
     const bool longPhrase = i % 10 == 0;
-    const Text fraza = longPhrase ? in.TextOver(NarrowAlphabet(), 3) + LongerThanAChunk(in)
+    const Text fraza = longPhrase ? in.TextOver(NarrowAlphabet(), 3) + LongerThanASearchBlock(in)
                                   : in.TextOver(NarrowAlphabet(), 4);
-    std::string text(3 * border + static_cast<std::size_t>(in.Below(9)), 'x');
+    std::string text(4 * border + static_cast<std::size_t>(in.Below(9)), 'x');
     for (int plant = 0; plant < 3; ++plant) {
-      const std::size_t at = border * static_cast<std::size_t>(1 + in.Below(2)) -
+      const std::size_t at = border * static_cast<std::size_t>(2 + in.Below(2)) -
                              static_cast<std::size_t>(in.Below(fraza.Length() + 2));
       const Text planted = in.Below(2) ? UpperCase(fraza) : fraza;
       text.replace(at, std::min(planted.view().size(), text.size() - at), planted.view());
