@@ -24,6 +24,35 @@ TEST(Cp1251, EveryByteRoundTrips) {
   }
 }
 
+// The standard Windows-1251 table of the upper half, eight bytes a line; the one byte it leaves
+// undefined, 0x98, stands for U+0098.
+TEST(Cp1251, UpperHalfByteIsItsCharacter) {
+  const char* const kUpperHalf[128] = {
+      "\u0402", "\u0403", "\u201A", "\u0453", "\u201E", "\u2026", "\u2020", "\u2021",  // 80
+      "\u20AC", "\u2030", "\u0409", "\u2039", "\u040A", "\u040C", "\u040B", "\u040F",  // 88
+      "\u0452", "\u2018", "\u2019", "\u201C", "\u201D", "\u2022", "\u2013", "\u2014",  // 90
+      "\u0098", "\u2122", "\u0459", "\u203A", "\u045A", "\u045C", "\u045B", "\u045F",  // 98
+      "\u00A0", "\u040E", "\u045E", "\u0408", "\u00A4", "\u0490", "\u00A6", "\u00A7",  // A0
+      "\u0401", "\u00A9", "\u0404", "\u00AB", "\u00AC", "\u00AD", "\u00AE", "\u0407",  // A8
+      "\u00B0", "\u00B1", "\u0406", "\u0456", "\u0491", "\u00B5", "\u00B6", "\u00B7",  // B0
+      "\u0451", "\u2116", "\u0454", "\u00BB", "\u0458", "\u0405", "\u0455", "\u0457",  // B8
+      "\u0410", "\u0411", "\u0412", "\u0413", "\u0414", "\u0415", "\u0416", "\u0417",  // C0
+      "\u0418", "\u0419", "\u041A", "\u041B", "\u041C", "\u041D", "\u041E", "\u041F",  // C8
+      "\u0420", "\u0421", "\u0422", "\u0423", "\u0424", "\u0425", "\u0426", "\u0427",  // D0
+      "\u0428", "\u0429", "\u042A", "\u042B", "\u042C", "\u042D", "\u042E", "\u042F",  // D8
+      "\u0430", "\u0431", "\u0432", "\u0433", "\u0434", "\u0435", "\u0436", "\u0437",  // E0
+      "\u0438", "\u0439", "\u043A", "\u043B", "\u043C", "\u043D", "\u043E", "\u043F",  // E8
+      "\u0440", "\u0441", "\u0442", "\u0443", "\u0444", "\u0445", "\u0446", "\u0447",  // F0
+      "\u0448", "\u0449", "\u044A", "\u044B", "\u044C", "\u044D", "\u044E", "\u044F",  // F8
+  };
+  for (int b = 0x80; b <= 0xFF; ++b) {
+    EXPECT_EQ(cp1251::ToUtf8(Text(std::string(1, static_cast<char>(b)))), kUpperHalf[b - 0x80])
+        << "byte " << std::hex << b;
+    EXPECT_EQ(cp1251::FromUtf8(kUpperHalf[b - 0x80]).str(), std::string(1, static_cast<char>(b)))
+        << "byte " << std::hex << b;
+  }
+}
+
 TEST(Cp1251, KnownCharacters) {
   const std::pair<int, std::string> rows[] = {
       {0x41, "A"},      {0xC0, "А"},
