@@ -1,6 +1,8 @@
 // Test-only: the defining steps of the phrase, letter and conversion operations, transcribed one
 // to one with the checked Text primitives, quadratic loops and all. The library's own versions
-// are checked against these on generated inputs; they are far too slow for anything else.
+// are checked against these on generated inputs by the toolkit's tests and on fuzzed inputs by
+// the fuzz targets, so this header needs no test framework; they are far too slow for anything
+// else.
 #pragma once
 
 #include <array>
