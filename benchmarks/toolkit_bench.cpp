@@ -111,6 +111,23 @@ void BM_CutOtDo(benchmark::State& state) {
   Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().CutOtDo(t, "|", "zz"); });
 }
 
+// The delimiter lies at the middle: the text is searched to there and half of it is copied.
+void BM_DoPosle(benchmark::State& state) {
+  Text text = Mixed(Size(state));
+  text[text.Length() / 2] = '#';
+  Measure(state, text, [](const Text& t) { return vText().DoPosle(t, 1, "#"); });
+}
+
+// As DoPosle, and the text cut is a copy of the one measured, made in each call.
+void BM_CutDo(benchmark::State& state) {
+  Text text = Mixed(Size(state));
+  text[text.Length() / 2] = '#';
+  Measure(state, text, [](const Text& t) {
+    Text rest = t;
+    return vText().CutDo(rest, "#");
+  });
+}
+
 // The last phrase does not occur, so the text is searched to its end.
 void BM_FindFrazs(benchmark::State& state) {
   const Text frazy = cp1251::FromUtf8("кот|peku|zz|");
@@ -202,6 +219,8 @@ TOOLKIT_BENCHMARK(BM_PoslednyayaFraza);
 TOOLKIT_BENCHMARK(BM_PosOtDo);
 TOOLKIT_BENCHMARK(BM_CountOtDo);
 TOOLKIT_BENCHMARK(BM_CutOtDo);
+TOOLKIT_BENCHMARK(BM_DoPosle);
+TOOLKIT_BENCHMARK(BM_CutDo);
 TOOLKIT_BENCHMARK(BM_FindFrazs);
 TOOLKIT_BENCHMARK(BM_Sravnit);
 TOOLKIT_BENCHMARK(BM_NaEnglishe);

@@ -1,7 +1,9 @@
 // The candidate test runs on the widest vectors the processor has, chosen at run time; four
 // vectors are tested together so that a stretch without candidates costs one branch per four,
-// written out by hand since -O2 does not unroll. Starts too near the end for a whole vector pair
-// are compared one by one. A folded candidate's inner bytes are folded as they are compared.
+// written out by hand since -O2 does not unroll. The starts left after the last whole vector are
+// tested in the vector that ends at the last start, those tested before masked off; only a text
+// shorter than a vector is compared byte by byte. A folded candidate's inner bytes are folded as
+// they are compared.
 #include "toolkit/phrase_finder.h"
 
 #include <bit>
@@ -125,6 +127,14 @@ std::size_t Find(Search& s, std::size_t n, std::size_t from) {
     const auto m = Candidates(d, s.text + at, back, first, firstOther, final, finalOther);
     if (TakeMarked<kFold>(d, m, s, at, n)) return s.count;
   }
+  if (at > last) return s.count;
+  if (last + 1 >= lanes) {
+    // The last whole vector of starts, less those already tested.
+    const std::size_t tail = last + 1 - lanes;
+    const auto m = Candidates(d, s.text + tail, back, first, firstOther, final, finalOther);
+    TakeMarked<kFold>(d, hn::AndNot(hn::FirstN(d, at - tail), m), s, tail, n);
+    return s.count;
+  }
   for (; at <= last; ++at) {
     const bool ends = Folded<kFold>(s.text[at]) == s.phrase[0] &&
                       Folded<kFold>(s.text[at + back]) == s.phrase[back];
@@ -167,6 +177,16 @@ std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::ui
     total = hn::Add(total, hn::SumsOf8(counts));
   }
   std::size_t count = hn::GetLane(hn::SumOfLanes(wide, total));
+  for (; at + lanes <= end; at += lanes) {
+    count += hn::CountTrue(d, Candidates(d, text + at, back, first, firstOther, final, finalOther));
+  }
+  if (at == end) return count;
+  if (end >= lanes) {
+    // The last whole vector of starts, less those already counted.
+    const std::size_t tail = end - lanes;
+    const auto m = Candidates(d, text + tail, back, first, firstOther, final, finalOther);
+    return count + hn::CountTrue(d, hn::AndNot(hn::FirstN(d, at - tail), m));
+  }
   for (; at < end; ++at) {
     count += Folded<kFold>(text[at]) == phrase[0] && Folded<kFold>(text[at + back]) == phrase[back];
   }
