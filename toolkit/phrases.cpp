@@ -1,6 +1,7 @@
 // Phrase replacement, tails, cutting between phrases, phrase lists and comparison. Each walks its
 // texts once with offsets instead of copying what is left after every occurrence.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -39,12 +40,27 @@ void AppendStretch(std::string& result, std::string_view stretch, bool fold) {
   }
 }
 
+// A replacement as long as the phrase leaves every other byte where it was, so result, the text
+// already folded in one pass, has each occurrence overwritten. Whether there was one.
+bool OverwriteOccurrences(std::string& result, std::string_view source, std::string_view phrase,
+                          std::string_view zamena, bool fold) {
+  bool replaced = false;
+  ForEachOccurrence(source, phrase, phrase.size(), fold ? Fold::kYes : Fold::kNo,
+                    [&](std::size_t at) {
+                      std::memcpy(result.data() + at, zamena.data(), zamena.size());
+                      replaced = true;
+                      return true;
+                    });
+  return replaced;
+}
+
 }  // namespace
 
 // Appending the stretch before each occurrence and the replacement gives what the repeated
 // "part before + replacement, go on with the part after" gives, without copying the rest each time.
 // The occurrences are found in the text itself, folded as it is searched, a batch at a time; the
 // bytes a batch spans are folded with one call, and the rest after the last occurrence in place.
+// A replacement of the phrase's own length needs no moving at all.
 Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena,
                           Truth caseSensitive) {
   const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
@@ -52,6 +68,13 @@ Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamen
   const std::string_view source = text.view();
   const std::size_t n = phrase.view().size();
   const bool fold = !caseSensitive;
+  if (zamena.view().size() == n) {
+    std::string result = fold ? MappedCopy(case_table::kLower, source) : std::string(source);
+    if (OverwriteOccurrences(result, source, phrase.view(), zamena.view(), fold)) {
+      razdLen = phrase.Length();
+    }
+    return Text(std::move(result));
+  }
   constexpr std::size_t kBatch = 64;
   std::size_t starts[kBatch];
   std::string result, folded;

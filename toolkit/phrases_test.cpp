@@ -79,7 +79,8 @@ TEST(ZamenitelFraz, MatchesTheReferenceStepsAcrossSearchBlockBorders) {
       text.replace(at, std::min(planted.view().size(), text.size() - at), planted.view());
     }
     const Text t(std::move(text));
-    const Text zamena = in.TextOver(MixedAlphabet(), 3);
+    // A replacement of the phrase's own length, a third of the time, is written in place.
+    const Text zamena = in.Below(3) == 0 ? UpperCase(fraza) : in.TextOver(MixedAlphabet(), 3);
     const Truth caseSensitive = in.Flag();
     vText mine, reference;
     ASSERT_EQ(mine.ZamenitelFraz(t, fraza, zamena, caseSensitive),
