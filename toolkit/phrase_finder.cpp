@@ -41,11 +41,12 @@ std::uint8_t Folded(std::uint8_t b) {
   return kFold ? case_table::kLower[b] : b;
 }
 
-// Whether the bytes between a candidate's first and last match the phrase's.
+// Whether the bytes between a candidate's second and last match the phrase's; the vector test
+// has compared the first, second and last.
 template <bool kFold>
 bool InnerBytesMatch(const std::uint8_t* at, const std::uint8_t* phrase, std::size_t n) {
-  if constexpr (!kFold) return n <= 2 || std::memcmp(at + 1, phrase + 1, n - 2) == 0;
-  for (std::size_t k = 1; k + 1 < n; ++k) {
+  if constexpr (!kFold) return n <= 3 || std::memcmp(at + 2, phrase + 2, n - 3) == 0;
+  for (std::size_t k = 2; k + 1 < n; ++k) {
     if (case_table::kLower[at[k]] != phrase[k]) return false;
   }
   return true;
@@ -82,20 +83,43 @@ bool TakeMarked(D d, M mask, Search& s, std::size_t at, std::size_t n) {
   return false;
 }
 
-// The starts at through at + lanes − 1 whose first and last bytes match, in either variant.
-template <class D, class V>
-auto Candidates(D d, const std::uint8_t* at, std::size_t back, V first, V firstOther, V last,
-                V lastOther) {
-  const V a = hn::LoadU(d, at);
-  const V b = hn::LoadU(d, at + back);
-  return hn::And(hn::Or(hn::Eq(a, first), hn::Eq(a, firstOther)),
-                 hn::Or(hn::Eq(b, last), hn::Eq(b, lastOther)));
-}
-
 // The other byte that folds to b: its capital, or b itself.
 std::uint8_t Variant(std::uint8_t b, bool fold) {
   const std::uint8_t capital = case_table::kUpper[b];
   return fold && case_table::kLower[capital] == b ? capital : b;
+}
+
+// A byte of the phrase as vectors of the two bytes that fold to it.
+template <class D>
+struct Variants {
+  hn::Vec<D> one, other;
+};
+
+template <bool kFold, class D>
+Variants<D> VariantsOf(D d, std::uint8_t b) {
+  return {hn::Set(d, b), hn::Set(d, Variant(b, kFold))};
+}
+
+// The lanes of the vector at p that hold either variant.
+template <class D>
+HWY_INLINE auto Holds(D d, const std::uint8_t* p, const Variants<D>& v) {
+  const auto bytes = hn::LoadU(d, p);
+  return hn::Or(hn::Eq(bytes, v.one), hn::Eq(bytes, v.other));
+}
+
+// The starts p through p + lanes − 1 whose first and last bytes match.
+template <class D>
+HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, const Variants<D>& first,
+                           const Variants<D>& last) {
+  return hn::And(Holds(d, p, first), Holds(d, p + back, last));
+}
+
+// The same with the second byte matching too, which leaves a phrase of three bytes nothing
+// more to compare and most longer ones few false candidates.
+template <class D>
+HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, const Variants<D>& first,
+                           const Variants<D>& second, const Variants<D>& last) {
+  return hn::And(Candidates(d, p, back, first, last), Holds(d, p + (back > 0), second));
 }
 
 // from ≤ last, the last start where the nonempty phrase fits.
@@ -105,17 +129,17 @@ std::size_t Find(Search& s, std::size_t n, std::size_t from) {
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t back = n - 1;
   const std::size_t last = s.size - n;
-  const auto first = hn::Set(d, s.phrase[0]);
-  const auto firstOther = hn::Set(d, Variant(s.phrase[0], kFold));
-  const auto final = hn::Set(d, s.phrase[back]);
-  const auto finalOther = hn::Set(d, Variant(s.phrase[back], kFold));
+  const std::size_t second = back > 0;
+  const auto first = VariantsOf<kFold>(d, s.phrase[0]);
+  const auto next = VariantsOf<kFold>(d, s.phrase[second]);
+  const auto final = VariantsOf<kFold>(d, s.phrase[back]);
   std::size_t at = from;
   for (; at + 4 * lanes <= last + 1; at += 4 * lanes) {
     const std::uint8_t* p = s.text + at;
-    const auto m0 = Candidates(d, p, back, first, firstOther, final, finalOther);
-    const auto m1 = Candidates(d, p + lanes, back, first, firstOther, final, finalOther);
-    const auto m2 = Candidates(d, p + 2 * lanes, back, first, firstOther, final, finalOther);
-    const auto m3 = Candidates(d, p + 3 * lanes, back, first, firstOther, final, finalOther);
+    const auto m0 = Candidates(d, p, back, first, next, final);
+    const auto m1 = Candidates(d, p + lanes, back, first, next, final);
+    const auto m2 = Candidates(d, p + 2 * lanes, back, first, next, final);
+    const auto m3 = Candidates(d, p + 3 * lanes, back, first, next, final);
     if (hn::AllFalse(d, hn::Or(hn::Or(m0, m1), hn::Or(m2, m3)))) continue;
     if (TakeMarked<kFold>(d, m0, s, at, n) || TakeMarked<kFold>(d, m1, s, at + lanes, n) ||
         TakeMarked<kFold>(d, m2, s, at + 2 * lanes, n) ||
@@ -124,19 +148,20 @@ std::size_t Find(Search& s, std::size_t n, std::size_t from) {
     }
   }
   for (; at + lanes <= last + 1; at += lanes) {
-    const auto m = Candidates(d, s.text + at, back, first, firstOther, final, finalOther);
+    const auto m = Candidates(d, s.text + at, back, first, next, final);
     if (TakeMarked<kFold>(d, m, s, at, n)) return s.count;
   }
   if (at > last) return s.count;
   if (last + 1 >= lanes) {
     // The last whole vector of starts, less those already tested.
     const std::size_t tail = last + 1 - lanes;
-    const auto m = Candidates(d, s.text + tail, back, first, firstOther, final, finalOther);
+    const auto m = Candidates(d, s.text + tail, back, first, next, final);
     TakeMarked<kFold>(d, hn::AndNot(hn::FirstN(d, at - tail), m), s, tail, n);
     return s.count;
   }
   for (; at <= last; ++at) {
     const bool ends = Folded<kFold>(s.text[at]) == s.phrase[0] &&
+                      Folded<kFold>(s.text[at + second]) == s.phrase[second] &&
                       Folded<kFold>(s.text[at + back]) == s.phrase[back];
     if (ends && Take<kFold>(s, at, n)) return s.count;
   }
@@ -161,30 +186,28 @@ std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::ui
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t back = n - 1;
   const std::size_t end = size - back;  // one past the last start
-  const auto first = hn::Set(d, phrase[0]);
-  const auto firstOther = hn::Set(d, Variant(phrase[0], kFold));
-  const auto final = hn::Set(d, phrase[back]);
-  const auto finalOther = hn::Set(d, Variant(phrase[back], kFold));
+  const auto first = VariantsOf<kFold>(d, phrase[0]);
+  const auto final = VariantsOf<kFold>(d, phrase[back]);
   auto total = hn::Zero(wide);
   std::size_t at = 0;
   while (at + 2 * lanes <= end) {
     auto counts = hn::Zero(d);
     for (int step = 0; step < 127 && at + 2 * lanes <= end; ++step, at += 2 * lanes) {
-      const auto m0 = Candidates(d, text + at, back, first, firstOther, final, finalOther);
-      const auto m1 = Candidates(d, text + at + lanes, back, first, firstOther, final, finalOther);
+      const auto m0 = Candidates(d, text + at, back, first, final);
+      const auto m1 = Candidates(d, text + at + lanes, back, first, final);
       counts = hn::Sub(counts, hn::Add(hn::VecFromMask(d, m0), hn::VecFromMask(d, m1)));
     }
     total = hn::Add(total, hn::SumsOf8(counts));
   }
   std::size_t count = hn::GetLane(hn::SumOfLanes(wide, total));
   for (; at + lanes <= end; at += lanes) {
-    count += hn::CountTrue(d, Candidates(d, text + at, back, first, firstOther, final, finalOther));
+    count += hn::CountTrue(d, Candidates(d, text + at, back, first, final));
   }
   if (at == end) return count;
   if (end >= lanes) {
     // The last whole vector of starts, less those already counted.
     const std::size_t tail = end - lanes;
-    const auto m = Candidates(d, text + tail, back, first, firstOther, final, finalOther);
+    const auto m = Candidates(d, text + tail, back, first, final);
     return count + hn::CountTrue(d, hn::AndNot(hn::FirstN(d, at - tail), m));
   }
   for (; at < end; ++at) {
