@@ -258,6 +258,14 @@ std::size_t FindOccurrences(std::string_view text, std::string_view phrase, std:
       fold == Fold::kYes, starts, capacity);
 }
 
+std::string SoughtPhrase(std::string_view fraza, Fold fold) {
+  std::string sought(fraza);
+  if (fold == Fold::kYes) {
+    for (char& c : sought) c = case_table::ToLower(c);
+  }
+  return sought;
+}
+
 std::size_t CountOccurrences(std::string_view text, std::string_view phrase, Fold fold) {
   if (text.size() < phrase.size() || !Findable(phrase, fold)) return 0;
   return HWY_DYNAMIC_DISPATCH(phrase_finder::CountOccurrencesHere)(

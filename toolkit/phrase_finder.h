@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Whether a search compares the text's bytes as they are or their lower case. A folded search
@@ -14,6 +15,10 @@ enum class Fold : bool { kNo, kYes };
 inline Fold FoldUnless(bool caseSensitive) {
   return caseSensitive ? Fold::kNo : Fold::kYes;
 }
+
+// The phrase a search with fold looks for: fraza itself, or its lower case, folded byte by byte
+// since a phrase is short and a whole-text mapping's setup would cost more than the bytes.
+std::string SoughtPhrase(std::string_view fraza, Fold fold);
 
 // Up to capacity starts of occurrences of the nonempty phrase, in order: the first at or after
 // from, and each next one at or after the previous start plus step (1 counts overlapping

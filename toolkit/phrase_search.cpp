@@ -1,5 +1,5 @@
 // PosOtDo and CountOtDo: a phrase searched for in a range of start positions, and counted with
-// its overlaps. Both use the word-wide phrase search rather than comparing at every position;
+// its overlaps. Both use the vector-wide phrase search rather than comparing at every position;
 // their bounds follow the 32-bit arithmetic the bench has always shown, quirks included.
 #include <algorithm>
 #include <cstdint>
@@ -34,7 +34,7 @@ std::int32_t vText::PosOtDo(const Text& text, const Text& fraza, std::uint32_t f
   // Only the bytes a candidate can reach are searched; the first find is the first occurrence.
   const std::string_view window = text.view().substr(
       from - 1, static_cast<std::size_t>(last - from) + static_cast<std::size_t>(F));
-  const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
+  const Text phrase(SoughtPhrase(fraza.view(), FoldUnless(caseSensitive)));
   const std::size_t found = FindPhrase(window, phrase.view(), 0, FoldUnless(caseSensitive));
   if (found == kNone) return 0;
   return static_cast<std::int32_t>(from + found);
@@ -46,7 +46,7 @@ std::int32_t vText::CountOtDo(const Text& text, const Text& fraza, std::uint32_t
                               std::uint32_t max, Truth caseSensitive) {
   // The first byte of the phrase is read at the first candidate, and there always is one.
   if (fraza.empty()) throw ERangeError();
-  const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
+  const Text phrase(SoughtPhrase(fraza.view(), FoldUnless(caseSensitive)));
   const auto count = static_cast<std::int32_t>(
       CountOccurrences(text.view(), phrase.view(), FoldUnless(caseSensitive)));
   const auto unsignedCount = static_cast<std::uint32_t>(count);

@@ -63,7 +63,7 @@ bool OverwriteOccurrences(std::string& result, std::string_view source, std::str
 // A replacement of the phrase's own length needs no moving at all.
 Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena,
                           Truth caseSensitive) {
-  const Text phrase = caseSensitive ? fraza : LowerCase(fraza);
+  const Text phrase(SoughtPhrase(fraza.view(), FoldUnless(caseSensitive)));
   if (phrase.empty()) return caseSensitive ? text : LowerCase(text);
   const std::string_view source = text.view();
   const std::size_t n = phrase.view().size();
