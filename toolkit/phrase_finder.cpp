@@ -41,12 +41,12 @@ std::uint8_t Folded(std::uint8_t b) {
   return kFold ? case_table::kLower[b] : b;
 }
 
-// Whether the bytes between a candidate's second and last match the phrase's; the vector test
-// has compared the first, second and last.
+// Whether the bytes between a candidate's first and last but one match the phrase's; the vector
+// test has compared the first, the last but one and the last.
 template <bool kFold>
 bool InnerBytesMatch(const std::uint8_t* at, const std::uint8_t* phrase, std::size_t n) {
-  if constexpr (!kFold) return n <= 3 || std::memcmp(at + 2, phrase + 2, n - 3) == 0;
-  for (std::size_t k = 2; k + 1 < n; ++k) {
+  if constexpr (!kFold) return n <= 3 || std::memcmp(at + 1, phrase + 1, n - 3) == 0;
+  for (std::size_t k = 1; k + 2 < n; ++k) {
     if (case_table::kLower[at[k]] != phrase[k]) return false;
   }
   return true;
@@ -114,12 +114,13 @@ HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, const V
   return hn::And(Holds(d, p, first), Holds(d, p + back, last));
 }
 
-// The same with the second byte matching too, which leaves a phrase of three bytes nothing
-// more to compare and most longer ones few false candidates.
+// The same with the last byte but one, at inner, matching too: a phrase of three bytes has then
+// nothing more to compare, and a longer one few false candidates.
 template <class D>
-HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, const Variants<D>& first,
-                           const Variants<D>& second, const Variants<D>& last) {
-  return hn::And(Candidates(d, p, back, first, last), Holds(d, p + (back > 0), second));
+HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, std::size_t inner,
+                           const Variants<D>& first, const Variants<D>& lastButOne,
+                           const Variants<D>& last) {
+  return hn::And(Candidates(d, p, back, first, last), Holds(d, p + inner, lastButOne));
 }
 
 // from ≤ last, the last start where the nonempty phrase fits.
@@ -129,17 +130,17 @@ std::size_t Find(Search& s, std::size_t n, std::size_t from) {
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t back = n - 1;
   const std::size_t last = s.size - n;
-  const std::size_t second = back > 0;
+  const std::size_t inner = back > 0 ? back - 1 : 0;
   const auto first = VariantsOf<kFold>(d, s.phrase[0]);
-  const auto next = VariantsOf<kFold>(d, s.phrase[second]);
+  const auto lastButOne = VariantsOf<kFold>(d, s.phrase[inner]);
   const auto final = VariantsOf<kFold>(d, s.phrase[back]);
   std::size_t at = from;
   for (; at + 4 * lanes <= last + 1; at += 4 * lanes) {
     const std::uint8_t* p = s.text + at;
-    const auto m0 = Candidates(d, p, back, first, next, final);
-    const auto m1 = Candidates(d, p + lanes, back, first, next, final);
-    const auto m2 = Candidates(d, p + 2 * lanes, back, first, next, final);
-    const auto m3 = Candidates(d, p + 3 * lanes, back, first, next, final);
+    const auto m0 = Candidates(d, p, back, inner, first, lastButOne, final);
+    const auto m1 = Candidates(d, p + lanes, back, inner, first, lastButOne, final);
+    const auto m2 = Candidates(d, p + 2 * lanes, back, inner, first, lastButOne, final);
+    const auto m3 = Candidates(d, p + 3 * lanes, back, inner, first, lastButOne, final);
     if (hn::AllFalse(d, hn::Or(hn::Or(m0, m1), hn::Or(m2, m3)))) continue;
     if (TakeMarked<kFold>(d, m0, s, at, n) || TakeMarked<kFold>(d, m1, s, at + lanes, n) ||
         TakeMarked<kFold>(d, m2, s, at + 2 * lanes, n) ||
@@ -148,20 +149,20 @@ std::size_t Find(Search& s, std::size_t n, std::size_t from) {
     }
   }
   for (; at + lanes <= last + 1; at += lanes) {
-    const auto m = Candidates(d, s.text + at, back, first, next, final);
+    const auto m = Candidates(d, s.text + at, back, inner, first, lastButOne, final);
     if (TakeMarked<kFold>(d, m, s, at, n)) return s.count;
   }
   if (at > last) return s.count;
   if (last + 1 >= lanes) {
     // The last whole vector of starts, less those already tested.
     const std::size_t tail = last + 1 - lanes;
-    const auto m = Candidates(d, s.text + tail, back, first, next, final);
+    const auto m = Candidates(d, s.text + tail, back, inner, first, lastButOne, final);
     TakeMarked<kFold>(d, hn::AndNot(hn::FirstN(d, at - tail), m), s, tail, n);
     return s.count;
   }
   for (; at <= last; ++at) {
     const bool ends = Folded<kFold>(s.text[at]) == s.phrase[0] &&
-                      Folded<kFold>(s.text[at + second]) == s.phrase[second] &&
+                      Folded<kFold>(s.text[at + inner]) == s.phrase[inner] &&
                       Folded<kFold>(s.text[at + back]) == s.phrase[back];
     if (ends && Take<kFold>(s, at, n)) return s.count;
   }
