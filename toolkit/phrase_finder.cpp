@@ -6,6 +6,7 @@
 // they are compared.
 #include "toolkit/phrase_finder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -219,9 +220,10 @@ std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::ui
 
 std::size_t CountOccurrencesHere(const std::uint8_t* text, std::size_t size,
                                  const std::uint8_t* phrase, std::size_t n, bool fold) {
-  if (n <= 2)
+  if (n <= 2) {
     return fold ? CountShort<true>(text, size, phrase, n)
                 : CountShort<false>(text, size, phrase, n);
+  }
   Search s{text, phrase, size, 0, 1, nullptr, SIZE_MAX, 0};
   return fold ? Find<true>(s, n, 0) : Find<false>(s, n, 0);
 }
@@ -240,10 +242,12 @@ namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
 
-// A folded phrase whose first or last byte is not its own lower case cannot occur.
+// An empty phrase is not searched for; a folded phrase with a byte that is not its own lower case
+// cannot occur, and the vector test, which takes each byte it compares for a lower case, would
+// otherwise take a capital in the text for it.
 bool Findable(std::string_view phrase, Fold fold) {
   const auto folds = [](char c) { return case_table::ToLower(c) == c; };
-  return fold == Fold::kNo || (folds(phrase.front()) && folds(phrase.back()));
+  return !phrase.empty() && (fold == Fold::kNo || std::all_of(phrase.begin(), phrase.end(), folds));
 }
 
 }  // namespace

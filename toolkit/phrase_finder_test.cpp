@@ -135,9 +135,11 @@ TEST(FindPhrase, FoldedAgreesWithFindInTheLowerCase) {
   for (std::size_t size = 0; size <= kPastTheBlocks; ++size) {
     const std::string text = RandomOver(random, kCasePairs, size);
     for (std::size_t n = 1; n <= kMaxPhrase; ++n) {
-      const std::string phrase =
-          Lower(size >= n && random() % 2 == 0 ? text.substr(random() % (size - n + 1), n)
-                                               : RandomOver(random, kCasePairs, n));
+      const std::string piece = size >= n && random() % 2 == 0
+                                    ? text.substr(random() % (size - n + 1), n)
+                                    : RandomOver(random, kCasePairs, n);
+      // Now and then a phrase with capitals, which a folded search never finds.
+      const std::string phrase = random() % 4 == 0 ? piece : Lower(piece);
       for (const std::size_t from : {std::size_t{0}, std::size_t{1}, random() % (size + 2)}) {
         ASSERT_EQ(FindPhrase(text, phrase, from, Fold::kYes),
                   PlainFind(text, phrase, from, Fold::kYes))
