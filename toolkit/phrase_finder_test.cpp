@@ -15,8 +15,7 @@ namespace {
 constexpr std::size_t kNone = std::string_view::npos;
 
 // Byte sets for generated texts: one byte gives "aaaa…", two give many near misses, bytes one bit
-// apart catch a zero test that borrows into the next byte, and the extreme byte values are the
-// ones a word-wide zero test gets wrong first.
+// apart and the extreme byte values catch a byte compare that is off by a bit or by its sign.
 const std::vector<std::string> kAlphabets = {
     std::string("\x00\x7F\x80\xFF", 4), "a",        "ab",
     std::string("\x00\x01", 2),         "\x7F\x80", "\xFE\xFF",
@@ -99,7 +98,7 @@ TEST(FindPhrase, AgreesWithFindOnRandomTextsAtEveryStart) {
 }
 
 // The background repeats the phrase's first or last byte, so that nearly every start is a
-// candidate of the word-wide test, or is random over the extreme byte values.
+// candidate of the vector test, or is random over the extreme byte values.
 TEST(FindPhrase, FindsAPhrasePlantedAtEveryPosition) {
   std::mt19937 random(866);
   const std::string& extremes = kAlphabets.front();
