@@ -10,8 +10,19 @@
 
 namespace {
 
+// A Text's length is signed 32-bit: a longer one could not be counted.
+constexpr auto kMaxTextBytes =
+    static_cast<std::size_t>(std::numeric_limits<decltype(Length(Text()))>::max());
+
+constexpr const char* kZeroInFileName = "holds a zero byte, which would cut the file name short";
+
 bool IsTextKind(ParamKind kind) {
-  return kind == ParamKind::kText || kind == ParamKind::kCharacter || kind == ParamKind::kBuffer;
+  return kind == ParamKind::kText || kind == ParamKind::kCharacter || kind == ParamKind::kBuffer ||
+         kind == ParamKind::kFileName;
+}
+
+bool HoldsZero(const Text& t) {
+  return t.view().find('\0') != std::string_view::npos;
 }
 
 [[noreturn]] void Refuse(const Param& p, const std::string& why) {
@@ -34,6 +45,10 @@ Text Decode(std::string_view utf8) {
 }
 
 Argument CheckText(const Param& p, Text t) {
+  if (t.view().size() > kMaxTextBytes) {
+    Refuse(p, "is longer than a Text can be (" + std::to_string(kMaxTextBytes) + " bytes)");
+  }
+  if (p.kind == ParamKind::kFileName && HoldsZero(t)) Refuse(p, kZeroInFileName);
   if (p.kind == ParamKind::kCharacter && t.Length() != 1) Refuse(p, "must be one character");
   // The buffer holds 255 bytes with its terminating zero; only the string up to a zero counts.
   if (p.kind == ParamKind::kBuffer && std::string(t.c_str()).size() > 254) {
@@ -82,6 +97,17 @@ Argument FromWord(const Param& p, const std::string& word) {
 }
 
 }  // namespace
+
+Text BaseFileName(std::string_view utf8) {
+  Text name;
+  try {
+    name = Decode(utf8);
+  } catch (const UsageError& e) {
+    throw UsageError(std::string("--base: ") + e.what());
+  }
+  if (HoldsZero(name)) throw UsageError(std::string("--base ") + kZeroInFileName);
+  return name;
+}
 
 Arguments ArgumentsFromJson(const Operation& op, const nlohmann::json& args) {
   if (!args.is_array()) throw UsageError("\"args\" must be an array");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -14,3 +15,7 @@ Arguments ArgumentsFromJson(const Operation& op, const nlohmann::json& args);
 
 // The arguments of the command line: texts in UTF-8, integers in decimal.
 Arguments ArgumentsFromWords(const Operation& op, const std::vector<std::string>& words);
+
+// The --base option's file name in Windows-1251; refused when it is not UTF-8 that fits
+// Windows-1251 or when it holds a zero byte.
+Text BaseFileName(std::string_view utf8);

@@ -1,18 +1,24 @@
 #include "cli/json_mode.h"
 
-#include <istream>
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <ostream>
 
 #include <nlohmann/json.hpp>
 
 #include "cli/argument_parsing.h"
-#include "cli/request_runner.h"
-#include "cli/usage_error.h"
+#include "cli/json_request.h"
+#include "cli/line_reader.h"
+#include "cli/output.h"
 #include "toolkit/cp1251.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// The answer when not even an error answer can be built.
+constexpr const char* kOutOfMemoryLine = R"({"error":{"type":"Usage","message":"out of memory"}})";
 
 Json ToJson(const Value& v) {
   struct Visitor {
@@ -24,48 +30,68 @@ Json ToJson(const Value& v) {
   return std::visit(Visitor{}, v);
 }
 
-Json ToJson(const Outcome& outcome) {
+std::string Dump(const Outcome& outcome) {
   if (const auto* failure = std::get_if<Failure>(&outcome)) {
-    return Json{{"error", Json{{"type", failure->type}, {"message", failure->message}}}};
+    const Json j{{"error", Json{{"type", TypeName(failure->kind)}, {"message", failure->message}}}};
+    // A message quoting a foreign exception may hold bytes that are not UTF-8.
+    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
   const auto& response = std::get<Response>(outcome);
   Json j{{"ok", ToJson(response.ok)}};
   for (const auto& [name, value] : response.fields) j[name] = ToJson(value);
-  return j;
-}
-
-const Operation& OperationOf(const nlohmann::json& request) {
-  if (!request.is_object()) throw UsageError("a request must be a JSON object");
-  const auto op = request.find("op");
-  if (op == request.end() || !op->is_string()) throw UsageError("\"op\" must be a string");
-  const Operation* found = FindOperation(op->get_ref<const std::string&>());
-  if (found == nullptr) throw UsageError("unknown operation " + op->dump());
-  return *found;
+  return j.dump(-1, ' ', false, Json::error_handler_t::strict);
 }
 
 Outcome Answer(const std::string& line, bool hasBase) {
-  try {
-    const auto request = nlohmann::json::parse(line);
-    const Operation& op = OperationOf(request);
-    const auto args = request.find("args");
-    const Arguments checked =
-        ArgumentsFromJson(op, args == request.end() ? nlohmann::json::array() : *args);
-    return RunRequest(op, checked, hasBase);
-  } catch (const nlohmann::json::parse_error&) {
-    return Failure{"Usage", "the line is not valid JSON"};
-  } catch (const UsageError& e) {
-    return Failure{"Usage", e.what()};
+  const JsonRequest request = ReadJsonRequest(line);
+  return RunRequest(*request.op, ArgumentsFromJson(*request.op, request.args), hasBase);
+}
+
+// The answer to what the reader gave: a line, or the reason it dropped one.
+Outcome AnswerTo(LineReader::Status status, const std::string& line,
+                 const JsonModeOptions& options) {
+  if (status == LineReader::Status::kTooLong) {
+    return Failure{FailureKind::kUsage,
+                   "the line is longer than " + std::to_string(options.maxLine) + " bytes"};
   }
+  if (status == LineReader::Status::kNoMemory) throw std::bad_alloc();
+  return Answer(line, options.hasBase);
+}
+
+int ReadFailed(std::ostream& out, std::ostream& err) {
+  const int reason = errno;
+  OutputWritten(out, err);
+  err << "lexomat-cli: cannot read the input: " << std::strerror(reason) << '\n';
+  return 1;
 }
 
 }  // namespace
 
-std::string AnswerJsonLine(const std::string& line, bool hasBase) {
-  return ToJson(Answer(line, hasBase)).dump(-1, ' ', false, Json::error_handler_t::strict);
+std::string JsonLineOf(const std::function<Outcome()>& answer) {
+  try {
+    return Dump(answer());
+  } catch (...) {
+    try {
+      return Dump(CurrentFailure());
+    } catch (...) {
+      return kOutOfMemoryLine;
+    }
+  }
 }
 
-int RunJsonMode(std::istream& in, std::ostream& out, bool hasBase) {
+std::string AnswerJsonLine(const std::string& line, bool hasBase) {
+  return JsonLineOf([&] { return Answer(line, hasBase); });
+}
+
+int RunJsonMode(int in, std::ostream& out, std::ostream& err, const JsonModeOptions& options) {
+  LineReader reader(in, options.maxLine, [&] { return out.flush().good(); });
   std::string line;
-  while (std::getline(in, line)) out << AnswerJsonLine(line, hasBase) << '\n' << std::flush;
-  return 0;
+  for (;;) {
+    const LineReader::Status status = reader.Next(line);
+    if (status == LineReader::Status::kEnd) break;
+    if (status == LineReader::Status::kReadError) return ReadFailed(out, err);
+    out << JsonLineOf([&] { return AnswerTo(status, line, options); }) << '\n';
+    if (!out) break;
+  }
+  return OutputWritten(out, err) ? 0 : 1;
 }

@@ -2,14 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
+#include <stdexcept>
 
 #include "base/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
+#include "cli/argument_parsing.h"
+#include "cli/usage_error.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/errors.h"
 
 namespace {
 
@@ -17,6 +25,18 @@ struct Exchange {
   const char* request;
   const char* response;
 };
+
+// Runs the server on input, read from a file descriptor as standard input is.
+int RunOn(const std::string& input, std::ostream& out, JsonModeOptions options = {}) {
+  const int fd = ::memfd_create("input", 0);
+  EXPECT_EQ(::write(fd, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  ::lseek(fd, 0, SEEK_SET);
+  std::ostringstream err;
+  const int exitCode = RunJsonMode(fd, out, err, options);
+  ::close(fd);
+  EXPECT_EQ(err.str(), "");
+  return exitCode;
+}
 
 void ExpectAnswers(const std::vector<Exchange>& rows, bool hasBase) {
   for (const Exchange& row : rows) {
@@ -84,6 +104,9 @@ TEST(JsonMode, RefusedRequestsAreUsageErrors) {
       R"({"op":"Copy","args":["abc",18446744073709551615,2]})",
       R"({"op":"DoPosle","args":["abc",256,"|"]})",  // a flag is one byte
       R"({"op":"DoPosle","args":["abc",-1,"|"]})",
+      R"({"op":"Copy","args":["abc",[1],2]})",          // a nested argument
+      R"({"op":"Copy","args":["abc",1,2,3,4,5,6,7]})",  // more than any operation takes
+      R"({"op":["Copy"],"args":["abc",1,2]})",
       R"({"op":"PoleChudes","args":["к.т","кот","..",0]})",  // wildcard: one character
       R"({"op":"PoleChudes","args":["к.т","кот","",0]})",
       R"({"op":"Copy","args":"abc"})",
@@ -96,6 +119,18 @@ TEST(JsonMode, RefusedRequestsAreUsageErrors) {
     EXPECT_TRUE(answer.starts_with(R"({"error":{"type":"Usage","message":")"))
         << request << " → " << answer;
   }
+}
+
+TEST(JsonMode, EveryNonzeroFlagIsTrue) {
+  ExpectAnswers(
+      {
+          {R"({"op":"Sravnit","args":["Кот","кот",0]})", R"({"ok":0})"},
+          {R"({"op":"Sravnit","args":["Кот","кот",2]})", R"({"ok":1})"},
+          {R"({"op":"Sravnit","args":["Кот","кот",255]})", R"({"ok":1})"},
+          {R"({"op":"DoPosle","args":["123-456",2,"-4"]})", R"({"ok":"123","razdLen":2})"},
+          {R"({"op":"DoPosle","args":["123-456",255,"-4"]})", R"({"ok":"123","razdLen":2})"},
+      },
+      false);
 }
 
 TEST(JsonMode, CharacterOutsideWindows1251IsRefusedWithTheCodecsMessage) {
@@ -171,6 +206,10 @@ class JsonModeBase : public ::testing::Test {
     Bot.otvety = Bot.otvet = Text();
   }
   void TearDown() override { Bot.base.reset(); }
+  std::string Request(const char* op, const std::string& fileName) const {
+    return std::string(R"({"op":")") + op + R"(","args":[")" + fileName + "\"" +
+           (std::string(op) == "Log" ? R"(,"line"]})" : "]}");
+  }
   std::string FileBytes() const { return ReadBytes(Text(path_.string())); }
   TestFolder folder_;
   std::filesystem::path path_ = folder_ / "base.ini";
@@ -229,11 +268,115 @@ TEST_F(JsonModeBase, MalformedSectionNameRaisesTheConversionError) {
 }
 
 TEST(JsonMode, RunAnswersEveryLineInOrder) {
-  std::istringstream in(
-      "{\"op\":\"IntToStr\",\"args\":[1]}\nbad\n{\"op\":\"IntToStr\",\"args\":[2]}\n");
   std::ostringstream out;
-  EXPECT_EQ(RunJsonMode(in, out, false), 0);
+  EXPECT_EQ(
+      RunOn("{\"op\":\"IntToStr\",\"args\":[1]}\nbad\n{\"op\":\"IntToStr\",\"args\":[2]}\n", out),
+      0);
   EXPECT_EQ(out.str(),
             "{\"ok\":\"1\"}\n{\"error\":{\"type\":\"Usage\",\"message\":\"the line is not valid "
             "JSON\"}}\n{\"ok\":\"2\"}\n");
+}
+
+TEST_F(JsonModeBase, FileNameWithAZeroByteIsRefusedNotCutShort) {
+  const std::string cut = (folder_ / "log").string();
+  std::ofstream(cut) << "";  // so that BaseFileExists of the cut name would say 1
+  for (const char* op : {"Log", "BaseFileExists"}) {
+    const std::string answer = AnswerJsonLine(Request(op, cut + "\\u0000evil"), true);
+    EXPECT_TRUE(answer.starts_with(R"({"error":{"type":"Usage","message":"argument )")) << answer;
+    EXPECT_NE(answer.find("zero byte"), std::string::npos) << answer;
+  }
+  EXPECT_EQ(ReadBytes(Text(cut)), "");
+  EXPECT_EQ(AnswerJsonLine(Request("Log", cut), true),
+            R"({"ok":null,"count":0,"otvety":"","otvet":""})");
+  EXPECT_EQ(ReadBytes(Text(cut)), "line\r\n");
+}
+
+TEST(JsonMode, BaseFileNameWithAZeroByteIsRefused) {
+  EXPECT_EQ(BaseFileName("база.ini"), cp1251::FromUtf8("база.ini"));
+  try {
+    BaseFileName(std::string("base.ini\0evil", 13));
+    ADD_FAILURE() << "a zero byte in --base was accepted";
+  } catch (const UsageError& e) {
+    EXPECT_STREQ(e.what(), "--base holds a zero byte, which would cut the file name short");
+  }
+}
+
+std::string Repeated(const std::string& s, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+std::string UsageAnswer(const std::string& message) {
+  return R"({"error":{"type":"Usage","message":")" + message + "\"}}";
+}
+
+// Lines that once ended the server: each gets one error answer, and the next request is still
+// answered.
+TEST(JsonMode, HostileLinesGetOneErrorAnswerEach) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string tooDeep = UsageAnswer("the line nests deeper than 64 levels");
+  const std::string beyondDouble =
+      UsageAnswer("a number in the line lies beyond the range of a double");
+  const struct {
+    std::string line, answer;
+  } rows[] = {
+      {R"({"op":"Copy","args":["abc",1e400,1]})", beyondDouble},
+      {R"({"op":"Copy","args":["abc",-1e400,1]})", beyondDouble},
+      {R"({"op":"Copy","x":1e400,"args":["abc",1,1]})", beyondDouble},
+      {R"({"op":"Copy","args":[)" + deep + "]}", tooDeep},
+      {R"({"op":"Copy","x":)" + deep + "}", tooDeep},
+      {deep, tooDeep},
+      {R"({"op":"Copy","x":)" + Repeated(R"({"a":)", 100000) + "1}", tooDeep},
+      {std::string(65, '[') + std::string(65, ']'), tooDeep},
+      {std::string(64, '[') + std::string(64, ']'), UsageAnswer("a request must be a JSON object")},
+      // Brackets inside strings do not nest.
+      {R"({"op":"Copy","args":["[[[[",1,1],"s":")" + std::string(1000, '[') + "\"}",
+       R"({"ok":"["})"},
+  };
+  for (const auto& row : rows) {
+    std::ostringstream out;
+    EXPECT_EQ(RunOn(row.line + "\n{\"op\":\"IntToStr\",\"args\":[1]}\n", out), 0);
+    EXPECT_EQ(out.str(), row.answer + "\n{\"ok\":\"1\"}\n") << row.line.substr(0, 80);
+  }
+}
+
+TEST(JsonMode, LinesLongerThanTheLimitAreDroppedAndAnswered) {
+  const std::string good = R"({"op":"IntToStr","args":[7]})";
+  const std::string padded = good + std::string(100 - good.size(), ' ');  // exactly the limit
+  const std::string tooLong = UsageAnswer("the line is longer than 100 bytes");
+  const struct {
+    const char* label;
+    std::string input, output;
+  } rows[] = {
+      {"at the limit", padded + "\n" + good, "{\"ok\":\"7\"}\n{\"ok\":\"7\"}\n"},
+      {"one byte over", padded + " \n" + good + "\n", tooLong + "\n{\"ok\":\"7\"}\n"},
+      {"over several reads", std::string(200000, 'a') + "\n" + good + "\n",
+       tooLong + "\n{\"ok\":\"7\"}\n"},
+      {"no line end at all", std::string(200000, 'a'), tooLong + "\n"},
+      {"a last line without its end", good, "{\"ok\":\"7\"}\n"},
+  };
+  for (const auto& row : rows) {
+    std::ostringstream out;
+    EXPECT_EQ(RunOn(row.input, out, {.hasBase = false, .maxLine = 100}), 0) << row.label;
+    EXPECT_EQ(out.str(), row.output) << row.label;
+  }
+}
+
+// Memory running out, any foreign exception, and the library's own: one line of valid JSON each.
+TEST(JsonMode, WhatAnAnswerRaisesBecomesOneErrorLine) {
+  const struct {
+    std::function<Outcome()> answer;
+    const char* line;
+  } rows[] = {
+      {[]() -> Outcome { throw std::bad_alloc(); },
+       R"({"error":{"type":"Usage","message":"out of memory"}})"},
+      {[]() -> Outcome { throw std::length_error("too \xFF long"); },
+       R"({"error":{"type":"Usage","message":"the request cannot be answered: too � long"}})"},
+      {[]() -> Outcome { throw 42; },
+       R"({"error":{"type":"Usage","message":"the request cannot be answered"}})"},
+      {[]() -> Outcome { throw EConvertError(Text("\xEA\xEE\xF2")); },
+       R"({"error":{"type":"EConvertError","message":"кот"}})"},
+  };
+  for (const auto& row : rows) EXPECT_EQ(JsonLineOf(row.answer), row.line);
 }

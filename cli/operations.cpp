@@ -256,7 +256,7 @@ std::vector<Operation> BuildBot() {
          return WithBotFields(Truthy(Bot.DeleteOtvet(a.text(0), a.text(1))));
        }},
       {"Log",
-       {{"fileName", kText}, {"line", kText}},
+       {{"fileName", ParamKind::kFileName}, {"line", kText}},
        true,
        [](const Arguments& a) {
          Bot.Log(a.text(0), a.text(1));
@@ -300,7 +300,7 @@ std::vector<Operation> BuildStorage() {
        true,
        [](const Arguments& a) { return WithStorageFields(Bot.base->RemoveVopros(a.text(0))); }},
       {"BaseFileExists",
-       {{"path", kText}},
+       {{"path", ParamKind::kFileName}},
        true,
        [](const Arguments& a) {
          return WithStorageFields(Truthy(Bot.base->BaseFileExists(a.text(0))));
@@ -321,6 +321,15 @@ std::vector<Operation> BuildAll() {
 const std::vector<Operation>& Operations() {
   static const std::vector<Operation> all = BuildAll();
   return all;
+}
+
+std::size_t MostParameters() {
+  static const std::size_t most = std::max_element(Operations().begin(), Operations().end(),
+                                                   [](const Operation& a, const Operation& b) {
+                                                     return a.params.size() < b.params.size();
+                                                   })
+                                      ->params.size();
+  return most;
 }
 
 const Operation* FindOperation(std::string_view name) {

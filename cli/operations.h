@@ -17,6 +17,9 @@ struct Operation {
 // Every operation, in the order --help lists them.
 const std::vector<Operation>& Operations();
 
+// The largest number of parameters that an operation has.
+std::size_t MostParameters();
+
 // The operation of that name, or nullptr.
 const Operation* FindOperation(std::string_view name);
 

@@ -3,8 +3,10 @@
 #include <ostream>
 
 #include "cli/argument_parsing.h"
+#include "cli/json_mode.h"
+#include "cli/json_request.h"
+#include "cli/output.h"
 #include "cli/request_runner.h"
-#include "cli/usage_error.h"
 #include "toolkit/cp1251.h"
 
 namespace {
@@ -25,6 +27,14 @@ void Print(const Response& r, std::ostream& out) {
   for (const auto& [name, value] : r.fields) out << name << ": " << Show(value) << '\n';
 }
 
+Outcome Attempt(const Operation& op, const std::vector<std::string>& words, bool hasBase) {
+  try {
+    return RunRequest(op, ArgumentsFromWords(op, words), hasBase);
+  } catch (...) {
+    return CurrentFailure();
+  }
+}
+
 }  // namespace
 
 int Refused(const std::string& why, std::ostream& err) {
@@ -33,14 +43,18 @@ int Refused(const std::string& why, std::ostream& err) {
 }
 
 std::string UsageLine() {
-  return "usage: lexomat-cli [--base FILE] OP ARG...  |  lexomat-cli --json [--base FILE]  |  "
-         "lexomat-cli --help";
+  return "usage: lexomat-cli [--base FILE] OP ARG...  |  "
+         "lexomat-cli --json [--base FILE] [--max-line BYTES]  |  lexomat-cli --help";
 }
 
 std::string HelpText() {
   std::string s = UsageLine() + "\n\n";
   s += "Texts are UTF-8 and must fit Windows-1251; integers are decimal (signed 32-bit, flags\n";
-  s += "0..255). Operations marked * need --base FILE.\n\n";
+  s += "0..255). Operations marked * need --base FILE.\n";
+  s += "--json answers one request a line; a longer line than " + std::to_string(kDefaultMaxLine) +
+       " bytes (or --max-line\n";
+  s += "BYTES) or one nesting more than " + std::to_string(kMaxNesting) +
+       " arrays and objects deep is refused.\n\n";
   for (const Operation& op : Operations()) {
     s += std::string(op.needsBase ? "* " : "  ") + Signature(op) + "\n";
   }
@@ -52,18 +66,12 @@ int RunPlainMode(const std::vector<std::string>& words, bool hasBase, std::ostre
   if (words.empty()) return Refused("no operation given", err);
   const Operation* op = FindOperation(words[0]);
   if (op == nullptr) return Refused("unknown operation " + words[0], err);
-  Outcome outcome;
-  try {
-    const Arguments args = ArgumentsFromWords(*op, {words.begin() + 1, words.end()});
-    outcome = RunRequest(*op, args, hasBase);
-  } catch (const UsageError& e) {
-    return Refused(e.what(), err);
-  }
+  const Outcome outcome = Attempt(*op, {words.begin() + 1, words.end()}, hasBase);
   if (const auto* failure = std::get_if<Failure>(&outcome)) {
-    if (failure->type == "Usage") return Refused(failure->message, err);
+    if (failure->kind == FailureKind::kUsage) return Refused(failure->message, err);
     err << failure->message << '\n';
     return 1;
   }
   Print(std::get<Response>(outcome), out);
-  return 0;
+  return OutputWritten(out, err) ? 0 : 1;
 }

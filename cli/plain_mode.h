@@ -6,8 +6,8 @@
 #include <vector>
 
 // Runs words[0] with the rest as its arguments. Prints the result in UTF-8 (extra fields as
-// "name: value" lines) on out; returns 0, 1 when the operation raised (its message on err), or
-// 2 for a refused request (the reason and a usage line on err).
+// "name: value" lines) on out; returns 0, 1 when the operation raised (its message on err) or
+// out could not be written, or 2 for a refused request (the reason and a usage line on err).
 int RunPlainMode(const std::vector<std::string>& words, bool hasBase, std::ostream& out,
                  std::ostream& err);
 

@@ -19,6 +19,7 @@ enum class ParamKind {
   kFlag,       // integer 0..255; nonzero is true
   kCharacter,  // a one-character Text
   kBuffer,     // Transliter's buffer: a Text of at most 254 characters
+  kFileName,   // a Text without a zero byte, which would cut the name short
 };
 
 struct Param {

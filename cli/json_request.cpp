@@ -1,0 +1,93 @@
+#include "cli/json_request.h"
+
+#include <string>
+
+#include "cli/usage_error.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// The events of one line; values are placed only where a request keeps them.
+class RequestEvents : public nlohmann::json_sax<Json> {
+ public:
+  bool null() override { return Place(nullptr); }
+  bool boolean(bool b) override { return Place(b); }
+  bool number_integer(number_integer_t n) override { return Place(n); }
+  bool number_unsigned(number_unsigned_t n) override { return Place(n); }
+  bool number_float(number_float_t x, const string_t&) override { return Place(x); }
+  bool string(string_t& s) override { return Place(std::move(s)); }
+  bool binary(binary_t&) override { return Place(nullptr); }  // not part of JSON text
+
+  bool start_object(std::size_t) override { return Open(Json::object()); }
+  bool start_array(std::size_t) override { return Open(Json::array()); }
+  bool end_object() override { return Close(); }
+  bool end_array() override { return Close(); }
+
+  bool key(string_t& k) override {
+    if (depth_ == 1) key_ = std::move(k);
+    return true;
+  }
+
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) override {
+    // The lexer's only range error: a number beyond double range, such as 1e400.
+    if (e.id == 406) throw UsageError("a number in the line lies beyond the range of a double");
+    throw UsageError("the line is not valid JSON");
+  }
+
+  JsonRequest Request() {
+    if (!isObject_) throw UsageError("a request must be a JSON object");
+    if (!op_.is_string()) throw UsageError("\"op\" must be a string");
+    const Operation* found = FindOperation(op_.get_ref<const std::string&>());
+    if (found == nullptr) throw UsageError("unknown operation " + op_.dump());
+    return JsonRequest{found, std::move(args_)};
+  }
+
+ private:
+  // A value (a container only as its empty kind) at the current depth.
+  bool Place(Json value) {
+    if (depth_ == 0) {
+      isObject_ = value.is_object();
+    } else if (depth_ == 1 && isObject_ && key_ == "op") {
+      op_ = std::move(value);
+    } else if (depth_ == 1 && isObject_ && key_ == "args") {
+      args_ = std::move(value);
+      inArgs_ = args_.is_array();
+    } else if (depth_ == 2 && inArgs_) {
+      if (args_.size() == MostParameters()) {
+        throw UsageError("\"args\" holds more arguments than any operation takes (" +
+                         std::to_string(MostParameters()) + ")");
+      }
+      args_.push_back(std::move(value));
+    }
+    return true;
+  }
+
+  bool Open(Json kind) {
+    Place(std::move(kind));
+    if (++depth_ > kMaxNesting) {
+      throw UsageError("the line nests deeper than " + std::to_string(kMaxNesting) + " levels");
+    }
+    return true;
+  }
+
+  bool Close() {
+    if (--depth_ == 1) inArgs_ = false;
+    return true;
+  }
+
+  int depth_ = 0;
+  bool isObject_ = false;
+  std::string key_;  // the last key of the request object
+  Json op_;          // null until the request names one
+  Json args_ = Json::array();
+  bool inArgs_ = false;  // inside the "args" array, whose elements are kept
+};
+
+}  // namespace
+
+JsonRequest ReadJsonRequest(std::string_view line) {
+  RequestEvents events;
+  Json::sax_parse(line, &events);
+  return events.Request();
+}

@@ -1,0 +1,25 @@
+// Reading one request line of the JSON mode, {"op": NAME, "args": [...]}. The line is read as a
+// stream of JSON events, and only what an answer uses is kept: the operation's name and at most
+// as many arguments as an operation takes, each a scalar (a nested argument only by its kind).
+// So the values built stay small beside the line whatever it holds, and nothing recursive ever
+// walks it.
+#pragma once
+
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/operations.h"
+
+// How deep arrays and objects may nest inside one another in a request line; "[[1]]" nests 2.
+constexpr int kMaxNesting = 64;
+
+struct JsonRequest {
+  const Operation* op;
+  nlohmann::json args;  // an array unless the request gave "args" of another kind
+};
+
+// The request of line. Raises UsageError for a line that is not valid JSON, holds a number
+// beyond double range, nests deeper than kMaxNesting, is not an object, has no string "op" or
+// an unknown one, or gives more arguments than any operation takes.
+JsonRequest ReadJsonRequest(std::string_view line);
