@@ -1,12 +1,18 @@
 // The command as a user runs it: arguments, output, exit codes.
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "base/test_folder.h"
 
 namespace {
 
@@ -26,18 +32,41 @@ std::string Slurp(const std::filesystem::path& p) {
   return s;
 }
 
-// Runs the CLI through the shell with the given (already quoted) arguments and input.
-CliRun RunCli(const std::string& args, const std::string& input = "") {
+// Runs the shell command "producer | command" with standard output to stdoutTo, else to a file
+// that is read back, and standard error read back.
+CliRun RunPiped(const std::string& producer, const std::string& command,
+                const std::string& stdoutTo = "") {
   const auto dir = std::filesystem::temp_directory_path();
   const auto out = dir / ("lexomat-cli-out-" + std::to_string(getpid()));
   const auto err = dir / ("lexomat-cli-err-" + std::to_string(getpid()));
-  const std::string command = "printf '" + input + "' | " LEXOMAT_CLI " " + args + " >" +
-                              out.string() + " 2>" + err.string();
-  const int status = std::system(command.c_str());
+  const std::string line = producer + " | " + command + " >" +
+                           (stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + err.string();
+  const int status = std::system(line.c_str());
   CliRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return r;
+}
+
+// Runs the CLI through the shell with the given (already quoted) arguments and input.
+CliRun RunCli(const std::string& args, const std::string& input = "") {
+  return RunPiped("printf '" + input + "'", LEXOMAT_CLI " " + args);
+}
+
+// What arrives on fd up to and with the first line end, waiting at most 10 seconds for it.
+std::string LineWithin10Seconds(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string line;
+  while (!line.ends_with('\n')) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd p{fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+    char c;
+    if (::read(fd, &c, 1) != 1) break;
+    line += c;
+  }
+  return line;
 }
 
 }  // namespace
@@ -55,6 +84,8 @@ TEST(PlainMode, PrintsTheResultAndItsFields) {
       {"Sravnit Кот кот 1", "1\n"},
       {"NotLang ghbdtn", "привет\n"},
       {"Copy '' 1 1", "\n"},
+      {"Sravnit Кот кот 2", "1\n"},  // every nonzero flag is true
+      {"Sravnit Кот кот 255", "1\n"},
   };
   for (const auto& row : rows) {
     const CliRun r = RunCli(row.args);
@@ -80,6 +111,11 @@ TEST(PlainMode, ExitCodes) {
       {"--nope", 2, "lexomat-cli: unknown option --nope"},
       {"LowerCase ☺", 2, "lexomat-cli: Character U+263A has no Windows-1251 form"},
       {"GetOtvet кот", 2, "lexomat-cli: GetOtvet needs a base"},
+      {"--json --max-line 0", 2, "lexomat-cli: --max-line needs a positive number of BYTES"},
+      {"--json --max-line -5", 2, "lexomat-cli: --max-line needs a positive number of BYTES"},
+      {"--json --max-line 1k", 2, "lexomat-cli: --max-line needs a positive number of BYTES"},
+      {"--json --max-line", 2, "lexomat-cli: --max-line needs a positive number of BYTES"},
+      {"--max-line 100 NotLang a", 2, "lexomat-cli: --max-line is for --json"},
   };
   for (const auto& row : rows) {
     const CliRun r = RunCli(row.args);
@@ -120,4 +156,104 @@ TEST(JsonProcess, AnswersEachLineAndEndsWithZero) {
   EXPECT_EQ(r.out,
             "{\"ok\":2}\n{\"error\":{\"type\":\"Usage\",\"message\":\"\\\"op\\\" must be a "
             "string\"}}\n");
+}
+
+TEST(JsonProcess, OversizedLinesAreAnsweredAndTheNextRequestToo) {
+  const std::string next = "{\"op\":\"IntToStr\",\"args\":[1]}\\n";
+  const std::string tooLong =
+      R"({"error":{"type":"Usage","message":"the line is longer than 100 bytes"}})"
+      "\n{\"ok\":\"1\"}\n";
+  EXPECT_EQ(RunCli("--json --max-line 100", std::string(101, 'a') + "\\n" + next).out, tooLong);
+  // No line end for far longer than the limit.
+  const CliRun r =
+      RunPiped("{ head -c 1000000 /dev/zero | tr '\\0' '['; printf '\\n" + next + "'; }",
+               LEXOMAT_CLI " --json --max-line 100");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, tooLong);
+}
+
+TEST(JsonProcess, InputWithoutLineEndsIsNeverHeldWhole) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer needs more address space than the limit here allows";
+#endif
+  // 300 MB without a line end under a 100 MB limit of address space: held whole, it cannot fit.
+  const CliRun r = RunPiped("head -c 300000000 /dev/zero | tr '\\0' a",
+                            "(ulimit -v 100000; exec " LEXOMAT_CLI " --json)");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out,
+            R"({"error":{"type":"Usage","message":"the line is longer than 16777216 bytes"}})"
+            "\n");
+}
+
+TEST(JsonProcess, AClientThatSendsOneRequestAndWaitsIsAnswered) {
+  int toCli[2], fromCli[2];
+  ASSERT_EQ(::pipe(toCli), 0);
+  ASSERT_EQ(::pipe(fromCli), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toCli[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fromCli[1], STDOUT_FILENO);
+  for (int fd : {toCli[0], toCli[1], fromCli[0], fromCli[1]}) {
+    posix_spawn_file_actions_addclose(&actions, fd);
+  }
+  char* const argv[] = {const_cast<char*>("lexomat-cli"), const_cast<char*>("--json"), nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, LEXOMAT_CLI, &actions, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(toCli[0]);
+  ::close(fromCli[1]);
+  // The input stays open: the answer must come while the server waits for the next request.
+  for (const auto& [request, answer] : {std::pair{R"({"op":"NotLang","args":["ghbdtn"]})"
+                                                  "\n",
+                                                  R"({"ok":"привет"})"
+                                                  "\n"},
+                                        std::pair{R"({"op":"IntToStr","args":[5]})"
+                                                  "\n",
+                                                  R"({"ok":"5"})"
+                                                  "\n"}}) {
+    const std::string line = request;
+    ASSERT_EQ(::write(toCli[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    EXPECT_EQ(LineWithin10Seconds(fromCli[0]), answer);
+  }
+  ::close(toCli[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ::close(fromCli[0]);
+}
+
+TEST(CliOutput, OutputThatCannotBeWrittenIsAFailure) {
+  const struct {
+    const char* producer;
+    const char* args;
+  } rows[] = {
+      {"true", "NotLang ghbdtn"},
+      {"true", "--help"},
+      {R"(printf '{"op":"IntToStr","args":[1]}\n')", "--json"},
+      // More answers than any buffer holds: the first failed write ends the server.
+      {R"(yes '{"op":"NotLang","args":["ghbdtn"]}' | head -n 100000)", "--json"},
+  };
+  for (const auto& row : rows) {
+    const CliRun r = RunPiped(row.producer, std::string(LEXOMAT_CLI " ") + row.args, "/dev/full");
+    EXPECT_EQ(r.exitCode, 1) << row.args;
+    EXPECT_EQ(r.err, "lexomat-cli: cannot write the output: No space left on device\n") << row.args;
+  }
+}
+
+TEST(CliOutput, AFileSizeLimitMakesAWriteFailNotTheProcess) {
+  TestFolder folder;
+  const std::string base = (folder / "base.ini").string();
+  const std::string answer(5000, 'x');
+  const std::string limited = "(ulimit -f 1; exec " LEXOMAT_CLI " --base '" + base + "' ";
+  const CliRun plain = RunPiped("true", limited + "AddVoprosOtvet кот " + answer + ")");
+  EXPECT_EQ(plain.exitCode, 1);
+  EXPECT_EQ(plain.err, "Unable to write to " + base + "\n");
+  const CliRun json = RunPiped(R"(printf '{"op":"WriteVopros","args":["кот",")" + answer +
+                                   R"("]}\n{"op":"ReadOtvety","args":["кот"]}\n')",
+                               limited + "--json)");
+  EXPECT_EQ(json.exitCode, 0);
+  EXPECT_EQ(json.out, R"({"error":{"type":"EIniFileException","message":"Unable to write to )" +
+                          base + "\"}}\n" +
+                          R"({"ok":"","section":-1,"sectionName":"4_0"})"
+                          "\n");
 }
