@@ -1,5 +1,6 @@
 // lexomat, the bench window program: the application object, the one window, the message loop.
 #include <QApplication>
+#include <csignal>
 #include <exception>
 
 #include "bench/error_reporter.h"
@@ -7,6 +8,9 @@
 #include "bench/tform1.h"
 
 int main(int argc, char* argv[]) {
+  // A write past a file-size limit then fails as an error the window reports, instead of ending
+  // the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   useWindowFontAlias();
   // No application display name: Qt would append it to the window's caption.
   QApplication app(argc, argv);
