@@ -1,0 +1,89 @@
+// Fuzz target: the JSON server's answers. The input is a few request lines; each is answered as
+// lexomat-cli --json answers it, toolkit and base operations alike (the base is a file in a
+// temporary folder, emptied for every input), and every answer must be one line holding one
+// JSON object: {"ok": ...} with its fields, or {"error": {"type": T, "message": M}} with T one
+// of the protocol's four types. Whatever a line holds, nothing may escape or crash.
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "base/vbot.h"
+#include "base/vdataforbase.h"
+#include "cli/json_mode.h"
+#include "cli/json_request.h"
+#include "fuzz_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The base file, on a memory file system where there is one, since every base write is flushed.
+const fs::path& BasePath() {
+  // Never destroyed, so that the exit handler below can still read it.
+  static const fs::path* const path = [] {
+    const fs::path shm = "/dev/shm";
+    const fs::path root = fs::is_directory(shm) ? shm : fs::temp_directory_path();
+    const fs::path folder = root / ("lexomat-fuzz-json-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    std::atexit([] { fs::remove_all(BasePath().parent_path()); });
+    return new fs::path(folder / "base.ini");
+  }();
+  return *path;
+}
+
+// Log appends to any file it is named; a fuzzer must not write outside its folder.
+bool WritesAnyFile(const std::string& line) {
+  try {
+    return std::string_view(ReadJsonRequest(line).op->name) == "Log";
+  } catch (...) {
+    return false;
+  }
+}
+
+void CheckAnswer(const std::string& line, const std::string& answer) {
+  const std::string detail = "  line:   " + fuzz::Show(line) + "\n  answer: " + fuzz::Show(answer);
+  if (answer.find('\n') != std::string::npos) fuzz::Fail("an answer is one line", detail);
+  const auto j = nlohmann::json::parse(answer, nullptr, false);
+  if (j.is_discarded() || !j.is_object()) fuzz::Fail("an answer is a JSON object", detail);
+  if (j.contains("ok")) return;
+  const auto error = j.find("error");
+  if (j.size() != 1 || error == j.end() || !error->is_object() || error->size() != 2) {
+    fuzz::Fail("an answer holds \"ok\" or only \"error\"", detail);
+  }
+  const auto type = error->find("type");
+  const auto message = error->find("message");
+  if (type == error->end() || message == error->end() || !message->is_string()) {
+    fuzz::Fail("an error has a type and a message", detail);
+  }
+  for (const char* known : {"Usage", "ERangeError", "EConvertError", "EIniFileException"}) {
+    if (*type == known) return;
+  }
+  fuzz::Fail("an error's type is one of the protocol's", detail);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  fs::remove(BasePath());
+  Bot.base = std::make_unique<vDataForBase>(Text(BasePath().string()));
+  Bot.count = 0;
+  Bot.otvety = Bot.otvet = Text();
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  while (!input.empty()) {
+    const std::size_t end = std::min(input.find('\n'), input.size());
+    const std::string line(input.substr(0, end));
+    input.remove_prefix(std::min(end + 1, input.size()));
+    if (WritesAnyFile(line)) continue;
+    CheckAnswer(line, AnswerJsonLine(line, true));
+  }
+  Bot.base.reset();
+  return 0;
+}
