@@ -51,10 +51,10 @@ std::string HelpText() {
   std::string s = UsageLine() + "\n\n";
   s += "Texts are UTF-8 and must fit Windows-1251; integers are decimal (signed 32-bit, flags\n";
   s += "0..255). Operations marked * need --base FILE.\n";
-  s += "--json answers one request a line; a longer line than " + std::to_string(kDefaultMaxLine) +
-       " bytes (or --max-line\n";
-  s += "BYTES) or one nesting more than " + std::to_string(kMaxNesting) +
-       " arrays and objects deep is refused.\n\n";
+  s += "--json answers one request a line. A line longer than " + std::to_string(kDefaultMaxLine) +
+       " bytes (--max-line BYTES sets\n";
+  s += "another limit) or nesting arrays and objects more than " + std::to_string(kMaxNesting) +
+       " deep gets an error answer.\n\n";
   for (const Operation& op : Operations()) {
     s += std::string(op.needsBase ? "* " : "  ") + Signature(op) + "\n";
   }
