@@ -13,6 +13,7 @@
 #include "base/vdataforbase.h"
 #include "cli/argument_parsing.h"
 #include "cli/json_mode.h"
+#include "cli/operation_help.h"
 #include "cli/output.h"
 #include "cli/plain_mode.h"
 #include "cli/usage_error.h"
@@ -80,8 +81,8 @@ int main(int argc, char** argv) {
   std::string why;
   if (!ParseOptions(argc, argv, o, why)) return Refused(why, std::cerr);
   if (o.help) {
-    std::cout << HelpText();
-    return OutputWritten(std::cout, std::cerr) ? 0 : 1;
+    const int status = RunHelp(o.words, std::cout, std::cerr);
+    return OutputWritten(std::cout, std::cerr) ? status : 1;
   }
   if (o.hasBase) {
     try {

@@ -5,6 +5,7 @@
 #include "cli/argument_parsing.h"
 #include "cli/json_mode.h"
 #include "cli/json_request.h"
+#include "cli/operation_help.h"
 #include "cli/output.h"
 #include "cli/request_runner.h"
 #include "toolkit/cp1251.h"
@@ -44,7 +45,7 @@ int Refused(const std::string& why, std::ostream& err) {
 
 std::string UsageLine() {
   return "usage: lexomat-cli [--base FILE] OP ARG...  |  "
-         "lexomat-cli --json [--base FILE] [--max-line BYTES]  |  lexomat-cli --help";
+         "lexomat-cli --json [--base FILE] [--max-line BYTES]  |  lexomat-cli --help [OP]";
 }
 
 std::string HelpText() {
@@ -56,7 +57,7 @@ std::string HelpText() {
   s += "another limit) or nesting arrays and objects more than " + std::to_string(kMaxNesting) +
        " deep gets an error answer.\n\n";
   for (const Operation& op : Operations()) {
-    s += std::string(op.needsBase ? "* " : "  ") + Signature(op) + "\n";
+    s += HelpLine(op);
   }
   return s;
 }

@@ -1,0 +1,20 @@
+// What lexomat-cli --help says about each operation: its signature, what it does and an
+// example, from the description table (packaging/operations.tsv).
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "cli/operations.h"
+
+// One line of the operation list: "* CutDo text razd — cuts text at …" (* marks operations that
+// need --base FILE).
+std::string HelpLine(const Operation& op);
+
+// lexomat-cli --help OP: the signature, what it does, whether it needs a base, and the example.
+std::string OperationHelp(const Operation& op);
+
+// --help [OP]: the list of every operation without words, else OP's description and example on
+// out; returns 0, or 2 (the reason on err) for an unknown OP or more than one word.
+int RunHelp(const std::vector<std::string>& words, std::ostream& out, std::ostream& err);

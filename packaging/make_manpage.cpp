@@ -1,0 +1,74 @@
+// make_manpage TEMPLATE OUTPUT: the manual page of lexomat-cli, its template with the comment
+// line kMark replaced by every operation of the CLI with its description and example. Fails (exit
+// 1) when an operation has no description or a description no operation, so the page never lacks
+// one.
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "cli/operations.h"
+#include "packaging/operation_docs.h"
+
+namespace {
+
+constexpr std::string_view kMark = ".\\\" The operations, written by make_manpage.\n";
+
+// Text set in roff: backslashes and hyphens escaped, no line starting with a control character.
+std::string Roff(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c == '\\') {
+      out += "\\e";
+    } else if (c == '-') {
+      out += "\\-";
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && (out.front() == '.' || out.front() == '\'')) out.insert(0, "\\&");
+  return out;
+}
+
+std::string Entry(const Operation& op, const OperationDoc& doc) {
+  std::string s = ".TP\n.B " + Roff(op.name);
+  for (const Param& p : op.params) s += " \\fI" + Roff(p.name) + "\\fR";
+  s += "\n" + Roff(doc.summary) + (op.needsBase ? " (needs \\fB\\-\\-base\\fR)" : "") + ".\n";
+  return s + ".br\nExample: " + Roff(ExampleLine(doc)) + "\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: make_manpage TEMPLATE OUTPUT\n";
+    return 2;
+  }
+  std::ifstream in(argv[1]);
+  std::stringstream page;
+  page << in.rdbuf();
+  std::string entries;
+  for (const Operation& op : Operations()) {
+    const OperationDoc* doc = FindOperationDoc(op.name);
+    if (doc == nullptr) {
+      std::cerr << "make_manpage: " << op.name << " has no line in operations.tsv\n";
+      return 1;
+    }
+    entries += Entry(op, *doc);
+  }
+  if (OperationDocs().size() != Operations().size()) {
+    std::cerr << "make_manpage: operations.tsv describes an operation lexomat-cli lacks\n";
+    return 1;
+  }
+  std::string text = page.str();
+  const std::size_t at = text.find(kMark);
+  if (!in || at == std::string::npos) {
+    std::cerr << "make_manpage: " << argv[1] << " is unreadable or lacks the line " << kMark;
+    return 1;
+  }
+  text.replace(at, kMark.size(), entries);
+  std::ofstream out(argv[2], std::ios::binary);
+  out << text;
+  return out.flush() ? 0 : 1;
+}

@@ -1,0 +1,87 @@
+// How the module's arguments and results cross into Python: a Text is a str of one character per
+// Windows-1251 byte (by the one codec, so byte 0x98 is U+0098), a 32-bit integer is an int that
+// must fit, and an unsigned parameter takes any int that fits its 32-bit pattern.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <cstdint>
+#include <string_view>
+
+#include "toolkit/cp1251.h"
+#include "toolkit/text.h"
+
+// A signed 32-bit argument; another int raises OverflowError.
+struct Int32 {
+  std::int32_t value;
+};
+
+// An unsigned 32-bit argument, given as −2³¹ … 2³² − 1 (−1 acts as 4294967295); another int
+// raises OverflowError.
+struct Word32 {
+  std::uint32_t value;
+};
+
+namespace pybind11::detail {
+
+template <>
+struct type_caster<Text> {
+  PYBIND11_TYPE_CASTER(Text, const_name("str"));
+
+  // A str only; a character outside Windows-1251 raises the codec's EConvertError.
+  bool load(handle src, bool) {
+    if (!PyUnicode_Check(src.ptr())) return false;
+    Py_ssize_t size = 0;
+    const char* utf8 = PyUnicode_AsUTF8AndSize(src.ptr(), &size);
+    if (utf8 == nullptr) throw error_already_set();  // a lone surrogate
+    value = cp1251::FromUtf8(std::string_view(utf8, static_cast<std::size_t>(size)));
+    return true;
+  }
+
+  static handle cast(const Text& t, return_value_policy, handle) {
+    const std::string utf8 = cp1251::ToUtf8(t);
+    PyObject* s = PyUnicode_DecodeUTF8(utf8.data(), static_cast<Py_ssize_t>(utf8.size()), nullptr);
+    if (s == nullptr) throw error_already_set();
+    return s;
+  }
+};
+
+// The int of src within low … high, else OverflowError; false for what is no int.
+inline bool LoadInteger(handle src, long long low, long long high, long long& out) {
+  if (!PyLong_Check(src.ptr())) return false;
+  int overflow = 0;
+  out = PyLong_AsLongLongAndOverflow(src.ptr(), &overflow);
+  if (overflow != 0 || out < low || out > high) {
+    PyErr_Format(PyExc_OverflowError, "%R does not fit in 32 bits", src.ptr());
+    throw error_already_set();
+  }
+  return true;
+}
+
+template <>
+struct type_caster<Int32> {
+  PYBIND11_TYPE_CASTER(Int32, const_name("int"));
+  bool load(handle src, bool) {
+    long long v = 0;
+    if (!LoadInteger(src, INT32_MIN, INT32_MAX, v)) return false;
+    value.value = static_cast<std::int32_t>(v);
+    return true;
+  }
+  static handle cast(Int32 n, return_value_policy, handle) { return PyLong_FromLong(n.value); }
+};
+
+template <>
+struct type_caster<Word32> {
+  PYBIND11_TYPE_CASTER(Word32, const_name("int"));
+  bool load(handle src, bool) {
+    long long v = 0;
+    if (!LoadInteger(src, INT32_MIN, UINT32_MAX, v)) return false;
+    value.value = static_cast<std::uint32_t>(v);
+    return true;
+  }
+  static handle cast(Word32 n, return_value_policy, handle) {
+    return PyLong_FromUnsignedLong(n.value);
+  }
+};
+
+}  // namespace pybind11::detail

@@ -1,0 +1,39 @@
+"""The text library of a Russian-language chat bot.
+
+Texts are str, one character per Windows-1251 byte (byte 0x98 is U+0098), so every byte string
+has exactly one str; a character outside Windows-1251 raises EConvertError.
+"""
+
+from lexomat._lexomat import (
+    Copy,
+    Delete,
+    EConvertError,
+    EIniFileException,
+    ERangeError,
+    IntToStr,
+    LowerCase,
+    Pos,
+    SetLength,
+    StrToInt,
+    UpperCase,
+    vBot,
+    vDataForBase,
+    vText,
+)
+
+__all__ = [
+    "Copy",
+    "Delete",
+    "EConvertError",
+    "EIniFileException",
+    "ERangeError",
+    "IntToStr",
+    "LowerCase",
+    "Pos",
+    "SetLength",
+    "StrToInt",
+    "UpperCase",
+    "vBot",
+    "vDataForBase",
+    "vText",
+]
