@@ -1,0 +1,150 @@
+"""vDataForBase and vBot from Python: the base's operations, the bot without a base, errors,
+and two threads on one base."""
+
+import os
+import tempfile
+import threading
+import unittest
+
+import lexomat
+
+
+class BaseFolder(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.path = os.path.join(folder.name, "база.ini")
+
+    def bot(self):
+        bot = lexomat.vBot()
+        bot.base = lexomat.vDataForBase(self.path)
+        return bot
+
+
+class VBotTest(BaseFolder):
+    def test_table(self):
+        bot = self.bot()
+        # Each step on the same bot: operation, arguments, result, then count afterwards.
+        steps = [
+            ("AddVoprosOtvet", ("кот", "мяу"), True, None),
+            ("AddVoprosOtvet", ("кот", "гав"), True, None),
+            ("AddVoprosOtvet", ("кот", "мяу"), False, None),  # already held
+            ("AddVoprosOtvet", ("к=т", "мяу"), False, None),
+            ("GetOtvet", ("кот",), "мяу", 1),
+            ("NextOtvet", (), "гав", 0),
+            ("NextOtvet", (), "", -1),
+            ("LoadOtvety", ("кот",), None, 2),
+            ("EditOtvet", ("кот", "гав", "мур"), True, None),
+            ("GetOtvet", ("кот",), "мур", 1),
+            ("EditVopros", ("кот", "кошка"), True, None),
+            ("GetOtvet", ("кот",), "", None),
+            ("DeleteOtvet", ("кошка", "мур"), True, None),
+            ("DeleteVopros", ("кошка",), True, None),
+            ("DeleteVopros", ("кошка",), False, None),
+        ]
+        for name, args, expected, count in steps:
+            with self.subTest(name=name, args=args):
+                self.assertEqual(getattr(bot, name)(*args), expected)
+                if count is not None:
+                    self.assertEqual(bot.count, count)
+
+    def test_fields(self):
+        bot = self.bot()
+        bot.AddVoprosOtvet("кот", "мяу")
+        bot.LoadOtvety("кот")
+        self.assertEqual(bot.otvety, "мяу|")
+        self.assertEqual(bot.GetOtvet("кот"), bot.otvet)
+        bot.count = 7
+        self.assertEqual(bot.count, 7)
+
+    def test_a_new_bot_has_no_base(self):
+        bot = lexomat.vBot()
+        self.assertIsNone(bot.base)
+        with self.assertRaisesRegex(RuntimeError, "has no base"):
+            bot.GetOtvet("кот")
+        bot.Log(self.path + ".log", "строка")  # Log needs none
+        with open(self.path + ".log", "rb") as f:
+            self.assertEqual(f.read(), "строка\r\n".encode("cp1251"))
+
+    def test_the_base_stays_the_given_object(self):
+        base = lexomat.vDataForBase(self.path)
+        bot = lexomat.vBot()
+        bot.base = base
+        self.assertIs(bot.base, base)
+        del base
+        bot.AddVoprosOtvet("кот", "мяу")  # the bot keeps its base alive
+        self.assertEqual(bot.base.ReadOtvety("кот"), "мяу|")
+        bot.base = None
+        with self.assertRaises(RuntimeError):
+            bot.NextOtvet()
+
+    def test_file_is_windows_1251(self):
+        self.bot().AddVoprosOtvet("кот", "мяу")
+        with open(self.path, "rb") as f:
+            self.assertIn("?кот=мяу|".encode("cp1251"), f.read())
+
+
+class VDataForBaseTest(BaseFolder):
+    def test_table(self):
+        base = lexomat.vDataForBase(self.path)
+        steps = [
+            ("BaseFileExists", (self.path,), True),
+            ("BaseFileExists", (self.path + "x",), False),
+            ("LastSection", (4,), 0),
+            ("ReadOtvety", ("кот",), ""),
+            ("WriteVopros", ("кот", "мяу"), None),
+            ("ReadOtvety", ("кот",), "мяу|"),
+            ("AppendOtvet", ("кот", "гав"), None),
+            ("ReadOtvety", ("кот",), "мяу|гав|"),
+            ("MakeSectionName", ("кот", "_"), "3_0"),
+            ("RemoveVopros", ("кот",), "мяу|гав|"),
+            ("ReadOtvety", ("кот",), ""),
+        ]
+        for name, args, expected in steps:
+            with self.subTest(name=name, args=args):
+                self.assertEqual(getattr(base, name)(*args), expected)
+        self.assertEqual(base.section, -1)  # the last ReadOtvety found nothing
+
+    def test_an_unwritable_base_raises_with_the_path(self):
+        path = os.path.join(self.path, "нет", "база.ini")  # below a file: never writable
+        open(self.path, "w").close()
+        bot = lexomat.vBot()
+        bot.base = lexomat.vDataForBase(path)
+        with self.assertRaises(lexomat.EIniFileException) as caught:
+            bot.AddVoprosOtvet("кот", "мяу")
+        self.assertEqual(str(caught.exception), "Unable to write to " + path)
+
+
+class ThreadsTest(BaseFolder):
+    def test_two_threads_on_one_base(self):
+        shared = self.bot()
+        errors = []
+
+        # One thread with its own bot on the same file, one on the shared bot object: every
+        # answer of both must land, none lost to the other's write.
+        def work(bot, prefix):
+            try:
+                for i in range(40):
+                    self.assertTrue(bot.AddVoprosOtvet(f"{prefix}{i}", "да"))
+            except Exception as e:  # reported by the main thread
+                errors.append(e)
+
+        threads = [
+            threading.Thread(target=work, args=(self.bot(), "а")),
+            threading.Thread(target=work, args=(shared, "б")),
+        ]
+        for t in threads:
+            t.start()
+        for i in range(40):  # the main thread reads the shared bot meanwhile
+            shared.NaRuss("кот")
+        for t in threads:
+            t.join()
+        self.assertEqual(errors, [])
+        check = self.bot()
+        for prefix in "аб":
+            for i in range(40):
+                self.assertEqual(check.GetOtvet(f"{prefix}{i}"), "да")
+
+
+if __name__ == "__main__":
+    unittest.main()

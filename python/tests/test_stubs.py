@@ -1,0 +1,63 @@
+"""The installed type stubs against the module: every stubbed function exists with the same
+parameter names, every public name is stubbed, and docstrings match help()'s."""
+
+import ast
+import inspect
+import os
+import re
+import unittest
+
+import lexomat
+
+
+def stub_tree():
+    path = os.path.join(os.path.dirname(lexomat.__file__), "__init__.pyi")
+    with open(path, encoding="utf-8") as f:
+        return ast.parse(f.read())
+
+
+def runtime_parameters(function):
+    # pybind11's first docstring line: NAME(self: T, a: str, b: int = ...) -> R
+    signature = function.__doc__.split("\n", 1)[0]
+    inside = signature[signature.index("(") + 1 : signature.rindex(") ->")]
+    return [p.split(":")[0].strip() for p in re.split(r",\s*(?![^\[]*\])", inside) if p]
+
+
+def stub_parameters(node):
+    return [a.arg for a in node.args.args]
+
+
+class StubsTest(unittest.TestCase):
+    def test_functions_match_the_module(self):
+        tree = stub_tree()
+        classes = {n.name: n for n in tree.body if isinstance(n, ast.ClassDef)}
+        shared = [n for n in classes["_TextOperations"].body if isinstance(n, ast.FunctionDef)]
+        checked = 0
+        for node in tree.body:
+            if isinstance(node, ast.FunctionDef):
+                pairs = [(getattr(lexomat, node.name), node)]
+            elif isinstance(node, ast.ClassDef) and node.name.startswith("v"):
+                cls = getattr(lexomat, node.name)
+                own = [n for n in node.body if isinstance(n, ast.FunctionDef)]
+                pairs = [(getattr(cls, n.name), n) for n in own + shared if n.name != "__init__"]
+            else:
+                continue
+            for function, stub in pairs:
+                with self.subTest(name=stub.name):
+                    self.assertEqual(runtime_parameters(function), stub_parameters(stub))
+                    doc = ast.get_docstring(stub)
+                    if doc is not None:
+                        self.assertIn(doc, inspect.getdoc(function))
+                    checked += 1
+        self.assertGreater(checked, 60)
+
+    def test_every_public_name_is_stubbed(self):
+        stubbed = {n.name for n in stub_tree().body if hasattr(n, "name")}
+        self.assertEqual(set(lexomat.__all__) - stubbed, set())
+
+    def test_docstrings_carry_the_example(self):
+        self.assertIn("Example: lexomat-cli NotLang ghbdtn → привет", lexomat.vText.NotLang.__doc__)
+
+
+if __name__ == "__main__":
+    unittest.main()
