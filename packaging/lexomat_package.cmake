@@ -13,11 +13,19 @@ lexomat, the command lexomat-cli, C++ headers with CMake and pkg-config files, a
 module lexomat.")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # dpkg-shlibdeps finds the package's own libraries in its staging tree.
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+# The extension module is built for one Python version.
 if(LEXOMAT_BUILD_PYTHON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR})")
+  math(EXPR next_minor "${Python_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "python3 (>= ${Python_VERSION_MAJOR}.${Python_VERSION_MINOR}), python3 (<< ${Python_VERSION_MAJOR}.${next_minor})")
+endif()
+# The window's X11 platform plugin and the font its alias names.
+if(LEXOMAT_BUILD_BENCH)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-qpa-plugins, fonts-liberation")
 endif()
 include(CPack)
