@@ -46,42 +46,28 @@ struct type_caster<Text> {
   }
 };
 
-// The int of src within low … high, else OverflowError; false for what is no int.
-inline bool LoadInteger(handle src, long long low, long long high, long long& out) {
-  if (!PyLong_Check(src.ptr())) return false;
-  int overflow = 0;
-  out = PyLong_AsLongLongAndOverflow(src.ptr(), &overflow);
-  if (overflow != 0 || out < low || out > high) {
-    PyErr_Format(PyExc_OverflowError, "%R does not fit in 32 bits", src.ptr());
-    throw error_already_set();
-  }
-  return true;
-}
-
-template <>
-struct type_caster<Int32> {
-  PYBIND11_TYPE_CASTER(Int32, const_name("int"));
+// An integer struct's caster: an int within Low … High, else OverflowError; what is no int does
+// not match.
+template <class T, long long Low, long long High>
+struct BoundedIntegerCaster {
+  PYBIND11_TYPE_CASTER(T, const_name("int"));
   bool load(handle src, bool) {
-    long long v = 0;
-    if (!LoadInteger(src, INT32_MIN, INT32_MAX, v)) return false;
-    value.value = static_cast<std::int32_t>(v);
+    if (!PyLong_Check(src.ptr())) return false;
+    int overflow = 0;
+    const long long v = PyLong_AsLongLongAndOverflow(src.ptr(), &overflow);
+    if (overflow != 0 || v < Low || v > High) {
+      PyErr_Format(PyExc_OverflowError, "%R does not fit in 32 bits", src.ptr());
+      throw error_already_set();
+    }
+    value.value = static_cast<decltype(value.value)>(v);
     return true;
   }
-  static handle cast(Int32 n, return_value_policy, handle) { return PyLong_FromLong(n.value); }
+  static handle cast(T n, return_value_policy, handle) { return PyLong_FromLongLong(n.value); }
 };
 
 template <>
-struct type_caster<Word32> {
-  PYBIND11_TYPE_CASTER(Word32, const_name("int"));
-  bool load(handle src, bool) {
-    long long v = 0;
-    if (!LoadInteger(src, INT32_MIN, UINT32_MAX, v)) return false;
-    value.value = static_cast<std::uint32_t>(v);
-    return true;
-  }
-  static handle cast(Word32 n, return_value_policy, handle) {
-    return PyLong_FromUnsignedLong(n.value);
-  }
-};
+struct type_caster<Int32> : BoundedIntegerCaster<Int32, INT32_MIN, INT32_MAX> {};
+template <>
+struct type_caster<Word32> : BoundedIntegerCaster<Word32, INT32_MIN, UINT32_MAX> {};
 
 }  // namespace pybind11::detail
