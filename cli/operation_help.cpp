@@ -17,7 +17,7 @@ std::string Summary(const Operation& op) {
 }  // namespace
 
 std::string HelpLine(const Operation& op) {
-  return std::string(op.needsBase ? "* " : "  ") + Signature(op) + " — " + Summary(op) + "\n";
+  return std::string(op.needsBase ? "* " : "  ") + Signature(op) + "\n      " + Summary(op) + "\n";
 }
 
 std::string OperationHelp(const Operation& op) {

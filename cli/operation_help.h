@@ -8,8 +8,8 @@
 
 #include "cli/operations.h"
 
-// One line of the operation list: "* CutDo text razd — cuts text at …" (* marks operations that
-// need --base FILE).
+// The operation's entry in the list: "  CutDo text razd\n" (* instead of the first blank for an
+// operation that needs --base FILE), then what it does on an indented line.
 std::string HelpLine(const Operation& op);
 
 // lexomat-cli --help OP: the signature, what it does, whether it needs a base, and the example.

@@ -35,8 +35,8 @@ TEST(OperationHelp, SaysWhenTheOperationNeedsABase) {
 
 TEST(OperationHelp, ListLinesCarryTheSummary) {
   EXPECT_EQ(HelpLine(*FindOperation("CutDo")),
-            "  CutDo text razd — cuts text at the first razd: returns the part before it and "
-            "leaves the rest in text\n");
+            "  CutDo text razd\n      cuts text at the first razd: returns the part before it "
+            "and leaves the rest in text\n");
   EXPECT_EQ(HelpLine(*FindOperation("GetOtvet")).substr(0, 11), "* GetOtvet ");
 }
 
