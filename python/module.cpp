@@ -21,7 +21,10 @@ void BindPrimitives(py::module_& m) {
       "Copy",
       [](const Text& t, Int32 index, Int32 count) { return Copy(t, index.value, count.value); },
       py::arg("t"), py::arg("index"), py::arg("count"), Doc("Copy"));
-  m.def("Pos", &Pos, py::arg("t"), py::arg("needle"), Doc("Pos"));
+  // Lambdas rather than function addresses: the toolkit may overload these for speed.
+  m.def(
+      "Pos", [](const Text& t, const Text& needle) { return Pos(t, needle); }, py::arg("t"),
+      py::arg("needle"), Doc("Pos"));
   m.def(
       "Delete",
       [](Text t, Int32 index, Int32 count) {
@@ -36,10 +39,12 @@ void BindPrimitives(py::module_& m) {
         return t;
       },
       py::arg("t"), py::arg("n"), Doc("SetLength", "Returns the shortened t."));
-  m.def("LowerCase", &LowerCase, py::arg("t"), Doc("LowerCase"));
-  m.def("UpperCase", &UpperCase, py::arg("t"), Doc("UpperCase"));
   m.def(
-      "StrToInt", &StrToInt, py::arg("t"),
+      "LowerCase", [](const Text& t) { return LowerCase(t); }, py::arg("t"), Doc("LowerCase"));
+  m.def(
+      "UpperCase", [](const Text& t) { return UpperCase(t); }, py::arg("t"), Doc("UpperCase"));
+  m.def(
+      "StrToInt", [](const Text& t) { return StrToInt(t); }, py::arg("t"),
       Doc("StrToInt", "Anything else raises EConvertError \"'t' is not a valid integer value\"."));
   m.def(
       "IntToStr", [](Int32 n) { return IntToStr(n.value); }, py::arg("n"), Doc("IntToStr"));
