@@ -1,9 +1,11 @@
 """vDataForBase and vBot from Python: the base's operations, the bot without a base, errors,
 and two threads on one base."""
 
+import fcntl
 import os
 import tempfile
 import threading
+import time
 import unittest
 
 import lexomat
@@ -144,6 +146,24 @@ class ThreadsTest(BaseFolder):
         for prefix in "аб":
             for i in range(40):
                 self.assertEqual(check.GetOtvet(f"{prefix}{i}"), "да")
+
+    def test_a_wait_for_the_lock_lets_other_threads_run(self):
+        bot = self.bot()
+        results = []
+        with open(self.path + ".lock", "a") as lock:
+            fcntl.flock(lock, fcntl.LOCK_EX)  # as another process writing the base would
+            worker = threading.Thread(target=lambda: results.append(bot.AddVoprosOtvet("кот", "мяу")))
+            worker.start()
+            time.sleep(0.2)  # the worker is waiting for the lock now
+            # Pure Python work in this thread: it would stall for the whole lock timeout if the
+            # waiting operation held the GIL.
+            start = time.monotonic()
+            sum(range(100000))
+            self.assertLess(time.monotonic() - start, 2)
+            self.assertTrue(worker.is_alive())
+            fcntl.flock(lock, fcntl.LOCK_UN)
+        worker.join()
+        self.assertEqual(results, [True])
 
 
 if __name__ == "__main__":

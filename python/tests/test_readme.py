@@ -9,7 +9,8 @@ import unittest
 
 
 def readme_example():
-    with open(os.environ["LEXOMAT_README"], encoding="utf-8") as f:
+    readme = os.path.join(os.path.dirname(__file__), "..", "..", "README.md")
+    with open(readme, encoding="utf-8") as f:
         text = f.read()
     return re.search(r"<!-- python example -->\n```python\n(.*?)```", text, re.S).group(1)
 
