@@ -6,9 +6,11 @@
 #include <pybind11/pybind11.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 #include "toolkit/cp1251.h"
+#include "toolkit/errors.h"
 #include "toolkit/text.h"
 
 // A signed 32-bit argument; another int raises OverflowError.
@@ -24,6 +26,20 @@ struct Word32 {
 
 namespace pybind11::detail {
 
+// A str holding a lone surrogate has no UTF-8 form for the codec to read; it is refused as the
+// codec refuses any character that Windows-1251 lacks, in the codec's words.
+[[noreturn]] inline void RefuseSurrogate(PyObject* s) {
+  PyErr_Clear();
+  Py_UCS4 c = 0;
+  for (Py_ssize_t i = 0, n = PyUnicode_GetLength(s); i < n; ++i) {
+    c = PyUnicode_READ_CHAR(s, i);
+    if (c >= 0xD800 && c <= 0xDFFF) break;
+  }
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(c));
+  throw EConvertError(Text("Character U+") + Text(hex) + " has no Windows-1251 form");
+}
+
 template <>
 struct type_caster<Text> {
   PYBIND11_TYPE_CASTER(Text, const_name("str"));
@@ -33,7 +49,7 @@ struct type_caster<Text> {
     if (!PyUnicode_Check(src.ptr())) return false;
     Py_ssize_t size = 0;
     const char* utf8 = PyUnicode_AsUTF8AndSize(src.ptr(), &size);
-    if (utf8 == nullptr) throw error_already_set();  // a lone surrogate
+    if (utf8 == nullptr) RefuseSurrogate(src.ptr());
     value = cp1251::FromUtf8(std::string_view(utf8, static_cast<std::size_t>(size)));
     return true;
   }

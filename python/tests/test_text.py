@@ -119,6 +119,11 @@ class ExceptionsTest(unittest.TestCase):
                 lexomat.EConvertError,
                 "Character U+263A has no Windows-1251 form",
             ),
+            (
+                lambda: v.NotLang("a\udc80"),  # a lone surrogate has no UTF-8 form either
+                lexomat.EConvertError,
+                "Character U+DC80 has no Windows-1251 form",
+            ),
         ]
         for call, kind, message in cases:
             with self.subTest(message=message):
