@@ -6,6 +6,7 @@
 
 #include "python/casters.h"
 #include "python/docstrings.h"
+#include "python/fields.h"
 #include "python/guarded.h"
 #include "python/text_operations.h"
 
@@ -35,24 +36,6 @@ auto OnBot(GuardedBot& bot, F f) {
   }
   std::scoped_lock baseLock(bot.owner->mutex);
   return f(bot);
-}
-
-// A readable and writable field of a guarded object.
-template <class Class, class T, class Value>
-void Field(Class& c, const char* name, Value T::*field, const char* doc) {
-  using Guarded = typename Class::type;
-  c.def_property(
-      name, [field](Guarded& s) { return Locked(s, [&](T& v) { return v.*field; }); },
-      [field](Guarded& s, const Value& value) { Locked(s, [&](T& v) { v.*field = value; }); }, doc);
-}
-
-// The integer fields take the module's 32-bit argument rules.
-template <class Class, class T>
-void IntField(Class& c, const char* name, std::int32_t T::*field, const char* doc) {
-  using Guarded = typename Class::type;
-  c.def_property(
-      name, [field](Guarded& s) { return Locked(s, [&](T& v) { return v.*field; }); },
-      [field](Guarded& s, Int32 n) { Locked(s, [&](T& v) { v.*field = n.value; }); }, doc);
 }
 
 void BindBase(py::module_& m) {

@@ -10,6 +10,7 @@
 
 #include "python/casters.h"
 #include "python/docstrings.h"
+#include "python/fields.h"
 #include "python/guarded.h"
 #include "toolkit/vtext.h"
 
@@ -43,14 +44,10 @@ inline char OneCharacter(const Text& wildcard) {
 template <class T>
 void Bind(py::class_<T, std::shared_ptr<T>>& c) {
   using Self = T&;
-  c.def_property(
-      "pos", [](Self s) { return Locked(s, [](T& v) { return v.pos; }); },
-      [](Self s, Int32 n) { Locked(s, [&](T& v) { v.pos = n.value; }); },
-      "Position at which the last CutDo found its delimiter; 0 when it was not found.");
-  c.def_property(
-      "razdLen", [](Self s) { return Locked(s, [](T& v) { return v.razdLen; }); },
-      [](Self s, Int32 n) { Locked(s, [&](T& v) { v.razdLen = n.value; }); },
-      "Length of the delimiter given to the last DoPosle or CutDo.");
+  IntField(c, "pos", &vText::pos,
+           "Position at which the last CutDo found its delimiter; 0 when it was not found.");
+  IntField(c, "razdLen", &vText::razdLen,
+           "Length of the delimiter given to the last DoPosle or CutDo.");
 
   c.def(
       "DoPosle",
