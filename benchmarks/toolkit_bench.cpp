@@ -159,9 +159,12 @@ void BM_BezPovtorov(benchmark::State& state) {
   Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().BezPovtorov(t, 1); });
 }
 
-// The letters are the text itself, so every count is compared to the end.
+// The letters are the text itself, so every count is compared to the end. Both texts are
+// counted, so the bytes processed are both texts' bytes.
 void BM_EstLiBukvy(benchmark::State& state) {
-  Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().EstLiBukvy(t, t); });
+  const Text& text = Mixed(Size(state));
+  for (auto _ : state) benchmark::DoNotOptimize(vText().EstLiBukvy(text, text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * text.Length());
 }
 
 void BM_AntiAntibot(benchmark::State& state) {
@@ -193,6 +196,14 @@ void BM_Transliter(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
 }
 
+void BM_LowerCase(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)), [](const Text& t) { return LowerCase(t); });
+}
+
+void BM_UpperCase(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)), [](const Text& t) { return UpperCase(t); });
+}
+
 void BM_Caps(benchmark::State& state) {
   Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().Caps(t); });
 }
@@ -211,7 +222,8 @@ void BM_PoleChudes(benchmark::State& state) {
 
 }  // namespace
 
-#define TOOLKIT_BENCHMARK(name) BENCHMARK(name)->Arg(1 << 10)->Arg(1 << 20)->Arg(8 << 20)->Arg(64 << 20)
+#define TOOLKIT_BENCHMARK(name) \
+  BENCHMARK(name)->Arg(1 << 10)->Arg(1 << 20)->Arg(8 << 20)->Arg(64 << 20)
 
 TOOLKIT_BENCHMARK(BM_Memcpy);
 TOOLKIT_BENCHMARK(BM_ZamenitelFraz);
@@ -230,6 +242,8 @@ TOOLKIT_BENCHMARK(BM_BezPovtorov);
 TOOLKIT_BENCHMARK(BM_EstLiBukvy);
 TOOLKIT_BENCHMARK(BM_AntiAntibot);
 TOOLKIT_BENCHMARK(BM_Transliter);
+TOOLKIT_BENCHMARK(BM_LowerCase);
+TOOLKIT_BENCHMARK(BM_UpperCase);
 TOOLKIT_BENCHMARK(BM_Caps);
 TOOLKIT_BENCHMARK(BM_NotLang);
 TOOLKIT_BENCHMARK(BM_PoleChudes);

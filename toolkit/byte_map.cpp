@@ -1,49 +1,187 @@
+// A 256-entry lookup on vectors: each visited row of the table (see byte_rows.h) is one 16-byte
+// shuffle indexed by the low nibble of every byte, kept where the high nibble is that row's
+// number. Compiled for every vector unit Highway knows and chosen at run time, so one binary
+// uses AVX-512 or AVX2 where the processor has them and a 128-bit unit elsewhere.
 #include "toolkit/byte_map.h"
 
-// Eight lookups are made before their eight stores, so that no load waits on a store that might
-// alias it (in place, dst is src); the loop then runs at the rate of the loads.
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "toolkit/byte_rows.h"
+#include "toolkit/byte_set.h"
+#include "toolkit/large_string.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "toolkit/byte_map.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace byte_map_kernels {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+using D = hn::ScalableTag<std::uint8_t>;
+using V = hn::Vec<D>;
+
+// table[x] for the bytes of x0 and x1 whose row is visited, base elsewhere. Two vectors share
+// every row's loads, and their shuffles overlap.
+HWY_INLINE void Lookup(D d, const ByteRows& rows, V x0, V x1, V& r0, V& r1) {
+  const V lowNibble = hn::Set(d, 0x0F);
+  const V lo0 = hn::And(x0, lowNibble), lo1 = hn::And(x1, lowNibble);
+  const V hi0 = hn::ShiftRight<4>(x0), hi1 = hn::ShiftRight<4>(x1);
+  for (std::size_t k = 0; k < rows.count; ++k) {
+    const V entries = hn::LoadDup128(d, rows.entries[k]);
+    const V number = hn::LoadDup128(d, rows.number[k]);
+    r0 = hn::IfThenElse(hn::Eq(hi0, number), hn::TableLookupBytes(entries, lo0), r0);
+    r1 = hn::IfThenElse(hn::Eq(hi1, number), hn::TableLookupBytes(entries, lo1), r1);
+  }
+}
+
+// The last n < 2 * Lanes bytes of one or two inputs, zero-padded to two vectors.
+struct Tail {
+  alignas(64) std::uint8_t a[2 * HWY_MAX_BYTES] = {};
+  alignas(64) std::uint8_t b[2 * HWY_MAX_BYTES] = {};
+};
+
+void Map(const ByteRows& rows, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  std::size_t i = 0;
+  for (; i + 2 * lanes <= n; i += 2 * lanes) {
+    V r0 = hn::LoadU(d, in + i), r1 = hn::LoadU(d, in + i + lanes);
+    Lookup(d, rows, r0, r1, r0, r1);
+    hn::StoreU(r0, d, out + i);
+    hn::StoreU(r1, d, out + i + lanes);
+  }
+  if (i == n) return;
+  Tail tail;
+  std::memcpy(tail.a, in + i, n - i);
+  V r0 = hn::Load(d, tail.a), r1 = hn::Load(d, tail.a + lanes);
+  Lookup(d, rows, r0, r1, r0, r1);
+  hn::Store(r0, d, tail.a);
+  hn::Store(r1, d, tail.a + lanes);
+  std::memcpy(out + i, tail.a, n - i);
+}
+
+// Four vectors or-ed per test: the scan runs at the rate of the loads.
+bool AnyHigh(const std::uint8_t* in, std::size_t n) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  const V highBit = hn::Set(d, 0x80);
+  auto high = [&](V v) { return !hn::AllTrue(d, hn::Eq(hn::And(v, highBit), hn::Zero(d))); };
+  std::size_t i = 0;
+  for (; i + 4 * lanes <= n; i += 4 * lanes) {
+    const V v = hn::Or(hn::Or(hn::LoadU(d, in + i), hn::LoadU(d, in + i + lanes)),
+                       hn::Or(hn::LoadU(d, in + i + 2 * lanes), hn::LoadU(d, in + i + 3 * lanes)));
+    if (high(v)) return true;
+  }
+  for (; i + lanes <= n; i += lanes) {
+    if (high(hn::LoadU(d, in + i))) return true;
+  }
+  if (i == n) return false;
+  Tail tail;
+  std::memcpy(tail.a, in + i, n - i);
+  return high(hn::Load(d, tail.a));
+}
+
+// Calls misfit(mapped a, mapped b) on two vectors of each input at a time, the tail zero-padded
+// alike on both sides; true when it gives zero everywhere.
+template <class Misfit>
+HWY_INLINE bool AllFit(const ByteRows& rows, const std::uint8_t* a, const std::uint8_t* b,
+                       std::size_t n, Misfit misfit) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  auto fit = [&](const std::uint8_t* x, const std::uint8_t* y) {
+    V a0 = hn::LoadU(d, x), a1 = hn::LoadU(d, x + lanes);
+    V b0 = hn::LoadU(d, y), b1 = hn::LoadU(d, y + lanes);
+    Lookup(d, rows, a0, a1, a0, a1);
+    Lookup(d, rows, b0, b1, b0, b1);
+    return hn::AllTrue(d, hn::Eq(hn::Or(misfit(a0, b0), misfit(a1, b1)), hn::Zero(d)));
+  };
+  std::size_t i = 0;
+  for (; i + 2 * lanes <= n; i += 2 * lanes) {
+    if (!fit(a + i, b + i)) return false;
+  }
+  if (i == n) return true;
+  Tail tail;
+  std::memcpy(tail.a, a + i, n - i);
+  std::memcpy(tail.b, b + i, n - i);
+  return fit(tail.a, tail.b);
+}
+
+bool Equal(const ByteRows& rows, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  return AllFit(rows, a, b, n, [](V x, V y) { return hn::Xor(x, y); });
+}
+
+bool Fits(const ByteRows& rows, const std::uint8_t* mask, const std::uint8_t* word, std::size_t n,
+          std::uint8_t wildcard) {
+  const D d;
+  const V wild = hn::Set(d, wildcard);
+  return AllFit(rows, mask, word, n, [&](V m, V w) {
+    return hn::AndNot(hn::VecFromMask(d, hn::Eq(m, wild)), hn::Xor(m, w));
+  });
+}
+
+}  // namespace HWY_NAMESPACE
+}  // namespace byte_map_kernels
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace byte_map_kernels {
+HWY_EXPORT(Map);
+HWY_EXPORT(AnyHigh);
+HWY_EXPORT(Equal);
+HWY_EXPORT(Fits);
+}  // namespace byte_map_kernels
+
+namespace {
+
+const std::uint8_t* Bytes(const char* p) {
+  return reinterpret_cast<const std::uint8_t*>(p);
+}
+
+// Results are mapped a block at a time into the stack and appended, so the string is written
+// once, never zero-filled first.
+constexpr std::size_t kBlock = 16 << 10;
+
+}  // namespace
+
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n) {
-  const unsigned char* in = reinterpret_cast<const unsigned char*>(src);
-  unsigned char* out = reinterpret_cast<unsigned char*>(dst);
-  const unsigned char* map = table.data();
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const unsigned char b0 = map[in[i]], b1 = map[in[i + 1]], b2 = map[in[i + 2]],
-                        b3 = map[in[i + 3]], b4 = map[in[i + 4]], b5 = map[in[i + 5]],
-                        b6 = map[in[i + 6]], b7 = map[in[i + 7]];
-    out[i] = b0;
-    out[i + 1] = b1;
-    out[i + 2] = b2;
-    out[i + 3] = b3;
-    out[i + 4] = b4;
-    out[i + 5] = b5;
-    out[i + 6] = b6;
-    out[i + 7] = b7;
-  }
-  for (; i < n; ++i) out[i] = map[in[i]];
+  HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)
+  (RowsOf(table, kSameByte), Bytes(src), reinterpret_cast<std::uint8_t*>(dst), n);
 }
 
-// Four lookups are or-ed and tested together, so that the loop runs at the rate of the loads
-// rather than of a branch per byte. (An or over a longer block is turned by the compiler into
-// vector code that assembles the lookups one lane at a time, four times slower.)
 bool AnyByteIn(const ByteTable& table, std::string_view text) {
-  const unsigned char* in = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char* map = table.data();
-  const std::size_t n = text.size();
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    if (map[in[i]] | map[in[i + 1]] | map[in[i + 2]] | map[in[i + 3]]) return true;
-  }
-  for (; i < n; ++i) {
-    if (map[in[i]]) return true;
-  }
-  return false;
+  return ByteSet(table).AnyIn(text);
 }
 
-// Zero-filling the result and mapping into it costs less than copying the text and mapping the
-// copy in place, which reads the bytes twice.
+bool AnyHighByte(std::string_view text) {
+  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::AnyHigh)(Bytes(text.data()), text.size());
+}
+
 std::string MappedCopy(const ByteTable& table, std::string_view text) {
-  std::string result(text.size(), '\0');
-  MapBytes(table, text.data(), result.data(), text.size());
+  const ByteRows rows = RowsOf(table, kSameByte);
+  std::string result;
+  ReserveForAppending(result, text.size());
+  alignas(64) std::uint8_t block[kBlock];
+  for (std::size_t at = 0; at < text.size(); at += kBlock) {
+    const std::size_t n = std::min(kBlock, text.size() - at);
+    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(rows, Bytes(text.data() + at), block, n);
+    result.append(reinterpret_cast<const char*>(block), n);
+  }
   return result;
 }
+
+bool EqualMapped(const ByteTable& table, const char* a, const char* b, std::size_t n) {
+  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Equal)(RowsOf(table, kSameByte), Bytes(a), Bytes(b),
+                                                       n);
+}
+
+bool FitsMapped(const ByteTable& table, const char* mask, const char* word, std::size_t n,
+                unsigned char wildcard) {
+  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Fits)(RowsOf(table, kSameByte), Bytes(mask),
+                                                      Bytes(word), n, wildcard);
+}
+#endif  // HWY_ONCE

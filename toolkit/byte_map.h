@@ -1,5 +1,7 @@
 // Byte-for-byte mapping through a 256-entry table: the inner loop of the case mappings and of the
-// conversions that replace every byte by a function of that byte alone.
+// conversions that replace every byte by a function of that byte alone, and the scans and
+// comparisons made through such a table. Each runs on the widest vector unit that the processor
+// offers (chosen at run time), with the same result as the plain byte loop.
 #pragma once
 
 #include <array>
@@ -22,5 +24,16 @@ void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n)
 // Whether some byte b of text has table[b] nonzero.
 bool AnyByteIn(const ByteTable& table, std::string_view text);
 
+// Whether some byte of text is 0x80 or above.
+bool AnyHighByte(std::string_view text);
+
 // A new string of the bytes of text mapped through table.
 std::string MappedCopy(const ByteTable& table, std::string_view text);
+
+// Whether the n bytes of a and of b are equal once both are mapped through table.
+bool EqualMapped(const ByteTable& table, const char* a, const char* b, std::size_t n);
+
+// Whether the n bytes of word fit those of mask once both are mapped through table: at every
+// position the mapped mask byte is wildcard or equals the mapped word byte.
+bool FitsMapped(const ByteTable& table, const char* mask, const char* word, std::size_t n,
+                unsigned char wildcard);

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "toolkit/byte_map.h"
+#include "toolkit/byte_set.h"
 #include "toolkit/case_table.h"
+#include "toolkit/large_string.h"
 #include "toolkit/vtext.h"
 
 namespace {
@@ -30,24 +32,54 @@ ByteTable BuildLatinTable() {
   return latin;
 }
 
-// How often each byte of text occurs once lower-cased. The raw bytes are counted first, in four
-// interleaved tallies so that runs of one byte do not wait on each other's increments, and the
-// tallies are folded by case afterwards.
+// How often each byte of text occurs once lower-cased. The raw bytes are counted first, eight
+// from each 64-bit load into four interleaved tallies, so that runs of one byte do not wait on
+// each other's increments; the tallies are folded by case afterwards.
 ByteCounts LowerCaseCounts(const Text& text) {
   // 32-bit tallies: a text holds fewer than 2^31 bytes, and the four tables take half the cache
   // that 64-bit ones would.
-  std::array<std::array<std::uint32_t, 256>, 4> tallies{};
+  std::array<std::array<std::uint32_t, 256>, 4> t{};
   const std::string_view bytes = text.view();
   std::size_t i = 0;
-  for (; i + 4 <= bytes.size(); i += 4) {
-    for (std::size_t k = 0; k < 4; ++k) ++tallies[k][Byte(bytes[i + k])];
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, bytes.data() + i, 8);
+    ++t[0][w & 0xFF];
+    ++t[1][(w >> 8) & 0xFF];
+    ++t[2][(w >> 16) & 0xFF];
+    ++t[3][(w >> 24) & 0xFF];
+    ++t[0][(w >> 32) & 0xFF];
+    ++t[1][(w >> 40) & 0xFF];
+    ++t[2][(w >> 48) & 0xFF];
+    ++t[3][w >> 56];
   }
-  for (; i < bytes.size(); ++i) ++tallies[0][Byte(bytes[i])];
+  for (; i < bytes.size(); ++i) ++t[0][Byte(bytes[i])];
   ByteCounts counts{};
-  for (int b = 0; b < 256; ++b) {
-    counts[case_table::kLower[b]] += tallies[0][b] + tallies[1][b] + tallies[2][b] + tallies[3][b];
-  }
+  for (int b = 0; b < 256; ++b)
+    counts[case_table::kLower[b]] += t[0][b] + t[1][b] + t[2][b] + t[3][b];
   return counts;
+}
+
+// Appends count copies of each byte, in the given order, through a block on the stack: the
+// result is written once and a short text costs one append rather than one per byte value.
+void AppendRuns(std::string& out, const std::array<unsigned char, 256>& order,
+                const ByteCounts& counts) {
+  constexpr std::size_t kBlock = 4096;
+  char block[kBlock];
+  std::size_t used = 0;
+  for (unsigned char b : order) {
+    for (std::size_t left = counts[b]; left > 0;) {
+      const std::size_t n = std::min(left, kBlock - used);
+      std::memset(block + used, b, n);
+      used += n;
+      left -= n;
+      if (used == kBlock) {
+        out.append(block, used);
+        used = 0;
+      }
+    }
+  }
+  out.append(block, used);
 }
 
 // The bytes in ascending order of their value as signed 8-bit numbers: 0x80 … 0xFF, 0x00 … 0x7F.
@@ -67,25 +99,13 @@ std::size_t DistinctValues(const std::array<unsigned char, 256>& key) {
 
 }  // namespace
 
-// Eight bytes at a time: a high bit anywhere in the word is a byte of 0x80 or above.
 Truth vText::NaEnglishe(const Text& text) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080;
-  const std::string_view bytes = text.view();
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    if (word & kHighBits) return 0;
-  }
-  for (; i < bytes.size(); ++i) {
-    if (Byte(bytes[i]) >= 0x80) return 0;
-  }
-  return 1;
+  return AnyHighByte(text.view()) ? 0 : 1;
 }
 
 Truth vText::NaRuss(const Text& text) {
-  static const ByteTable kLatin = BuildLatinTable();
-  return AnyByteIn(kLatin, text.view()) ? 0 : 1;
+  static const ByteSet kLatin(BuildLatinTable());
+  return kLatin.AnyIn(text.view()) ? 0 : 1;
 }
 
 // Equal bytes cannot be told apart, so a counting sort over the 256 values, walked in signed
@@ -93,34 +113,35 @@ Truth vText::NaRuss(const Text& text) {
 Text vText::Anagramma(const Text& text) {
   const ByteCounts counts = LowerCaseCounts(text);
   std::string sorted;
-  sorted.reserve(text.view().size());
-  for (unsigned char b : kSignedOrder) sorted.append(counts[b], static_cast<char>(b));
+  ReserveForAppending(sorted, text.view().size());
+  AppendRuns(sorted, kSignedOrder, counts);
   return Text(std::move(sorted));
 }
 
 // Keeping the first occurrence of each byte and dropping the later ones is what deleting every
-// repetition one by one leaves, in one pass. fresh marks the byte values whose key has not been
-// kept yet; runs of four bytes that are all stale are skipped with one test, as most of a long
-// text is. The walk ends early once every key it can meet has been kept.
+// repetition one by one leaves, in one pass. fresh holds the byte values whose key has not been
+// kept yet, and the text is searched on vectors for the next of them, as most of a long text is
+// stale. A kept key k goes stale with the bytes that give it: k itself and, ignoring case, its
+// capital. The walk ends early once every key it can meet has been kept.
 Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
   const std::array<unsigned char, 256>& key = ignoreCase ? case_table::kLower : kSameByte;
+  const std::array<unsigned char, 256>& capital = ignoreCase ? case_table::kUpper : kSameByte;
   static const std::size_t kLowerCaseValues = DistinctValues(case_table::kLower);
   const std::size_t possible = ignoreCase ? kLowerCaseValues : 256;
-  ByteTable fresh;
-  fresh.fill(1);
-  const auto* in = reinterpret_cast<const unsigned char*>(text.view().data());
-  const std::size_t n = text.view().size();
+  ByteTable all;
+  all.fill(1);
+  ByteSet fresh(all);
+  const std::string_view in = text.view();
   std::string unique;
-  for (std::size_t i = 0; i < n && unique.size() < possible; ++i) {
-    while (i + 4 <= n && !(fresh[in[i]] | fresh[in[i + 1]] | fresh[in[i + 2]] | fresh[in[i + 3]])) {
-      i += 4;
-    }
-    if (i == n || !fresh[in[i]]) continue;
-    const unsigned char k = key[in[i]];
+  unique.reserve(possible);
+  std::size_t i = fresh.FirstIn(in, 0);
+  while (i < in.size() && unique.size() < possible) {
+    const unsigned char k = key[Byte(in[i])];
     unique += static_cast<char>(k);
-    for (int b = 0; b < 256; ++b) {
-      if (key[b] == k) fresh[b] = 0;
-    }
+    fresh.Remove(k);
+    fresh.Remove(capital[k]);
+    // Near the start of a text the next byte is often new as well: it is tested before a search.
+    if (++i < in.size() && !fresh.Contains(Byte(in[i]))) i = fresh.FirstIn(in, i);
   }
   return Text(std::move(unique));
 }

@@ -1,4 +1,4 @@
-// Phrase replacement, tails, cutting between phrases, phrase lists and comparison. Each walks its
+// Phrase replacement, tails, cutting between phrases and phrase lists. Each walks its
 // texts once with offsets instead of copying what is left after every occurrence.
 #include <algorithm>
 #include <cstring>
@@ -137,28 +137,6 @@ Truth vText::FindFrazs(const Text& text, const Text& frazy, const Text& razd) {
     const std::string_view phrase = list.substr(item, end - item);
     if (phrase.empty() || text.view().find(phrase) == kNone) return 0;
     item = end + razd.view().size();
-  }
-  return 1;
-}
-
-// Folded on the fly, four bytes of each side at a time, with one test per four: no copy of
-// either text and no branch per byte.
-Truth vText::Sravnit(const Text& a, const Text& b, Truth ignoreCase) {
-  if (!ignoreCase) return a == b;
-  if (a.Length() != b.Length()) return 0;
-  const auto* x = reinterpret_cast<const unsigned char*>(a.view().data());
-  const auto* y = reinterpret_cast<const unsigned char*>(b.view().data());
-  const unsigned char* lower = case_table::kLower.data();
-  const std::size_t n = a.view().size();
-  std::size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    const unsigned differs = (lower[x[i]] ^ lower[y[i]]) | (lower[x[i + 1]] ^ lower[y[i + 1]]) |
-                             (lower[x[i + 2]] ^ lower[y[i + 2]]) |
-                             (lower[x[i + 3]] ^ lower[y[i + 3]]);
-    if (differs) return 0;
-  }
-  for (; i < n; ++i) {
-    if (lower[x[i]] != lower[y[i]]) return 0;
   }
   return 1;
 }

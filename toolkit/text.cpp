@@ -54,12 +54,20 @@ void SetLength(Text& t, std::int32_t n) {
   if (n < t.Length()) t.str().resize(static_cast<std::size_t>(n));
 }
 
-Text LowerCase(Text t) {
-  MapBytes(case_table::kLower, t.str().data(), t.str().data(), t.str().size());
-  return t;
+Text LowerCase(const Text& t) {
+  return Text(MappedCopy(case_table::kLower, t.view()));
 }
 
-Text UpperCase(Text t) {
+Text LowerCase(Text&& t) {
+  MapBytes(case_table::kLower, t.str().data(), t.str().data(), t.str().size());
+  return std::move(t);
+}
+
+Text UpperCase(const Text& t) {
+  return Text(MappedCopy(case_table::kUpper, t.view()));
+}
+
+Text UpperCase(Text&& t) {
   MapBytes(case_table::kUpper, t.str().data(), t.str().data(), t.str().size());
-  return t;
+  return std::move(t);
 }

@@ -63,6 +63,9 @@ void Delete(Text& t, std::int32_t index, std::int32_t count);
 // n ≤ 0 empties t; 0 < n < Length keeps the first n bytes; a larger n leaves t unchanged.
 void SetLength(Text& t, std::int32_t n);
 
-// Case mapping by the Windows-1251 letter pairs; every other byte is unchanged.
-Text LowerCase(Text t);
-Text UpperCase(Text t);
+// Case mapping by the Windows-1251 letter pairs; every other byte is unchanged. A text about to
+// be dropped is mapped in place, any other into a new text in one pass.
+Text LowerCase(const Text& t);
+Text LowerCase(Text&& t);
+Text UpperCase(const Text& t);
+Text UpperCase(Text&& t);

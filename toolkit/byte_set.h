@@ -1,0 +1,31 @@
+// A set of byte values, searched for on vectors: whether a text holds a member, and where the
+// first one is. Membership is two 16-byte bit tables, so a test costs a few shuffles per vector
+// whatever the members.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+class ByteSet {
+ public:
+  // The byte values b with members[b] nonzero.
+  explicit ByteSet(const std::array<unsigned char, 256>& members);
+
+  bool Contains(unsigned char b) const { return bits_[b >> 7][b & 15] & Bit(b); }
+  void Remove(unsigned char b) { bits_[b >> 7][b & 15] &= static_cast<std::uint8_t>(~Bit(b)); }
+
+  // Whether some byte of text is a member.
+  bool AnyIn(std::string_view text) const { return FirstIn(text, 0) < text.size(); }
+  // The index of the first member in text at or after from; text.size() when there is none.
+  std::size_t FirstIn(std::string_view text, std::size_t from) const;
+
+ private:
+  static std::uint8_t Bit(unsigned char b) {
+    return static_cast<std::uint8_t>(1u << ((b >> 4) & 7));
+  }
+
+  // bits_[h][lo] holds bit (r & 7) for every member 16 * r + lo with r >> 3 == h.
+  alignas(16) std::uint8_t bits_[2][16] = {};
+};

@@ -1,0 +1,28 @@
+#include "toolkit/large_string.h"
+
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace {
+
+constexpr std::size_t kHugePage = std::size_t{2} << 20;
+// Below this a result is served from the heap that earlier results left, already faulted in.
+constexpr std::size_t kFreshFromTheKernel = std::size_t{16} << 20;
+
+}  // namespace
+
+// The advice covers only the whole huge pages inside the buffer; it is a hint, and a kernel that
+// declines it (or has transparent huge pages off) leaves the small pages, with the same result.
+void ReserveForAppending(std::string& s, std::size_t n) {
+  s.reserve(n);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  if (n < kFreshFromTheKernel) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(s.data());
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + n) & ~(kHugePage - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
