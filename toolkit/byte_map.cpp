@@ -11,6 +11,7 @@
 #include "toolkit/byte_rows.h"
 #include "toolkit/byte_set.h"
 #include "toolkit/large_string.h"
+#include "toolkit/plain_byte_loops.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "toolkit/byte_map.cpp"
@@ -22,6 +23,24 @@ namespace byte_map_kernels {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+#if HWY_TARGET == HWY_SCALAR
+// One lane holds no 16-byte row to shuffle: the baseline target runs the plain loops.
+void Map(const ByteTable& table, const ByteRows&, const std::uint8_t* in, std::uint8_t* out,
+         std::size_t n) {
+  plain::MapBytes(table.data(), in, out, n);
+}
+bool AnyHigh(const std::uint8_t* in, std::size_t n) {
+  return plain::AnyHighByte(in, n);
+}
+bool Equal(const ByteTable& table, const ByteRows&, const std::uint8_t* a, const std::uint8_t* b,
+           std::size_t n) {
+  return plain::EqualMapped(table.data(), a, b, n);
+}
+bool Fits(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
+          const std::uint8_t* word, std::size_t n, std::uint8_t wildcard) {
+  return plain::FitsMapped(table.data(), mask, word, n, wildcard);
+}
+#else
 using D = hn::ScalableTag<std::uint8_t>;
 using V = hn::Vec<D>;
 
@@ -45,7 +64,8 @@ struct Tail {
   alignas(64) std::uint8_t b[2 * HWY_MAX_BYTES] = {};
 };
 
-void Map(const ByteRows& rows, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+void Map(const ByteTable&, const ByteRows& rows, const std::uint8_t* in, std::uint8_t* out,
+         std::size_t n) {
   const D d;
   const std::size_t lanes = hn::Lanes(d);
   std::size_t i = 0;
@@ -111,12 +131,13 @@ HWY_INLINE bool AllFit(const ByteRows& rows, const std::uint8_t* a, const std::u
   return fit(tail.a, tail.b);
 }
 
-bool Equal(const ByteRows& rows, const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+bool Equal(const ByteTable&, const ByteRows& rows, const std::uint8_t* a, const std::uint8_t* b,
+           std::size_t n) {
   return AllFit(rows, a, b, n, [](V x, V y) { return hn::Xor(x, y); });
 }
 
-bool Fits(const ByteRows& rows, const std::uint8_t* mask, const std::uint8_t* word, std::size_t n,
-          std::uint8_t wildcard) {
+bool Fits(const ByteTable&, const ByteRows& rows, const std::uint8_t* mask,
+          const std::uint8_t* word, std::size_t n, std::uint8_t wildcard) {
   const D d;
   const V wild = hn::Set(d, wildcard);
   return AllFit(rows, mask, word, n, [&](V m, V w) {
@@ -124,6 +145,7 @@ bool Fits(const ByteRows& rows, const std::uint8_t* mask, const std::uint8_t* wo
   });
 }
 
+#endif  // HWY_TARGET == HWY_SCALAR
 }  // namespace HWY_NAMESPACE
 }  // namespace byte_map_kernels
 HWY_AFTER_NAMESPACE();
@@ -149,8 +171,8 @@ constexpr std::size_t kBlock = 16 << 10;
 }  // namespace
 
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n) {
-  HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)
-  (RowsOf(table, kSameByte), Bytes(src), reinterpret_cast<std::uint8_t*>(dst), n);
+  auto* out = reinterpret_cast<std::uint8_t*>(dst);
+  HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, RowsOf(table, kSameByte), Bytes(src), out, n);
 }
 
 bool AnyByteIn(const ByteTable& table, std::string_view text) {
@@ -168,20 +190,20 @@ std::string MappedCopy(const ByteTable& table, std::string_view text) {
   alignas(64) std::uint8_t block[kBlock];
   for (std::size_t at = 0; at < text.size(); at += kBlock) {
     const std::size_t n = std::min(kBlock, text.size() - at);
-    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(rows, Bytes(text.data() + at), block, n);
+    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, rows, Bytes(text.data() + at), block, n);
     result.append(reinterpret_cast<const char*>(block), n);
   }
   return result;
 }
 
 bool EqualMapped(const ByteTable& table, const char* a, const char* b, std::size_t n) {
-  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Equal)(RowsOf(table, kSameByte), Bytes(a), Bytes(b),
-                                                       n);
+  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Equal)(table, RowsOf(table, kSameByte), Bytes(a),
+                                                       Bytes(b), n);
 }
 
 bool FitsMapped(const ByteTable& table, const char* mask, const char* word, std::size_t n,
                 unsigned char wildcard) {
-  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Fits)(RowsOf(table, kSameByte), Bytes(mask),
+  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Fits)(table, RowsOf(table, kSameByte), Bytes(mask),
                                                       Bytes(word), n, wildcard);
 }
 #endif  // HWY_ONCE

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <random>
 #include <string>
+#include <vector>
+
+#include "toolkit/case_table.h"
+#include "toolkit/plain_byte_loops.h"
+#include "toolkit/simd_targets_test_support.h"
 
 namespace {
 
@@ -20,7 +27,94 @@ std::string Bytes(std::size_t n) {
   return bytes;
 }
 
+// Tables that visit no row, a few rows, most rows and every row of the vector lookup.
+std::vector<ByteTable> TablesOfEveryShape(std::mt19937& random) {
+  ByteTable scrambled;
+  for (unsigned char& b : scrambled) b = static_cast<unsigned char>(random());
+  ByteTable oneEntry = kSameByte;
+  oneEntry[0xB8] = 'e';
+  return {kSameByte, oneEntry, case_table::kLower, case_table::kUpper, Rotation(), scrambled};
+}
+
+// n random bytes, mostly drawn from few values so that mapped comparisons meet equal bytes.
+std::string RandomBytes(std::mt19937& random, std::size_t n) {
+  std::string bytes(n, '\0');
+  for (char& c : bytes)
+    c = static_cast<char>(random() % 3 ? "aAzZ\xC0\xE0\xA8\xB8."[random() % 9] : random());
+  return bytes;
+}
+
+const std::uint8_t* U(const std::string& s, std::size_t at = 0) {
+  return reinterpret_cast<const std::uint8_t*>(s.data()) + at;
+}
+
+// Every length from 0 to 100 and a few longer, at the start of a buffer and at odd offsets, so
+// that the vector loops, their two-vector steps and their tails all run unaligned.
+template <class Check>
+void ForEveryLengthAndOffset(Check check) {
+  ForEachSimdTarget([&](const char* target) {
+    std::mt19937 random(11);
+    std::vector<std::size_t> lengths;
+    for (std::size_t n = 0; n <= 100; ++n) lengths.push_back(n);
+    for (std::size_t n : {127, 128, 129, 255, 1000, 4097}) lengths.push_back(n);
+    for (std::size_t n : lengths) {
+      for (std::size_t offset : {0, 1, 3, 7}) {
+        SCOPED_TRACE(testing::Message() << target << ", length " << n << ", offset " << offset);
+        check(random, n, offset);
+      }
+    }
+  });
+}
+
 }  // namespace
+
+TEST(VectorByteMaps, MapLikeThePlainLoop) {
+  ForEveryLengthAndOffset([](std::mt19937& random, std::size_t n, std::size_t offset) {
+    const std::string src = RandomBytes(random, n + offset);
+    for (const ByteTable& table : TablesOfEveryShape(random)) {
+      std::string expected(n, '\0');
+      plain::MapBytes(table.data(), U(src, offset),
+                      reinterpret_cast<std::uint8_t*>(expected.data()), n);
+      std::string inPlace = src;
+      MapBytes(table, inPlace.data() + offset, inPlace.data() + offset, n);
+      ASSERT_EQ(inPlace.substr(offset), expected);
+      ASSERT_EQ(inPlace.substr(0, offset), src.substr(0, offset));
+      ASSERT_EQ(MappedCopy(table, std::string_view(src).substr(offset)), expected);
+    }
+  });
+}
+
+TEST(VectorByteMaps, CompareLikeThePlainLoops) {
+  ForEveryLengthAndOffset([](std::mt19937& random, std::size_t n, std::size_t offset) {
+    const std::string a = RandomBytes(random, n + offset);
+    std::string b = a;
+    // Case changed here and there, and sometimes one other byte at a random place.
+    for (char& c : b) {
+      if (random() % 4 == 0) c = case_table::ToUpper(c);
+    }
+    if (n > 0 && random() % 2) b[offset + random() % n] = static_cast<char>(random());
+    for (const ByteTable& table : TablesOfEveryShape(random)) {
+      ASSERT_EQ(EqualMapped(table, a.data() + offset, b.data() + offset, n),
+                plain::EqualMapped(table.data(), U(a, offset), U(b, offset), n));
+      for (int wildcard : {0x2E, 0x41, 0xE0}) {  // . A а
+        ASSERT_EQ(FitsMapped(table, a.data() + offset, b.data() + offset, n, wildcard),
+                  plain::FitsMapped(table.data(), U(a, offset), U(b, offset), n, wildcard));
+      }
+    }
+  });
+}
+
+TEST(VectorByteMaps, FindAHighByteAtEveryPosition) {
+  ForEveryLengthAndOffset([](std::mt19937& random, std::size_t n, std::size_t offset) {
+    std::string text(n + offset, 'q');
+    text[0] = '\xFF';  // in front of the offset: never looked at
+    EXPECT_EQ(AnyHighByte(std::string_view(text).substr(offset)), offset == 0 && n > 0);
+    if (n == 0 || offset == 0) return;
+    const std::size_t at = offset + random() % n;
+    text[at] = static_cast<char>(0x80 + random() % 128);
+    EXPECT_TRUE(AnyHighByte(std::string_view(text).substr(offset))) << "at " << at;
+  });
+}
 
 TEST(MapBytes, EveryByteOfEveryLengthAroundTheUnrolledStep) {
   const ByteTable table = Rotation();

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "toolkit/plain_byte_loops.h"
+
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "toolkit/byte_set.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -16,6 +18,12 @@ namespace byte_set_kernels {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+#if HWY_TARGET == HWY_SCALAR
+// One lane holds no 16-byte table to shuffle: the baseline target runs the plain loop.
+std::size_t FirstIn(const std::uint8_t (&bits)[2][16], const std::uint8_t* in, std::size_t n) {
+  return plain::FirstMember(bits, in, n);
+}
+#else
 using D = hn::ScalableTag<std::uint8_t>;
 using V = hn::Vec<D>;
 
@@ -60,6 +68,7 @@ std::size_t FirstIn(const std::uint8_t (&bits)[2][16], const std::uint8_t* in, s
   return i + first(m0, m1);
 }
 
+#endif  // HWY_TARGET == HWY_SCALAR
 }  // namespace HWY_NAMESPACE
 }  // namespace byte_set_kernels
 HWY_AFTER_NAMESPACE();

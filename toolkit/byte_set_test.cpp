@@ -1,0 +1,50 @@
+#include "toolkit/byte_set.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "toolkit/plain_byte_loops.h"
+#include "toolkit/simd_targets_test_support.h"
+
+TEST(ByteSet, HoldsItsMembersUntilRemoved) {
+  std::array<unsigned char, 256> members{};
+  for (int b = 0; b < 256; b += 3) members[b] = 7;
+  ByteSet set(members);
+  for (int b = 0; b < 256; ++b) EXPECT_EQ(set.Contains(static_cast<unsigned char>(b)), b % 3 == 0);
+  set.Remove(0xFF);
+  set.Remove(0x01);  // not a member: no change
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(set.Contains(static_cast<unsigned char>(b)), b % 3 == 0 && b != 0xFF) << b;
+  }
+}
+
+// Random sets of every density against the plain search, at every length from 0 to 100 and a
+// few longer, from every start up to an odd offset, on every vector target.
+TEST(ByteSet, FindsTheFirstMemberLikeThePlainLoop) {
+  ForEachSimdTarget([](const char* target) {
+    std::mt19937 random(5);
+    for (int density : {0, 1, 8, 64, 255}) {
+      std::array<unsigned char, 256> members{};
+      for (unsigned char& m : members) m = random() % 256 < static_cast<unsigned>(density);
+      const ByteSet set(members);
+      std::uint8_t bits[2][16] = {};
+      for (int b = 0; b < 256; ++b) {
+        if (members[b]) bits[b >> 7][b & 15] |= static_cast<std::uint8_t>(1u << ((b >> 4) & 7));
+      }
+      for (std::size_t n : {0, 1, 2, 15, 16, 17, 31, 32, 33, 63, 64, 65, 99, 100, 257, 3000}) {
+        std::string text(n, '\0');
+        for (char& c : text) c = static_cast<char>(random());
+        for (std::size_t from = 0; from <= std::min<std::size_t>(n, 7); ++from) {
+          const auto* in = reinterpret_cast<const std::uint8_t*>(text.data());
+          const std::size_t expected = from + plain::FirstMember(bits, in + from, n - from);
+          ASSERT_EQ(set.FirstIn(text, from), expected)
+              << target << ", density " << density << ", length " << n << ", from " << from;
+          ASSERT_EQ(set.AnyIn(std::string_view(text).substr(from)), expected < n);
+        }
+      }
+    }
+  });
+}

@@ -1,0 +1,10 @@
+// The toolkit tests' main: GoogleTest's, after choosing the vector targets of the run.
+#include <gtest/gtest.h>
+
+#include "toolkit/simd_targets_test_support.h"
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  UseTheRunsSimdTargets();
+  return RUN_ALL_TESTS();
+}
