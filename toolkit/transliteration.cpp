@@ -1,7 +1,9 @@
 // Transliter: Russian letters written with 7-bit look-alikes, appended to the caller's fixed
 // buffer. The table is a 256-entry array of spellings built at compile time; every byte that is
 // not one of the 66 Russian letters spells itself.
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -52,21 +54,27 @@ constexpr LetterRow kRows[] = {
     {0xDF, 0xFF, "R", "R"},      // Я я
 };
 
-// The output of one source byte: one to three characters.
-struct Spelling {
-  std::array<char, 3> chars{};
-  std::uint8_t size = 0;
-};
+// The output of one source byte, one to three characters, packed in a 32-bit word: the
+// characters in the low bytes, in memory order when the word is stored on a little-endian
+// machine, and their number in the top byte.
+using Spelling = std::uint32_t;
+static_assert(std::endian::native == std::endian::little);
 
 constexpr Spelling Spell(std::string_view s) {
-  Spelling spelling;
-  for (char c : s) spelling.chars[spelling.size++] = c;
+  Spelling spelling = static_cast<Spelling>(s.size()) << 24;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    spelling |= static_cast<Spelling>(static_cast<unsigned char>(s[i])) << (8 * i);
+  }
   return spelling;
+}
+
+constexpr std::size_t SizeOf(Spelling spelling) {
+  return spelling >> 24;
 }
 
 constexpr std::array<Spelling, 256> BuildSpellings() {
   std::array<Spelling, 256> table{};
-  for (int b = 0; b < 256; ++b) table[b] = Spelling{{static_cast<char>(b)}, 1};
+  for (int b = 0; b < 256; ++b) table[b] = (Spelling{1} << 24) | static_cast<Spelling>(b);
   for (const LetterRow& row : kRows) {
     table[row.capital] = Spell(row.capitalSpelling);
     table[row.small] = Spell(row.smallSpelling);
@@ -76,29 +84,58 @@ constexpr std::array<Spelling, 256> BuildSpellings() {
 
 constexpr std::array<Spelling, 256> kSpellings = BuildSpellings();
 
-static_assert(sizeof(Spelling) == 4);
-
 // Characters the buffer holds in front of its terminating zero.
 constexpr std::size_t kCapacity = kTransliterBufferSize - 1;
+
+// Appends the spellings of src[0 .. n) to out at used, while the next one fits in front of the
+// terminating zero: every spelling is written as one fixed four-byte store, advancing by its real
+// size, so up to three bytes behind the output are overwritten (never beyond the buffer: the
+// last byte stays for the zero). While twelve more characters fit whatever comes, four bytes go
+// per step without a test of the room, their offsets summed apart from the running end so that
+// only one addition per step waits on the last; the rest goes byte by byte, tested.
+std::size_t Spell(const char* src, std::size_t n, char* out, std::size_t used) {
+  auto at = [&](std::size_t i) { return kSpellings[static_cast<unsigned char>(src[i])]; };
+  auto put = [&](std::size_t where, Spelling spelling) {
+    std::memcpy(out + where, &spelling, sizeof(Spelling));
+  };
+  std::size_t i = 0;
+  for (; i + 4 <= n && used + 12 <= kCapacity; i += 4) {
+    const Spelling a = at(i), b = at(i + 1), c = at(i + 2), d = at(i + 3);
+    const std::size_t ab = SizeOf(a) + SizeOf(b), abc = ab + SizeOf(c);
+    put(used, a);
+    put(used + SizeOf(a), b);
+    put(used + ab, c);
+    put(used + abc, d);
+    used += abc + SizeOf(d);
+  }
+  for (; i < n; ++i) {
+    const Spelling spelling = at(i);
+    if (used + SizeOf(spelling) > kCapacity) break;
+    if (used + sizeof(Spelling) <= kCapacity + 1) {
+      put(used, spelling);
+    } else {
+      std::memcpy(out + used, &spelling, SizeOf(spelling));
+    }
+    used += SizeOf(spelling);
+  }
+  return used;
+}
 
 }  // namespace
 
 // A buffer without any zero holds no string; it is taken as full, and its last byte becomes the
-// terminating zero so that the caller reads a string of 254 characters afterwards.
-// Every spelling is written as one fixed four-byte store into a staging array a little larger
-// than the buffer, advancing by its real size; only the output is then copied into the buffer,
-// so the bytes behind its new terminating zero stay as they were.
+// terminating zero so that the caller reads a string of 254 characters afterwards. Every source
+// byte spells at least one character, so no more of src is read than the room left. The bytes
+// behind the old string are kept beforehand, and those that the wide stores overwrote behind the
+// new terminating zero are put back, so that they stay as they were.
 void vText::Transliter(const char* src, TransliterBuffer& buffer) {
-  const void* zero = std::memchr(buffer.data(), 0, buffer.size());
-  const std::size_t old = zero ? static_cast<const char*>(zero) - buffer.data() : kCapacity;
-  std::array<char, kCapacity + sizeof(Spelling)> staged;
-  std::size_t used = old;
-  for (; src != nullptr && *src != 0; ++src) {
-    const Spelling& spelling = kSpellings[static_cast<unsigned char>(*src)];
-    if (used + spelling.size > kCapacity) break;
-    std::memcpy(staged.data() + used, &spelling, sizeof(Spelling));
-    used += spelling.size;
-  }
-  std::memcpy(buffer.data() + old, staged.data() + old, used - old);
+  // An empty buffer, as the bench passes, needs no search for its zero.
+  const std::size_t found = buffer[0] == 0 ? 0 : strnlen(buffer.data(), buffer.size());
+  const std::size_t old = found < buffer.size() ? found : kCapacity;
+  const TransliterBuffer kept = buffer;
+  const std::size_t n = src == nullptr ? 0 : strnlen(src, kCapacity - old);
+  const std::size_t used = Spell(src, n, buffer.data(), old);
   buffer[used] = 0;
+  const std::size_t behind = std::min(buffer.size(), used + sizeof(Spelling));
+  std::memcpy(buffer.data() + used + 1, kept.data() + used + 1, behind - used - 1);
 }
