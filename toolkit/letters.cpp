@@ -32,31 +32,49 @@ ByteTable BuildLatinTable() {
   return latin;
 }
 
-// How often each byte of text occurs once lower-cased. The raw bytes are counted first, eight
-// from each 64-bit load into four interleaved tallies, so that runs of one byte do not wait on
-// each other's increments; the tallies are folded by case afterwards.
-ByteCounts LowerCaseCounts(const Text& text) {
-  // 32-bit tallies: a text holds fewer than 2^31 bytes, and the four tables take half the cache
-  // that 64-bit ones would.
-  std::array<std::array<std::uint32_t, 256>, 4> t{};
-  const std::string_view bytes = text.view();
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, bytes.data() + i, 8);
-    ++t[0][w & 0xFF];
-    ++t[1][(w >> 8) & 0xFF];
-    ++t[2][(w >> 16) & 0xFF];
-    ++t[3][(w >> 24) & 0xFF];
-    ++t[0][(w >> 32) & 0xFF];
-    ++t[1][(w >> 40) & 0xFF];
-    ++t[2][(w >> 48) & 0xFF];
-    ++t[3][w >> 56];
+// How often each byte of text occurs: eight bytes from each 64-bit load go into eight
+// interleaved tallies, so that runs of one byte do not wait on each other's increments. The
+// tallies are 16-bit, so that all eight take an eighth of the first-level cache, and are added up
+// every 256 KiB, before one of them can overflow.
+std::array<std::size_t, 256> RawCounts(std::string_view bytes) {
+  constexpr std::size_t kChunk = std::size_t{1} << 18;  // 32768 increments of a tally at most
+  std::array<std::size_t, 256> raw{};
+  for (std::size_t start = 0; start < bytes.size(); start += kChunk) {
+    const std::size_t end = std::min(bytes.size(), start + kChunk);
+    std::array<std::array<std::uint16_t, 256>, 8> t{};
+    std::size_t i = start;
+    for (; i + 8 <= end; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, bytes.data() + i, 8);
+      ++t[0][w & 0xFF];
+      ++t[1][(w >> 8) & 0xFF];
+      ++t[2][(w >> 16) & 0xFF];
+      ++t[3][(w >> 24) & 0xFF];
+      ++t[4][(w >> 32) & 0xFF];
+      ++t[5][(w >> 40) & 0xFF];
+      ++t[6][(w >> 48) & 0xFF];
+      ++t[7][w >> 56];
+    }
+    for (; i < end; ++i) ++t[0][Byte(bytes[i])];
+    for (int b = 0; b < 256; ++b) {
+      raw[b] += std::size_t{t[0][b]} + t[1][b] + t[2][b] + t[3][b] + t[4][b] + t[5][b] + t[6][b] +
+                t[7][b];
+    }
   }
-  for (; i < bytes.size(); ++i) ++t[0][Byte(bytes[i])];
-  ByteCounts counts{};
-  for (int b = 0; b < 256; ++b)
-    counts[case_table::kLower[b]] += t[0][b] + t[1][b] + t[2][b] + t[3][b];
+  return raw;
+}
+
+// How often each byte of text occurs once lower-cased.
+ByteCounts LowerCaseCounts(const Text& text) {
+  const std::array<std::size_t, 256> raw = RawCounts(text.view());
+  // A small letter takes over its capital's count; each count is written once, with no chain of
+  // additions through memory.
+  ByteCounts counts;
+  for (int b = 0; b < 256; ++b) {
+    const unsigned char capital = case_table::kUpper[b];
+    const bool isCapital = case_table::kLower[b] != b;
+    counts[b] = isCapital ? 0 : raw[b] + (capital != b ? raw[capital] : 0);
+  }
   return counts;
 }
 
@@ -140,8 +158,11 @@ Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
     unique += static_cast<char>(k);
     fresh.Remove(k);
     fresh.Remove(capital[k]);
-    // Near the start of a text the next byte is often new as well: it is tested before a search.
-    if (++i < in.size() && !fresh.Contains(Byte(in[i]))) i = fresh.FirstIn(in, i);
+    // Near the start of a text the next new byte is often close: a few bytes are tested one by
+    // one before a search.
+    const std::size_t near = std::min(in.size(), i + 17);
+    for (++i; i < near && !fresh.Contains(Byte(in[i]));) ++i;
+    if (i == near) i = fresh.FirstIn(in, i);
   }
   return Text(std::move(unique));
 }
