@@ -44,44 +44,53 @@ bool Fits(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
 using D = hn::ScalableTag<std::uint8_t>;
 using V = hn::Vec<D>;
 
-// table[x] for the bytes of x0 and x1 whose row is visited, base elsewhere. Two vectors share
-// every row's loads, and their shuffles overlap.
-HWY_INLINE void Lookup(D d, const ByteRows& rows, V x0, V x1, V& r0, V& r1) {
+// Each byte of x0 … x3 whose row is visited becomes table[byte]; the others stay. Four vectors
+// share every row's loads and loop step, which would otherwise take a third of the instructions,
+// and their shuffles overlap.
+HWY_INLINE void Lookup(D d, const ByteRows& rows, V& x0, V& x1, V& x2, V& x3) {
   const V lowNibble = hn::Set(d, 0x0F);
   const V lo0 = hn::And(x0, lowNibble), lo1 = hn::And(x1, lowNibble);
+  const V lo2 = hn::And(x2, lowNibble), lo3 = hn::And(x3, lowNibble);
   const V hi0 = hn::ShiftRight<4>(x0), hi1 = hn::ShiftRight<4>(x1);
+  const V hi2 = hn::ShiftRight<4>(x2), hi3 = hn::ShiftRight<4>(x3);
   for (std::size_t k = 0; k < rows.count; ++k) {
     const V entries = hn::LoadDup128(d, rows.entries[k]);
     const V number = hn::LoadDup128(d, rows.number[k]);
-    r0 = hn::IfThenElse(hn::Eq(hi0, number), hn::TableLookupBytes(entries, lo0), r0);
-    r1 = hn::IfThenElse(hn::Eq(hi1, number), hn::TableLookupBytes(entries, lo1), r1);
+    x0 = hn::IfThenElse(hn::Eq(hi0, number), hn::TableLookupBytes(entries, lo0), x0);
+    x1 = hn::IfThenElse(hn::Eq(hi1, number), hn::TableLookupBytes(entries, lo1), x1);
+    x2 = hn::IfThenElse(hn::Eq(hi2, number), hn::TableLookupBytes(entries, lo2), x2);
+    x3 = hn::IfThenElse(hn::Eq(hi3, number), hn::TableLookupBytes(entries, lo3), x3);
   }
 }
 
-// The last n < 2 * Lanes bytes of one or two inputs, zero-padded to two vectors.
+// The last n < 4 * Lanes bytes of one input, or 2 * Lanes of two, zero-padded.
 struct Tail {
-  alignas(64) std::uint8_t a[2 * HWY_MAX_BYTES] = {};
+  alignas(64) std::uint8_t a[4 * HWY_MAX_BYTES] = {};
   alignas(64) std::uint8_t b[2 * HWY_MAX_BYTES] = {};
 };
+
+// Maps four vectors from in to out.
+HWY_INLINE void MapStep(D d, const ByteRows& rows, const std::uint8_t* in, std::uint8_t* out) {
+  const std::size_t lanes = hn::Lanes(d);
+  V x0 = hn::LoadU(d, in), x1 = hn::LoadU(d, in + lanes);
+  V x2 = hn::LoadU(d, in + 2 * lanes), x3 = hn::LoadU(d, in + 3 * lanes);
+  Lookup(d, rows, x0, x1, x2, x3);
+  hn::StoreU(x0, d, out);
+  hn::StoreU(x1, d, out + lanes);
+  hn::StoreU(x2, d, out + 2 * lanes);
+  hn::StoreU(x3, d, out + 3 * lanes);
+}
 
 void Map(const ByteTable&, const ByteRows& rows, const std::uint8_t* in, std::uint8_t* out,
          std::size_t n) {
   const D d;
-  const std::size_t lanes = hn::Lanes(d);
+  const std::size_t step = 4 * hn::Lanes(d);
   std::size_t i = 0;
-  for (; i + 2 * lanes <= n; i += 2 * lanes) {
-    V r0 = hn::LoadU(d, in + i), r1 = hn::LoadU(d, in + i + lanes);
-    Lookup(d, rows, r0, r1, r0, r1);
-    hn::StoreU(r0, d, out + i);
-    hn::StoreU(r1, d, out + i + lanes);
-  }
+  for (; i + step <= n; i += step) MapStep(d, rows, in + i, out + i);
   if (i == n) return;
   Tail tail;
   std::memcpy(tail.a, in + i, n - i);
-  V r0 = hn::Load(d, tail.a), r1 = hn::Load(d, tail.a + lanes);
-  Lookup(d, rows, r0, r1, r0, r1);
-  hn::Store(r0, d, tail.a);
-  hn::Store(r1, d, tail.a + lanes);
+  MapStep(d, rows, tail.a, tail.a);
   std::memcpy(out + i, tail.a, n - i);
 }
 
@@ -116,8 +125,7 @@ HWY_INLINE bool AllFit(const ByteRows& rows, const std::uint8_t* a, const std::u
   auto fit = [&](const std::uint8_t* x, const std::uint8_t* y) {
     V a0 = hn::LoadU(d, x), a1 = hn::LoadU(d, x + lanes);
     V b0 = hn::LoadU(d, y), b1 = hn::LoadU(d, y + lanes);
-    Lookup(d, rows, a0, a1, a0, a1);
-    Lookup(d, rows, b0, b1, b0, b1);
+    Lookup(d, rows, a0, a1, b0, b1);
     return hn::AllTrue(d, hn::Eq(hn::Or(misfit(a0, b0), misfit(a1, b1)), hn::Zero(d)));
   };
   std::size_t i = 0;
