@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "base/file_lock.h"
-#include "base/test_folder.h"
+#include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/test_folder.h"
+#include "base/testing/test_folder.h"
 
 namespace fs = std::filesystem;
 

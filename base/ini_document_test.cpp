@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/test_text.h"
+#include "toolkit/testing/test_text.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/file_lock.h"
-#include "base/test_folder.h"
+#include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "base/sample_base_test_support.h"
-#include "base/test_folder.h"
+#include "base/testing/sample_base.h"
+#include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
-#include "toolkit/test_text.h"
+#include "toolkit/testing/test_text.h"
 
 namespace {
 

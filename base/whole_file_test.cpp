@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "base/test_folder.h"
+#include "base/testing/test_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "base/test_folder.h"
+#include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "cli/argument_parsing.h"

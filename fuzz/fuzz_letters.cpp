@@ -5,7 +5,7 @@
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "on_object.h"
-#include "toolkit/reference_steps_test_support.h"
+#include "toolkit/testing/reference_steps.h"
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 

@@ -1,7 +1,7 @@
 // Straightforward forms of the Text primitives and the splitting operations, written byte by
 // byte from their definitions and independent of the library, for the fuzz targets to compare
 // the library's primitives with. The operations built on these primitives have one reference
-// form, toolkit/reference_steps_test_support.h, shared with the toolkit's tests. Positions are
+// form, toolkit/testing/reference_steps.h, shared with the toolkit's tests. Positions are
 // 1-based as in the library; arithmetic that could overflow is done in 64 bits.
 #pragma once
 

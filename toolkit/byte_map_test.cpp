@@ -9,7 +9,7 @@
 
 #include "toolkit/case_table.h"
 #include "toolkit/plain_byte_loops.h"
-#include "toolkit/simd_targets_test_support.h"
+#include "toolkit/testing/simd_targets.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "toolkit/plain_byte_loops.h"
-#include "toolkit/simd_targets_test_support.h"
+#include "toolkit/testing/simd_targets.h"
 
 TEST(ByteSet, HoldsItsMembersUntilRemoved) {
   std::array<unsigned char, 256> members{};

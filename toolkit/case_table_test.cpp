@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "toolkit/test_text.h"
+#include "toolkit/testing/test_text.h"
 
 // Every byte is checked: the capitals map to their partners, and every byte that is not a letter
 // of that case maps to itself.

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/errors.h"
-#include "toolkit/test_text.h"
+#include "toolkit/testing/test_text.h"
 
 TEST(StrToInt, AcceptedForms) {
   const std::pair<Text, std::int32_t> rows[] = {

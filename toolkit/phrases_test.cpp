@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "toolkit/generated_inputs_test_support.h"
-#include "toolkit/reference_steps_test_support.h"
-#include "toolkit/test_text.h"
+#include "toolkit/testing/generated_inputs.h"
+#include "toolkit/testing/reference_steps.h"
+#include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
 namespace {

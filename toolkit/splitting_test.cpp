@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "toolkit/test_text.h"
+#include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
 TEST(DoPosle, PartsBeforeAndAfter) {

@@ -1,7 +1,7 @@
 // The toolkit tests' main: GoogleTest's, after choosing the vector targets of the run.
 #include <gtest/gtest.h>
 
-#include "toolkit/simd_targets_test_support.h"
+#include "toolkit/testing/simd_targets.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);

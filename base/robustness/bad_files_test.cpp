@@ -9,7 +9,7 @@
 
 #include "base/ini_file.h"
 #include "base/robustness/file_bytes.h"
-#include "base/test_folder.h"
+#include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"

@@ -21,7 +21,7 @@
 #include "base/robustness/child_process.h"
 #include "base/robustness/file_bytes.h"
 #include "base/robustness/folder_snapshot.h"
-#include "base/test_folder.h"
+#include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"

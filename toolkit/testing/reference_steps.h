@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "toolkit/test_text.h"
+#include "toolkit/testing/test_text.h"
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 

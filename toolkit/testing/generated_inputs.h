@@ -9,7 +9,7 @@
 
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
-#include "toolkit/test_text.h"
+#include "toolkit/testing/test_text.h"
 #include "toolkit/text.h"
 
 // The value f returns, or nullopt when it raises the range error; other exceptions pass.

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "toolkit/test_text.h"
+#include "toolkit/testing/test_text.h"
 
 inline std::string SampleContent() {
   std::string bytes;
