@@ -37,10 +37,10 @@ mode_t Mode(const Text& name) {
 TEST(WriteFileAtomically, ReplacesTheContentAndKeepsPermissions) {
   TestFolder folder;
   const Text file = folder.File("base.ini");
-  WriteBytes(file, "old content\r\n");
+  WriteFileBytes(cp1251::ToPath(file), "old content\r\n");
   ::chmod(cp1251::ToPath(file).c_str(), 0640);
   WriteFileAtomically(file, "new\r\n");
-  EXPECT_EQ(ReadBytes(file), "new\r\n");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "new\r\n");
   EXPECT_EQ(Mode(file), 0640u);
   EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini", "base.ini.lock"}));
 }
@@ -49,17 +49,17 @@ TEST(WriteFileAtomically, CreatesAMissingFile) {
   TestFolder folder;
   const Text file = folder.File("base.ini");
   WriteFileAtomically(file, "x");
-  EXPECT_EQ(ReadBytes(file), "x");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "x");
 }
 
 TEST(WriteFileAtomically, WritesThroughASymbolicLinkWhichStaysALink) {
   TestFolder folder;
   std::filesystem::create_directory(folder.path() / "data");
-  WriteBytes(folder.File("data/real.ini"), "old");
+  WriteFileBytes(folder / "data/real.ini", "old");
   std::filesystem::create_symlink("data/real.ini", folder.path() / "base.ini");
   WriteFileAtomically(folder.File("base.ini"), "new");
   EXPECT_TRUE(std::filesystem::is_symlink(folder.path() / "base.ini"));
-  EXPECT_EQ(ReadBytes(folder.File("data/real.ini")), "new");
+  EXPECT_EQ(FileBytes(folder / "data/real.ini"), "new");
   // The temporary file and the lock lie beside the target.
   EXPECT_EQ(Entries(folder.path() / "data"), (std::set<std::string>{"real.ini", "real.ini.lock"}));
 }
@@ -67,7 +67,7 @@ TEST(WriteFileAtomically, WritesThroughASymbolicLinkWhichStaysALink) {
 TEST(WriteFileAtomically, RemovesTemporariesOfKilledWritersOnly) {
   TestFolder folder;
   const Text file = folder.File("base.ini");
-  WriteBytes(file, "old\r\n");
+  WriteFileBytes(cp1251::ToPath(file), "old\r\n");
   // A child that has ended stands for a writer killed part way.
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
@@ -75,7 +75,8 @@ TEST(WriteFileAtomically, RemovesTemporariesOfKilledWritersOnly) {
   const std::string stale = ".base.ini.tmp-" + std::to_string(gone) + "-0";
   const std::string live = ".base.ini.tmp-" + std::to_string(::getpid()) + "-999";
   const std::string other = ".other.ini.tmp-" + std::to_string(gone) + "-0";
-  for (const std::string& name : {stale, live, other}) WriteBytes(folder.File(name), "half");
+  for (const std::string& name : {stale, live, other})
+    WriteFileBytes(cp1251::ToPath(folder.File(name)), "half");
   WriteFileAtomically(file, "new\r\n");
   EXPECT_EQ(Entries(folder.path()),
             (std::set<std::string>{"base.ini", "base.ini.lock", live, other}));
@@ -84,11 +85,11 @@ TEST(WriteFileAtomically, RemovesTemporariesOfKilledWritersOnly) {
 TEST(WriteFileAtomically, FailsOnAFolderInTheFilesPlace) {
   TestFolder folder;
   std::filesystem::create_directory(folder.path() / "base.ini");
-  WriteBytes(folder.File("base.ini/inside"), "kept");
+  WriteFileBytes(folder / "base.ini/inside", "kept");
   const Text file = folder.File("base.ini");
   EXPECT_EQ(IniFailure([&] { WriteFileAtomically(file, "new"); }),
             "Unable to write to " + file.str());
-  EXPECT_EQ(ReadBytes(folder.File("base.ini/inside")), "kept");
+  EXPECT_EQ(FileBytes(folder / "base.ini/inside"), "kept");
   // Nothing can be written there, so not even a lock file is made.
   EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini"}));
 }
@@ -113,7 +114,7 @@ TEST(WriteFileAtomically, PastAFileSizeLimitLeavesTheOldFileByteForByte) {
   TestFolder folder;
   const Text file = folder.File("base.ini");
   const std::string old = "[4_0]\r\n?old=1|\r\n";
-  WriteBytes(file, old);
+  WriteFileBytes(cp1251::ToPath(file), old);
   const int status = InChild([&] {
     ::signal(SIGXFSZ, SIG_IGN);
     const rlimit limit{4096, 4096};
@@ -123,7 +124,7 @@ TEST(WriteFileAtomically, PastAFileSizeLimitLeavesTheOldFileByteForByte) {
     return message == "Unable to write to " + file.str() ? 0 : 1;
   });
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
   EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini", "base.ini.lock"}));
 }
 
@@ -145,7 +146,7 @@ TEST(WriteFileAtomically, WaitsForTheLockHeldElsewhere) {
   WriteFileAtomically(file, "new");
   EXPECT_TRUE(released);
   holder.join();
-  EXPECT_EQ(ReadBytes(file), "new");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "new");
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST(LockBaseFile, ANewLockFileMayBeOpenedByExactlyThoseWhoMayWriteTheBase) {
     SCOPED_TRACE(m.base);
     TestFolder folder;
     const Text base = folder.File("base.ini");
-    WriteBytes(base, "");
+    WriteFileBytes(cp1251::ToPath(base), "");
     ASSERT_EQ(::chmod(cp1251::ToPath(base).c_str(), m.base), 0);
     { const FileLock lock = LockBaseFile(base); }
     EXPECT_EQ(ModeOf(folder / "base.ini.lock"), m.lock);
@@ -87,8 +87,8 @@ TEST(LockBaseFile, ANewLockFileMayBeOpenedByExactlyThoseWhoMayWriteTheBase) {
 TEST(LockBaseFile, AnExistingLockFileKeepsItsMode) {
   TestFolder folder;
   const Text base = folder.File("base.ini");
-  WriteBytes(base, "");
-  WriteBytes(folder.File("base.ini.lock"), "");
+  WriteFileBytes(cp1251::ToPath(base), "");
+  WriteFileBytes(folder / "base.ini.lock", "");
   ::chmod((folder / "base.ini.lock").c_str(), 0640);
   { const FileLock lock = LockBaseFile(base); }
   EXPECT_EQ(ModeOf(folder / "base.ini.lock"), 0640u);

@@ -45,14 +45,14 @@ TEST_F(IniFileTest, MissingFileReadsEmptyAndIsCreatedByTheFirstWrite) {
   ini.DeleteKey("4_0", "?k");
   EXPECT_FALSE(std::filesystem::exists(cp1251::ToPath(file)));
   ini.WriteString("4_0", "?k", "v|");
-  EXPECT_EQ(ReadBytes(file), "[4_0]\r\n?k=v|\r\n");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?k=v|\r\n");
 }
 
 TEST_F(IniFileTest, EveryCallReadsTheFileAsItIsNow) {
   IniFile ini(file);
-  WriteBytes(file, "[a]\r\nk=1\r\n");
+  WriteFileBytes(cp1251::ToPath(file), "[a]\r\nk=1\r\n");
   EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
-  WriteBytes(file, "[a]\r\nk=2\r\n[b]\r\n");
+  WriteFileBytes(cp1251::ToPath(file), "[a]\r\nk=2\r\n[b]\r\n");
   EXPECT_EQ(ini.ReadString("A", "K", ""), Text("2"));
   std::vector<Text> list;
   ini.ReadSections(list);
@@ -60,7 +60,7 @@ TEST_F(IniFileTest, EveryCallReadsTheFileAsItIsNow) {
   ini.ReadSection("a", list);
   EXPECT_EQ(list, (std::vector<Text>{"k"}));
   ini.DeleteKey("a", "k");
-  EXPECT_EQ(ReadBytes(file), "[a]\r\n[b]\r\n");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[a]\r\n[b]\r\n");
 }
 
 TEST_F(IniFileTest, RefusesWhatTheFileCouldNotGiveBack) {
@@ -74,13 +74,13 @@ TEST_F(IniFileTest, RefusesWhatTheFileCouldNotGiveBack) {
       {"a", "[b", "c]"},                     // so would the line "[b=c]"
   };
   const std::string old = "[a]\r\nk=1\r\n";
-  WriteBytes(file, old);
+  WriteFileBytes(cp1251::ToPath(file), old);
   IniFile ini(file);
   for (const Case& c : cases) {
     EXPECT_EQ(IniFailure([&] { ini.WriteString(c.section, c.key, c.value); }),
               "Unable to write to " + file.str())
         << c.section.str() << " " << c.key.str() << " " << c.value.str();
-    EXPECT_EQ(ReadBytes(file), old);
+    EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(IniFileTest, AnUnreadableFileReadsEmptyAndIsNeverReplaced) {
 
 TEST_F(IniFileTest, AScopeReadsOnceSeesItsOwnWritesAndWritesOnceAtItsEnd) {
   const std::string old = "[a]\nk=1\n";
-  WriteBytes(file, old);
+  WriteFileBytes(cp1251::ToPath(file), old);
   IniFile ini(file);
   IniFile::Scope operation(ini, IniFile::Access::kChange);
   ini.WriteString("a", "k", "2");
@@ -115,16 +115,16 @@ TEST_F(IniFileTest, AScopeReadsOnceSeesItsOwnWritesAndWritesOnceAtItsEnd) {
   EXPECT_EQ(ini.ReadString("a", "k", ""), Text("2"));
   ini.Run(IniFile::Access::kChange, [&] { ini.DeleteKey("b", "k"); });
   // Changed only in memory so far, and another writer meanwhile is not seen.
-  EXPECT_EQ(ReadBytes(file), old);
-  WriteBytes(file, "[a]\r\nk=other\r\n");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
+  WriteFileBytes(cp1251::ToPath(file), "[a]\r\nk=other\r\n");
   EXPECT_EQ(ini.ReadString("a", "k", ""), Text("2"));
   operation.Commit();
-  EXPECT_EQ(ReadBytes(file), "[a]\nk=2\r\n[b]\r\n");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[a]\nk=2\r\n[b]\r\n");
 }
 
 TEST_F(IniFileTest, AScopeEndedByAnExceptionLeavesTheFileAsItWas) {
   const std::string old = "[a]\r\nk=1\r\n";
-  WriteBytes(file, old);
+  WriteFileBytes(cp1251::ToPath(file), old);
   IniFile ini(file);
   EXPECT_THROW(ini.Run(IniFile::Access::kChange,
                        [&] {
@@ -132,19 +132,19 @@ TEST_F(IniFileTest, AScopeEndedByAnExceptionLeavesTheFileAsItWas) {
                          throw std::runtime_error("part way");
                        }),
                std::runtime_error);
-  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
   EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
 }
 
 TEST_F(IniFileTest, AScopeEndedWithoutItsCommitWritesNothing) {
   const std::string old = "[a]\r\nk=1\r\n";
-  WriteBytes(file, old);
+  WriteFileBytes(cp1251::ToPath(file), old);
   IniFile ini(file);
   {
     IniFile::Scope operation(ini, IniFile::Access::kChange);
     ini.WriteString("a", "k", "2");
   }
-  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
   // An inner part that gave up spoils the whole operation, which then reports it.
   EXPECT_EQ(IniFailure([&] {
               IniFile::Scope operation(ini, IniFile::Access::kChange);
@@ -153,24 +153,24 @@ TEST_F(IniFileTest, AScopeEndedWithoutItsCommitWritesNothing) {
               operation.Commit();
             }),
             "Unable to write to " + file.str());
-  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
 }
 
 TEST_F(IniFileTest, AChangeWithinAReadOnlyOperationIsRefused) {
   const std::string old = "[a]\r\nk=1\r\n";
-  WriteBytes(file, old);
+  WriteFileBytes(cp1251::ToPath(file), old);
   IniFile ini(file);
   EXPECT_EQ(IniFailure([&] {
               IniFile::Scope operation(ini, IniFile::Access::kRead);
               ini.WriteString("a", "k", "2");
             }),
             "Unable to write to " + file.str());
-  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
   EXPECT_FALSE(std::filesystem::exists(LockFileOf(file)));
 }
 
 TEST_F(IniFileTest, ReadsTakeNoLockAndCreateNothing) {
-  WriteBytes(file, "[a]\r\nk=1\r\n");
+  WriteFileBytes(cp1251::ToPath(file), "[a]\r\nk=1\r\n");
   IniFile ini(file);
   std::vector<Text> list;
   ini.ReadSections(list);
@@ -188,17 +188,17 @@ TEST_F(IniFileTest, ReadsTakeNoLockAndCreateNothing) {
 }
 
 TEST_F(IniFileTest, NothingChangedWritesNothing) {
-  WriteBytes(file, "[a]\nk=1");
+  WriteFileBytes(cp1251::ToPath(file), "[a]\nk=1");
   const ino_t before = Inode(file);
   IniFile ini(file);
   ini.WriteString("A", "K", "1");
   ini.DeleteKey("a", "missing");
   EXPECT_EQ(Inode(file), before);
-  EXPECT_EQ(ReadBytes(file), "[a]\nk=1");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[a]\nk=1");
 }
 
 TEST_F(IniFileTest, AFailedReplacementIsReportedByTheCommit) {
-  WriteBytes(file, "[a]\r\nk=1\r\n");
+  WriteFileBytes(cp1251::ToPath(file), "[a]\r\nk=1\r\n");
   IniFile ini(file);
   EXPECT_EQ(IniFailure([&] {
               ini.Run(IniFile::Access::kChange, [&] {
@@ -214,7 +214,7 @@ TEST_F(IniFileTest, AFailedReplacementIsReportedByTheCommit) {
 
 TEST_F(IniFileTest, AnOperationThatCannotGetTheLockFailsAndWritesNothing) {
   const std::string old = "[a]\r\nk=1\r\n";
-  WriteBytes(file, old);
+  WriteFileBytes(cp1251::ToPath(file), old);
   const FileLock elsewhere = FileLock::Acquire(LockFileOf(file), 0600, nullptr, kShort);
   ASSERT_EQ(elsewhere.state(), FileLock::State::kHeld);
   IniFile ini(file);
@@ -222,7 +222,7 @@ TEST_F(IniFileTest, AnOperationThatCannotGetTheLockFailsAndWritesNothing) {
   EXPECT_EQ(IniFailure([&] { ini.WriteString("a", "k", "2"); }),
             "Unable to write to " + file.str());
   EXPECT_GE(std::chrono::steady_clock::now() - start, kBaseLockTimeout);
-  EXPECT_EQ(ReadBytes(file), old);
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
 }
 
 TEST_F(IniFileTest, InAReadOnlyFolderReadsGoOnWithoutALockAndWritesFail) {
@@ -231,7 +231,7 @@ TEST_F(IniFileTest, InAReadOnlyFolderReadsGoOnWithoutALockAndWritesFail) {
   std::filesystem::create_directory(readOnly);
   const Text name = folder.File("ro/base.ini");
   const std::string old = "[a]\r\nk=1\r\n";
-  WriteBytes(name, old);
+  WriteFileBytes(cp1251::ToPath(name), old);
   ::chmod(folder.path().c_str(), 0755);
   ::chmod(cp1251::ToPath(name).c_str(), 0644);
   ::chmod(readOnly.c_str(), 0555);
@@ -248,7 +248,7 @@ TEST_F(IniFileTest, InAReadOnlyFolderReadsGoOnWithoutALockAndWritesFail) {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-  EXPECT_EQ(ReadBytes(name), old);
+  EXPECT_EQ(FileBytes(cp1251::ToPath(name)), old);
   EXPECT_FALSE(std::filesystem::exists(readOnly / "base.ini.lock"));
   ::chmod(readOnly.c_str(), 0755);
 }

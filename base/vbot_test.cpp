@@ -27,12 +27,12 @@ std::string EntryOfA(std::string_view answers) {
 class BotTest : public ::testing::Test {
  protected:
   vBot& Bot(const std::string& content) {
-    WriteBytes(file, content);
+    WriteFileBytes(cp1251::ToPath(file), content);
     bot = std::make_unique<vBot>();
     bot->base = std::make_unique<vDataForBase>(file);
     return *bot;
   }
-  std::string Bytes() const { return ReadBytes(file); }
+  std::string Bytes() const { return FileBytes(cp1251::ToPath(file)); }
 
   TestFolder folder;
   Text file = folder.File("123.ini");
@@ -306,7 +306,7 @@ TEST_F(BotTest, LogAppendsTheLineAndCrLf) {
   b.Log(log, T("строка"));
   b.Log(log, "");
   b.Log(log, "x");
-  EXPECT_EQ(ReadBytes(log), T("строка\r\n\r\nx\r\n").str());
+  EXPECT_EQ(FileBytes(cp1251::ToPath(log)), T("строка\r\n\r\nx\r\n").str());
   b.Log(folder.File("missing/log.txt"), "x");  // nothing, and no report
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
   EXPECT_EQ(Bytes(), "");

@@ -28,7 +28,7 @@ std::string SectionOf(int number, int keys, int first = 0) {
 class StorageTest : public ::testing::Test {
  protected:
   vDataForBase& Base(const std::string& content) {
-    WriteBytes(file, content);
+    WriteFileBytes(cp1251::ToPath(file), content);
     base = std::make_unique<vDataForBase>(file);
     return *base;
   }
@@ -41,7 +41,7 @@ class StorageTest : public ::testing::Test {
 TEST_F(StorageTest, ConstructorCreatesAMissingFileEmpty) {
   vDataForBase created(file);
   EXPECT_TRUE(std::filesystem::exists(cp1251::ToPath(file)));
-  EXPECT_EQ(ReadBytes(file), "");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "");
   EXPECT_EQ(created.section, 0);
   EXPECT_EQ(created.razd, Text("|"));
 }
@@ -70,7 +70,7 @@ TEST_F(StorageTest, EmptyBase) {
   EXPECT_EQ(b.section, -1);
   EXPECT_EQ(b.sectionName, Text("4_0"));
   b.WriteVopros(T("кот"), T("мяу"));
-  EXPECT_EQ(ReadBytes(file), T("[4_0]\r\n?кот=мяу|\r\n").str());
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), T("[4_0]\r\n?кот=мяу|\r\n").str());
   EXPECT_EQ(b.section, 0);
 }
 
@@ -132,7 +132,7 @@ TEST_F(StorageTest, AMalformedSectionNameRaisesTheConversionError) {
       } catch (const EConvertError& e) {
         EXPECT_EQ(std::string(e.what()), c.message);
       }
-      EXPECT_EQ(ReadBytes(file), c.content);
+      EXPECT_EQ(FileBytes(cp1251::ToPath(file)), c.content);
     }
   }
 }
@@ -148,7 +148,7 @@ TEST_F(StorageTest, ANewSectionBeginsAfter1988Keys) {
     b.WriteVopros("new12", "x");
     EXPECT_EQ(b.sectionName, c.expectedSection) << c.keys;
     EXPECT_EQ(b.section, 1);
-    const std::string bytes = ReadBytes(file);
+    const std::string bytes = FileBytes(cp1251::ToPath(file));
     if (c.keys == 1987) {
       EXPECT_EQ(bytes, content + "?new12=x|\r\n");
       EXPECT_EQ(b.list.size(), 1987u);
@@ -162,14 +162,14 @@ TEST_F(StorageTest, ANewSectionBeginsAfter1988Keys) {
 TEST_F(StorageTest, WriteVoprosReplacesAKeyOfTheLastSectionInPlace) {
   vDataForBase& b = Base("[4_0]\r\n?abc=1|\r\n?xyz=2|\r\n");
   b.WriteVopros("ABC", "9");
-  EXPECT_EQ(ReadBytes(file), "[4_0]\r\n?abc=9|\r\n?xyz=2|\r\n");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?abc=9|\r\n?xyz=2|\r\n");
 }
 
 TEST_F(StorageTest, AppendOtvetWritesIntoTheSectionWhereTheEntryWasFound) {
   vDataForBase& b = Base("[4_0]\r\n?abc=1|\r\n[4_1]\r\n?xyz=2|\r\n");
   ASSERT_EQ(b.ReadOtvety("abc"), Text("1|"));
   b.AppendOtvet("abc", "3");
-  EXPECT_EQ(ReadBytes(file), "[4_0]\r\n?abc=1|3|\r\n[4_1]\r\n?xyz=2|\r\n");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?abc=1|3|\r\n[4_1]\r\n?xyz=2|\r\n");
 }
 
 TEST_F(StorageTest, AppendOtvetAfterAWalkThatFoundNothingWritesNothing) {
@@ -177,7 +177,7 @@ TEST_F(StorageTest, AppendOtvetAfterAWalkThatFoundNothingWritesNothing) {
   vDataForBase& b = Base(content);
   ASSERT_EQ(b.ReadOtvety("xyz"), Text());
   b.AppendOtvet("xyz", "3");
-  EXPECT_EQ(ReadBytes(file), content);
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), content);
 }
 
 TEST_F(StorageTest, AppendingToAnUnterminatedTailClosesItFirst) {
@@ -191,10 +191,10 @@ TEST_F(StorageTest, RemoveVopros) {
   const std::string content = "[4_0]\r\n?abc=1|\r\n[4_1]\r\n?abc=2|\r\n";
   vDataForBase& b = Base(content);
   EXPECT_EQ(b.RemoveVopros("none"), Text());
-  EXPECT_EQ(ReadBytes(file), content);
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), content);
   EXPECT_EQ(b.RemoveVopros("abc"), Text("2|"));
   // Only the entry that the walk finds goes; the header stays.
-  EXPECT_EQ(ReadBytes(file), "[4_0]\r\n?abc=1|\r\n[4_1]\r\n");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?abc=1|\r\n[4_1]\r\n");
   EXPECT_EQ(b.ReadOtvety("abc"), Text("1|"));
 }
 

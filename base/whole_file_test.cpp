@@ -24,15 +24,15 @@ TEST(ReadWholeFile, GivesTheBytesOfARegularFileAndWhyAnythingElseCannotBeRead) {
     int error;
     std::string bytes;
   } files[] = {
-      {"a file", [](const fs::path& p) { WriteBytes(Text(p.string()), kBytes); }, 0, kBytes},
-      {"an empty file", [](const fs::path& p) { WriteBytes(Text(p.string()), ""); }, 0, ""},
+      {"a file", [](const fs::path& p) { WriteFileBytes(p, kBytes); }, 0, kBytes},
+      {"an empty file", [](const fs::path& p) { WriteFileBytes(p, ""); }, 0, ""},
       {"nothing", [](const fs::path&) {}, ENOENT, ""},
       {"a folder", [](const fs::path& p) { fs::create_directory(p); }, EISDIR, ""},
       // A FIFO without a writer would make a plain open wait for ever.
       {"a FIFO", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }, EINVAL, ""},
       {"one byte more than a Text holds",
        [](const fs::path& p) {
-         WriteBytes(Text(p.string()), "[a]\r\n");
+         WriteFileBytes(p, "[a]\r\n");
          fs::resize_file(p, kMaxFileBytes + 1);
        },
        EFBIG, ""},
@@ -52,7 +52,7 @@ TEST(ReadWholeFile, GivesTheBytesOfARegularFileAndWhyAnythingElseCannotBeRead) {
 
 TEST(ReadWholeFile, FollowsASymbolicLink) {
   TestFolder folder;
-  WriteBytes(folder.File("real.ini"), "x");
+  WriteFileBytes(folder / "real.ini", "x");
   fs::create_symlink("real.ini", folder / "base.ini");
   EXPECT_EQ(ReadWholeFile(folder / "base.ini").bytes, "x");
 }

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <new>
 #include <sstream>
 #include <stdexcept>
@@ -210,7 +209,6 @@ class JsonModeBase : public ::testing::Test {
     return std::string(R"({"op":")") + op + R"(","args":[")" + fileName + "\"" +
            (std::string(op) == "Log" ? R"(,"line"]})" : "]}");
   }
-  std::string FileBytes() const { return ReadBytes(Text(path_.string())); }
   TestFolder folder_;
   std::filesystem::path path_ = folder_ / "base.ini";
 };
@@ -237,7 +235,7 @@ TEST_F(JsonModeBase, OneBotServesEveryRequest) {
            R"({"ok":0,"count":2,"otvety":"мяу|мур|","otvet":""})"},
       },
       true);
-  EXPECT_EQ(FileBytes(), cp1251::FromUtf8("[4_0]\r\n?кот=мяу|мур|\r\n").str());
+  EXPECT_EQ(FileBytes(path_), cp1251::FromUtf8("[4_0]\r\n?кот=мяу|мур|\r\n").str());
 }
 
 TEST_F(JsonModeBase, StorageOperations) {
@@ -258,11 +256,11 @@ TEST_F(JsonModeBase, StorageOperations) {
   const std::string exists =
       std::string(R"({"op":"BaseFileExists","args":[")") + path_.string() + "\"]}";
   EXPECT_EQ(AnswerJsonLine(exists, true), R"({"ok":1,"section":-1,"sectionName":"4_0"})");
-  EXPECT_EQ(FileBytes(), "[4_0]\r\n");
+  EXPECT_EQ(FileBytes(path_), "[4_0]\r\n");
 }
 
 TEST_F(JsonModeBase, MalformedSectionNameRaisesTheConversionError) {
-  std::ofstream(path_, std::ios::binary) << "[abc]\r\n";
+  WriteFileBytes(path_, "[abc]\r\n");
   EXPECT_EQ(AnswerJsonLine(R"({"op":"GetOtvet","args":["кот"]})", true),
             R"({"error":{"type":"EConvertError","message":"'' is not a valid integer value"}})");
 }
@@ -279,16 +277,16 @@ TEST(JsonMode, RunAnswersEveryLineInOrder) {
 
 TEST_F(JsonModeBase, FileNameWithAZeroByteIsRefusedNotCutShort) {
   const std::string cut = (folder_ / "log").string();
-  std::ofstream(cut) << "";  // so that BaseFileExists of the cut name would say 1
+  WriteFileBytes(cut, "");  // so that BaseFileExists of the cut name would say 1
   for (const char* op : {"Log", "BaseFileExists"}) {
     const std::string answer = AnswerJsonLine(Request(op, cut + "\\u0000evil"), true);
     EXPECT_TRUE(answer.starts_with(R"({"error":{"type":"Usage","message":"argument )")) << answer;
     EXPECT_NE(answer.find("zero byte"), std::string::npos) << answer;
   }
-  EXPECT_EQ(ReadBytes(Text(cut)), "");
+  EXPECT_EQ(FileBytes(cut), "");
   EXPECT_EQ(AnswerJsonLine(Request("Log", cut), true),
             R"({"ok":null,"count":0,"otvety":"","otvet":""})");
-  EXPECT_EQ(ReadBytes(Text(cut)), "line\r\n");
+  EXPECT_EQ(FileBytes(cut), "line\r\n");
 }
 
 TEST(JsonMode, BaseFileNameWithAZeroByteIsRefused) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
 
 namespace {
@@ -20,17 +21,6 @@ struct CliRun {
   int exitCode;
   std::string out, err;
 };
-
-std::string Slurp(const std::filesystem::path& p) {
-  std::string s;
-  if (FILE* f = std::fopen(p.c_str(), "rb")) {
-    std::array<char, 4096> buf;
-    for (std::size_t n; (n = std::fread(buf.data(), 1, buf.size(), f)) > 0;)
-      s.append(buf.data(), n);
-    std::fclose(f);
-  }
-  return s;
-}
 
 // Runs the shell command "producer | command" with standard output to stdoutTo, else to a file
 // that is read back, and standard error read back.
@@ -42,7 +32,7 @@ CliRun RunPiped(const std::string& producer, const std::string& command,
   const std::string line = producer + " | " + command + " >" +
                            (stdoutTo.empty() ? out.string() : stdoutTo) + " 2>" + err.string();
   const int status = std::system(line.c_str());
-  CliRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
+  CliRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, FileBytes(out), FileBytes(err)};
   std::filesystem::remove(out);
   std::filesystem::remove(err);
   return r;
@@ -146,7 +136,7 @@ TEST(PlainMode, BaseOperationsKeepTheFile) {
   EXPECT_EQ(RunCli(base + "AddVoprosOtvet кот мяу").out, "1\ncount: -1\notvety: \notvet: \n");
   EXPECT_EQ(RunCli(base + "GetOtvet кот").out, "мяу\ncount: 0\notvety: \notvet: мяу\n");
   EXPECT_EQ(RunCli(base + "LoadOtvety кот").out, "count: 1\notvety: мяу|\notvet: \n");
-  EXPECT_EQ(Slurp(dir / "база.ini"), "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n");
+  EXPECT_EQ(FileBytes(dir / "база.ini"), "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n");
   std::filesystem::remove_all(dir);
 }
 

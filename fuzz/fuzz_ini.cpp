@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/ini_file.h"
+#include "base/testing/file_bytes.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
 #include "straight_ini.h"
@@ -42,22 +43,6 @@ const fs::path& FilePath() {
   return *path;
 }
 
-void WriteFile(const std::string& bytes) {
-  FILE* f = std::fopen(FilePath().c_str(), "wb");
-  std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-}
-
-std::string ReadFile() {
-  std::string bytes;
-  FILE* f = std::fopen(FilePath().c_str(), "rb");
-  if (!f) return bytes;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) bytes.append(chunk, n);
-  std::fclose(f);
-  return bytes;
-}
-
 ino_t Inode() {
   struct stat info {};
   ::stat(FilePath().c_str(), &info);
@@ -79,7 +64,7 @@ class Script {
     const ino_t before = Inode();
     const bool changed = RunOne();
     if (!eachCallOwn_) return;
-    CheckEqual(ReadFile(), model_.Bytes(), "file after the call");
+    CheckEqual(FileBytes(FilePath()), model_.Bytes(), "file after the call");
     if (!changed) CheckEqual(Inode(), before, "a call that changes nothing rewrites nothing");
   }
 
@@ -149,7 +134,7 @@ class Script {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::Input in(data, size);
   const std::string content = in.NextText(kAlphabet).str();
-  WriteFile(content);
+  WriteFileBytes(FilePath(), content);
   straight::Ini model(content);
   IniFile ini(Text(FilePath().string()));
   const bool eachCallOwn = in.Bool();
@@ -161,6 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < steps; ++i) script.Step();
     if (operation) operation->Commit();
   }
-  CheckEqual(ReadFile(), model.Bytes(), "file after the script");
+  CheckEqual(FileBytes(FilePath()), model.Bytes(), "file after the script");
   return 0;
 }

@@ -17,8 +17,8 @@
 
 #include "base/atomic_file.h"
 #include "base/robustness/child_process.h"
-#include "base/robustness/file_bytes.h"
 #include "base/robustness/folder_snapshot.h"
+#include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/ini_file.h"
-#include "base/robustness/file_bytes.h"
+#include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"

@@ -17,8 +17,8 @@
 
 #include "base/robustness/base_file_format.h"
 #include "base/robustness/child_process.h"
-#include "base/robustness/file_bytes.h"
 #include "base/robustness/random_bot_script.h"
+#include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"

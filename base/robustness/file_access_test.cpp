@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "base/robustness/file_bytes.h"
 #include "base/robustness/folder_watch.h"
+#include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"

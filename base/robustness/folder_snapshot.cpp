@@ -1,6 +1,6 @@
 #include "base/robustness/folder_snapshot.h"
 
-#include "base/robustness/file_bytes.h"
+#include "base/testing/file_bytes.h"
 
 namespace fs = std::filesystem;
 

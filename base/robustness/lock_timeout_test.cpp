@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "base/robustness/child_process.h"
-#include "base/robustness/file_bytes.h"
 #include "base/robustness/folder_snapshot.h"
+#include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"

@@ -13,8 +13,8 @@
 #include <set>
 #include <string>
 
-#include "base/robustness/file_bytes.h"
 #include "base/robustness/folder_snapshot.h"
+#include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"

@@ -1,18 +1,16 @@
-// Test support: a temporary folder under TMPDIR that is removed with everything in it, and
-// whole-file reads and writes, and the message of a failed write. Tests never touch a file
-// outside such a folder.
+// Test support: a temporary folder under TMPDIR that is removed with everything in it, and the
+// message of a failed write. Tests never touch a file outside such a folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "base/testing/file_bytes.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 #include "toolkit/text.h"
@@ -50,17 +48,6 @@ class TestFolder {
  private:
   std::filesystem::path path_;
 };
-
-// The whole content of the file; empty when it cannot be read.
-inline std::string ReadBytes(const Text& name) {
-  std::ifstream in(cp1251::ToPath(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const Text& name, std::string_view bytes) {
-  std::ofstream out(cp1251::ToPath(name), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 // The message of the EIniFileException that action raises; empty when it raises none.
 inline std::string IniFailure(const std::function<void()>& action) {
