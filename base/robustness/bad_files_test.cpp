@@ -200,7 +200,7 @@ TEST(BadFiles, DeletingAKeyKeepsEveryOtherLine) {
   EXPECT_EQ(FileBytes(path), "x=1\n[a]\njunk\r\nK=2\r\n\r\n[A]\nk=3");
 }
 
-TEST(BadFiles, ValuesThatTheFileCannotHoldAreRefusedAndNothingIsWritten) {
+TEST(BadFiles, EntriesThatTheFileCannotHoldAreRefusedAndNothingIsWritten) {
   TestFolder folder;
   const fs::path path = folder / "bad.ini";
   const std::string content = "[a]\nk=v";
@@ -209,28 +209,20 @@ TEST(BadFiles, ValuesThatTheFileCannotHoldAreRefusedAndNothingIsWritten) {
   const std::string unable = "Unable to write to " + path.string();
   const struct {
     const char *section, *key, *value;
-  } refused[] = {{"a", "k", "x\ry"}, {"a", "k", "x\ny"}, {"a", "k=", "v"},
-                 {"a\n", "k", "v"},  {"a", "k\r", "v"},  {"a", "[b]", "v"}};
+  } refused[] = {
+      {"a", "k", "x\ry"},
+      {"a", "k", "x\ny"},
+      {"a", "k=", "v"},
+      {"a\n", "k", "v"},
+      {"a", "k\r", "v"},
+      {"a", "[b]", "v"},
+      // The line "[k=v]" would read back as a header: the value lost and a section made.
+      {"a", "[k", "v]"},
+  };
   for (const auto& r : refused) {
-    try {
-      ini.WriteString(r.section, r.key, r.value);
-      ADD_FAILURE() << "no exception for " << r.section << "/" << r.key;
-    } catch (const EIniFileException& e) {
-      EXPECT_EQ(e.what(), unable);
-    }
+    EXPECT_EQ(IniFailure([&] { ini.WriteString(r.section, r.key, r.value); }), unable)
+        << r.section << "/" << r.key << "=" << r.value;
   }
-  EXPECT_EQ(FileBytes(path), content);
-}
-
-// A key that begins with "[" and a value that holds "]" would make the line "[k=v]", which reads
-// back as a section header: the value would be lost and a section appear.
-TEST(BadFiles, AnEntryThatWouldReadAsAHeaderIsRefused) {
-  TestFolder folder;
-  const fs::path path = folder / "bad.ini";
-  const std::string content = "[a]\r\nk=v\r\n";
-  WriteFileBytes(path, content);
-  IniFile ini(Text(path.string()));
-  EXPECT_THROW(ini.WriteString("a", "[k", "v]"), EIniFileException);
   EXPECT_EQ(FileBytes(path), content);
 }
 
