@@ -126,6 +126,8 @@ void ReplaceFileAtomically(const Text& path, std::string_view bytes) {
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) throw EIniFileException(path);
   const ReplacementCalls& calls = ReplacementCallsInUse();
+  // The old file's permissions only once the content is on disk: until then nobody but this
+  // writer may open the half-written file.
   bool done =
       WriteAll(fd, bytes) && calls.fsync(fd) == 0 && TakePermissions(fd, hadOld ? &old : nullptr);
   done = (::close(fd) == 0) && done;

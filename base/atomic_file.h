@@ -1,13 +1,5 @@
-// Atomic replacement of a file's whole content: the new bytes go to a temporary file in the
-// folder of the file (of its target when the path is a symbolic link, which stays a link), are
-// flushed to disk and renamed over it, and the folder is flushed too. A crash or a full disk
-// leaves either the old content or the new one, never a mix.
-//
-// The temporary file is private from its first moment: created with mode 0600 under a name that
-// nobody can guess (".NAME.tmp-PID-RANDOM"), never through a symbolic link; a name that is taken
-// (a planted file or link) is passed over for another. Only when its content is on disk does it
-// get the old file's owner and group (where the process may) and mode, just before the rename.
-// Other hard links of the old file keep the old content.
+// Atomic replacement of a file's whole content, so that a crash or a full disk leaves the old
+// content or the new one, never a mix; how the temporary file stays private: atomic_file.cpp.
 #pragma once
 
 #include <cstdint>
@@ -18,14 +10,15 @@
 // Replaces the file at path (a Windows-1251 name) with bytes, under the base file's lock
 // (see file_lock.h): the one way for code outside the base to rewrite a base file, for instance
 // to reset it. The new file keeps the old one's owner, group and mode where the process may set
-// them; a missing file is created with NewFileMode (file_permissions.h).
+// them (other hard links keep the old content); a path that is a symbolic link is followed and
+// stays a link; a missing file is created with NewFileMode (file_permissions.h).
 // Raises EIniFileException "Unable to write to " + path when the lock cannot be had or the file
 // cannot be replaced (a folder or other non-regular file in its place, a full disk, a file-size
 // limit, a failed flush, a missing or read-only folder, a file the process may not write, more
-// bytes than kMaxFileBytes of whole_file.h, which no reader would take in); the
-// old file then stays byte for byte, no temporary file is left and, where the place holds
-// nothing that can be written, no lock file is made. Must not be called while this process holds
-// the base file's lock (within an operation of the base on the same file).
+// bytes than kMaxFileBytes of whole_file.h, which no reader would take in); the old file then
+// stays byte for byte, no temporary file is left and, where the place holds nothing that can be
+// written, no lock file is made. Must not be called while this process holds the base file's
+// lock (within an operation of the base on the same file).
 void WriteFileAtomically(const Text& path, std::string_view bytes);
 
 // The same replacement without taking the lock, for a caller that holds it already. Temporary

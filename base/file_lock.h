@@ -1,9 +1,5 @@
 // The advisory lock that keeps one writer at a time on a base file: an exclusive flock on a lock
-// file named as the base file with ".lock" appended, beside it (beside its target when the base
-// file is a symbolic link). The lock file is created when missing and never renamed or removed.
-// It is opened without following a symbolic link and must be a regular file; a new one may be
-// opened by exactly the classes (owner, group, others) that may write the base file, so that
-// someone who may only read the base cannot hold its writers off.
+// file beside it (LockFileOf), created when missing and never renamed or removed.
 #pragma once
 
 #include <sys/types.h>

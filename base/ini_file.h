@@ -1,26 +1,5 @@
-// IniFile: the INI layer of the question-and-answer base, on one file (format and choices in
-// ini_document.h). Every call works on the file's content at that moment and keeps no copy of
-// it between operations; writes reach the file when the operation that made them commits.
-//
-// Operations: an IniFile::Scope groups calls into one all-or-nothing operation, of one of two
-// kinds. A read-only operation takes no lock and creates nothing: at its first call it reads the
-// file once, as it stands (a writer's rename replaces it whole). An operation that may change the
-// file takes the base file's lock (file_lock.h) at its first call and holds it to its end, and
-// reads the file once under it; its calls work on that content in memory and see its earlier
-// writes; when the outermost scope commits with something changed, the new content replaces the
-// file in one atomic step (atomic_file.h) before the lock is released. A scope that ends without
-// its commit (by an exception) drops the changes: the file stays exactly as it was. Inner scopes
-// join the outer one. A call made outside any scope is an operation of its own.
-//
-// Failures: a write that cannot be made raises EIniFileException "Unable to write to " + the
-// file name as given. A file that cannot be read (a folder in its place, no permission, not a
-// regular file, larger than a Text can be or than memory can hold) reads as empty and every
-// change to it fails; a missing file reads as empty and is created by the first write. In an
-// operation that may change the file, the first call raises the same EIniFileException, and
-// nothing is read or written, when the lock cannot be had: held elsewhere for kBaseLockTimeout,
-// or no lock file to be had (see FileLock::State). Where the file cannot be written at all (a
-// read-only file, a device) such an operation takes no lock, reads as a read-only one would, and
-// fails at its first change.
+// IniFile: the base's INI layer on one file (its format: ini_document.h). Calls group into
+// all-or-nothing operations, so that the window and lexomat-cli processes can share one base.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +12,10 @@
 
 class IniFile {
  public:
-  // Names the file (a Windows-1251 name); touches no file.
+  // Names the file (a Windows-1251 name); touches no file. A missing file, or one that cannot be
+  // read (a folder, no permission, no regular file, too large), reads as empty; the first write
+  // creates a missing one, and every change to an unreadable one fails. A failed write raises
+  // EIniFileException "Unable to write to " + the name as given.
   explicit IniFile(Text fileName);
   ~IniFile();
   IniFile(const IniFile&) = delete;
@@ -80,9 +62,14 @@ class IniFile {
     kChange,  // may write: locked from its one read to its commit
   };
 
-  // One operation on the file; see the top of this header. Scopes nest and must be destroyed in
-  // reverse order of construction. A changing scope inside a read-only operation raises
-  // EIniFileException at once: its writes would run without the lock.
+  // One operation on the file; a call outside any scope is one of its own. A read-only one reads
+  // the file once as it stands, unlocked. A changing one takes the base file's lock
+  // (LockBaseFile) at its first call, which raises when it cannot be had, reads once under it,
+  // and its outermost commit replaces the file atomically when something changed; without the
+  // commit the file stays as it was. On a file that cannot be written at all it takes no lock
+  // and fails at its first change. Inner scopes join the outer one and must be destroyed in
+  // reverse order; a changing scope inside a read-only operation raises EIniFileException at
+  // once, since its writes would run without the lock.
   class Scope {
    public:
     Scope(IniFile& ini, Access access);
