@@ -518,21 +518,15 @@ void TForm1::Button18Click() {
 // --- Letter actions. ---
 
 void TForm1::Button8Click() {
-  const Text text = textOf(Edit6);
-  vText t;
-  setInd("NaEnglishe " + truthText(t.NaEnglishe(text)));
+  setInd("NaEnglishe " + truthText(vText().NaEnglishe(textOf(Edit6))));
 }
 
 void TForm1::Button10Click() {
-  const Text text = textOf(Edit8);
-  vText t;
-  setInd("Anagramma " + toQString(t.Anagramma(text)));
+  setInd("Anagramma " + toQString(vText().Anagramma(textOf(Edit8))));
 }
 
 void TForm1::Button11Click() {
-  const Text text = textOf(Edit9);
-  vText t;
-  setInd("ch " + toQString(t.BezPovtorov(text, 1)));
+  setInd("ch " + toQString(vText().BezPovtorov(textOf(Edit9), 1)));
 }
 
 void TForm1::Button12Click() {
@@ -543,9 +537,7 @@ void TForm1::Button12Click() {
 }
 
 void TForm1::Button19Click() {
-  const Text text = textOf(Edit24);
-  vText t;
-  setInd("NaRuss " + truthText(t.NaRuss(text)));
+  setInd("NaRuss " + truthText(vText().NaRuss(textOf(Edit24))));
 }
 
 // --- Conversion actions. ---
@@ -568,15 +560,11 @@ void TForm1::Button20Click() {
 }
 
 void TForm1::Button21Click() {
-  const Text text = textOf(Edit26);
-  vText t;
-  setInd("Caps " + toQString(t.Caps(text)));
+  setInd("Caps " + toQString(vText().Caps(textOf(Edit26))));
 }
 
 void TForm1::Button22Click() {
-  const Text text = textOf(Edit27);
-  vText t;
-  setInd("NotLang " + toQString(t.NotLang(text)));
+  setInd("NotLang " + toQString(vText().NotLang(textOf(Edit27))));
 }
 
 void TForm1::Button26Click() {
