@@ -21,7 +21,9 @@
 #include <cmath>
 #include <memory>
 
+#include "base/testing/file_bytes.h"
 #include "base/vbot.h"
+#include "base/whole_file.h"
 #include "bench/error_reporter.h"
 #include "bench/font_alias.h"
 #include "bench/spin_edit.h"
@@ -55,17 +57,15 @@ QByteArray fileBytes(const QStringList& lines) {
   return bytes;
 }
 
+// The file's bytes; "<missing>" when it cannot be read.
 QByteArray readFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
-  return file.readAll();
+  const WholeFile file = ReadWholeFile(QFile::encodeName(path).toStdString());
+  return file.error != 0 ? QByteArray("<missing>") : QByteArray::fromStdString(file.bytes);
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
   QDir().mkpath(QFileInfo(path).path());
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(bytes);
+  WriteFileBytes(QFile::encodeName(path).toStdString(), bytes.toStdString());
 }
 
 void writeBase(const QStringList& lines) {
