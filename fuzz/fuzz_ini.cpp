@@ -18,6 +18,7 @@
 #include "base/testing/file_bytes.h"
 #include "fuzz_check.h"
 #include "fuzz_input.h"
+#include "scratch_file.h"
 #include "straight_ini.h"
 #include "toolkit/errors.h"
 
@@ -29,18 +30,9 @@ using fuzz::CheckEqual;
 
 constexpr std::string_view kAlphabet = "ab[]=\r\n\xC0\xE0";
 
-// The fuzzed file, on a memory file system where there is one, since every write is flushed.
+// The fuzzed file.
 const fs::path& FilePath() {
-  // Never destroyed, so that the exit handler below can still read it.
-  static const fs::path* const path = [] {
-    const fs::path shm = "/dev/shm";
-    const fs::path root = fs::is_directory(shm) ? shm : fs::temp_directory_path();
-    const fs::path folder = root / ("lexomat-fuzz-ini-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    std::atexit([] { fs::remove_all(FilePath().parent_path()); });
-    return new fs::path(folder / "fuzz.ini");
-  }();
-  return *path;
+  return fuzz::ScratchFile("ini", "fuzz.ini");
 }
 
 ino_t Inode() {

@@ -20,23 +20,15 @@
 #include "cli/json_mode.h"
 #include "cli/json_request.h"
 #include "fuzz_check.h"
+#include "scratch_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The base file, on a memory file system where there is one, since every base write is flushed.
+// The base file.
 const fs::path& BasePath() {
-  // Never destroyed, so that the exit handler below can still read it.
-  static const fs::path* const path = [] {
-    const fs::path shm = "/dev/shm";
-    const fs::path root = fs::is_directory(shm) ? shm : fs::temp_directory_path();
-    const fs::path folder = root / ("lexomat-fuzz-json-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    std::atexit([] { fs::remove_all(BasePath().parent_path()); });
-    return new fs::path(folder / "base.ini");
-  }();
-  return *path;
+  return fuzz::ScratchFile("json", "base.ini");
 }
 
 // Log appends to any file it is named; a fuzzer must not write outside its folder.
