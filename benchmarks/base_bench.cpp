@@ -6,7 +6,6 @@
 // TMPDIR.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -18,6 +17,7 @@
 #include <string>
 
 #include "base/vbot.h"
+#include "base/whole_file.h"
 #include "toolkit/cp1251.h"
 
 namespace {
@@ -79,20 +79,9 @@ const std::filesystem::path& BaseFile(int questions) {
   return it->second;
 }
 
-// open, read the whole file into a string sized from fstat, close.
+// The whole file, read as every reader of a base file reads it.
 std::string PlainRead(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat info {};
-  ::fstat(fd, &info);
-  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-  std::size_t used = 0;
-  ssize_t n;
-  while (used < bytes.size() && (n = ::read(fd, bytes.data() + used, bytes.size() - used)) > 0) {
-    used += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  bytes.resize(used);
-  return bytes;
+  return ReadWholeFile(path).bytes;
 }
 
 // Seconds of one plain read of the file: the best of several, so a cold first read is not it.
