@@ -1,8 +1,5 @@
-// Reading one request line of the JSON mode, {"op": NAME, "args": [...]}. The line is read as a
-// stream of JSON events, and only what an answer uses is kept: the operation's name and at most
-// as many arguments as an operation takes, each a scalar (a nested argument only by its kind).
-// So the values built stay small beside the line whatever it holds, and nothing recursive ever
-// walks it.
+// Reading one JSON-mode request line as a stream of events, keeping only what an answer uses, so
+// that what is built stays small whatever the line holds and nothing recursive walks it.
 #pragma once
 
 #include <string_view>
@@ -14,6 +11,8 @@
 // How deep arrays and objects may nest inside one another in a request line; "[[1]]" nests 2.
 constexpr int kMaxNesting = 64;
 
+// {"op": NAME, "args": [...]}: the operation and at most as many arguments as it may take, each a
+// scalar (a nested argument only by its kind).
 struct JsonRequest {
   const Operation* op;
   nlohmann::json args;  // an array unless the request gave "args" of another kind

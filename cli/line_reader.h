@@ -1,8 +1,5 @@
-// Lines of a file descriptor, read through one buffer over read(2). A line is held only up to a
-// limit: a longer one is read to its end and dropped, so memory stays bounded whatever arrives.
-// Before a read that would wait for input the idle hook runs: lexomat-cli flushes its answers
-// there, so pipelined requests share a write while a client that sends one and waits is
-// answered at once.
+// Lines of a file descriptor through one buffer over read(2), a line held only up to a limit, so
+// that memory stays bounded whatever arrives.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +17,10 @@ class LineReader {
     kReadError,  // reading failed; errno tells why
   };
 
-  // onIdle returns false to stop reading (the next line is then kEnd).
+  // onIdle runs before any read that would wait for input (lexomat-cli flushes its answers there,
+  // so pipelined requests share a write and a waiting client is answered at once); it returns
+  // false to stop reading (the next line is then kEnd). A line longer than maxLine is read to its
+  // end and dropped.
   LineReader(int fd, std::size_t maxLine, std::function<bool()> onIdle);
 
   // The next line of at most maxLine bytes; a last line without '\n' counts as a line.
