@@ -1,11 +1,16 @@
-// The bot's operations on bases of 1,000, 10,000 and 100,000 questions of one key length, each
-// beside one plain read of the same file (and, for the changing ones, beside a plain read and
-// replacement of it, the input and output that an atomic write cannot avoid). The counter
-// x_plain_read is the operation's time divided by the time of that read. Bases are written directly
-// as files, in sections of 1988 keys named as the base names them, in a temporary folder under
-// TMPDIR.
+// The bot's operations on bases of 1,000 to 1,000,000 questions of one key length, each measured
+// against the input and output it cannot avoid, timed in turn with it in the same iterations so
+// that the shared machine's noise falls on both alike:
+// - x_plain_read: the operation's time over that of one plain read of the same file;
+// - x_floor (changing operations): over that of one plain read plus one fsynced atomic
+//   replacement of a file of the same size;
+// - peak_x_file and peak_MiB: the growth of the process's peak resident memory during one run of
+//   the operation, as a multiple of the file's size and in MiB.
+// Bases are written directly as files, in sections of 1988 keys named as the base names them, in
+// a temporary folder under TMPDIR.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -84,23 +89,66 @@ std::string PlainRead(const std::filesystem::path& path) {
   return ReadWholeFile(path).bytes;
 }
 
-// Seconds of one plain read of the file: the best of several, so a cold first read is not it.
-double PlainReadSeconds(const std::filesystem::path& path) {
-  double best = 1e9;
-  for (int i = 0; i < 20; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    benchmark::DoNotOptimize(PlainRead(path));
-    best = std::min(
-        best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
+// The floor of every changing operation: one plain read, then the same bytes written to a new
+// file, flushed and renamed over the old one.
+void PlainReadAndReplace(const std::filesystem::path& path) {
+  const std::filesystem::path temporary = path.string() + ".new";
+  const std::string bytes = PlainRead(path);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+  ::fsync(fd);
+  ::close(fd);
+  ::rename(temporary.c_str(), path.c_str());
 }
 
-// Reports the operation's time per iteration over the plain read's time.
-void ReportRatio(benchmark::State& state, const std::filesystem::path& path) {
-  state.counters["x_plain_read"] =
-      benchmark::Counter(PlainReadSeconds(path) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+// The floor's own file, a copy of the base of that many questions.
+std::filesystem::path FloorFile(int questions) {
+  const std::filesystem::path path =
+      BenchFolder().path() / ("replace" + std::to_string(questions) + ".ini");
+  WriteBytes(path, PlainRead(BaseFile(questions)));
+  return path;
+}
+
+template <typename Work>
+double SecondsOf(Work work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A field of /proc/self/status in KiB ("VmRSS", "VmHWM"); 0 when it cannot be read.
+double StatusKiB(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":")) return std::atof(line.c_str() + field.size() + 1);
+  }
+  return 0;
+}
+
+// Reports how far one run of work raises the peak resident memory above what the process holds
+// before it. Free heap memory is given back first and the peak is reset, so memory that work
+// takes counts even where it reuses what was freed earlier.
+template <typename Work>
+void ReportPeakMemory(benchmark::State& state, const std::filesystem::path& path, Work work) {
+  ::malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const double before = StatusKiB("VmRSS");
+  work();
+  const double growth = (StatusKiB("VmHWM") - before) * 1024.0;
+  state.counters["peak_MiB"] = growth / (1024.0 * 1024.0);
+  state.counters["peak_x_file"] = growth / static_cast<double>(std::filesystem::file_size(path));
+}
+
+// The sums of the measured times, for the ratio counters.
+struct Timings {
+  double operation = 0;
+  double plainRead = 0;
+  double floor = 0;
+};
+
+void ReportRatios(benchmark::State& state, const std::filesystem::path& path, const Timings& t) {
+  if (t.plainRead > 0) state.counters["x_plain_read"] = t.operation / t.plainRead;
+  if (t.floor > 0) state.counters["x_floor"] = t.operation / t.floor;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
                           static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
@@ -114,26 +162,11 @@ vBot BotOn(const std::filesystem::path& path) {
 void BM_PlainRead(benchmark::State& state) {
   const auto& path = BaseFile(static_cast<int>(state.range(0)));
   for (auto _ : state) benchmark::DoNotOptimize(PlainRead(path));
-  ReportRatio(state, path);
 }
 
-// The floor of every changing operation: one plain read, then the same bytes written to a new
-// file, flushed and renamed over the old one.
 void BM_PlainReadAndReplace(benchmark::State& state) {
-  const int questions = static_cast<int>(state.range(0));
-  const std::filesystem::path path =
-      BenchFolder().path() / ("replace" + std::to_string(questions) + ".ini");
-  const std::filesystem::path temporary = path.string() + ".new";
-  WriteBytes(path, PlainRead(BaseFile(questions)));
-  for (auto _ : state) {
-    const std::string bytes = PlainRead(path);
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
-    ::fsync(fd);
-    ::close(fd);
-    ::rename(temporary.c_str(), path.c_str());
-  }
-  ReportRatio(state, BaseFile(questions));
+  const std::filesystem::path path = FloorFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) PlainReadAndReplace(path);
 }
 
 void BM_GetOtvet(benchmark::State& state) {
@@ -141,25 +174,41 @@ void BM_GetOtvet(benchmark::State& state) {
   vBot bot = BotOn(path);
   // The first question lies in section 0, the end of the walk down from the last section.
   const Text question(Question(0));
-  for (auto _ : state) benchmark::DoNotOptimize(bot.GetOtvet(question));
-  ReportRatio(state, path);
+  ReportPeakMemory(state, path, [&] { benchmark::DoNotOptimize(bot.GetOtvet(question)); });
+  Timings t;
+  for (auto _ : state) {
+    t.operation += SecondsOf([&] { benchmark::DoNotOptimize(bot.GetOtvet(question)); });
+    state.PauseTiming();
+    t.plainRead += SecondsOf([&] { benchmark::DoNotOptimize(PlainRead(path)); });
+    state.ResumeTiming();
+  }
+  ReportRatios(state, path, t);
 }
 
-// Runs a changing operation on a fresh copy of the base each iteration; the copying is not timed.
+// Runs a changing operation on a fresh copy of the base each iteration, then a plain read and
+// the floor on a file of the same size; only the operation is in the benchmark's time.
 template <typename Operation>
 void ChangingBenchmark(benchmark::State& state, Operation operation) {
   const int questions = static_cast<int>(state.range(0));
   const std::string content = PlainRead(BaseFile(questions));
   const std::filesystem::path path =
       BenchFolder().path() / ("work" + std::to_string(questions) + ".ini");
+  const std::filesystem::path floor = FloorFile(questions);
   vBot bot = BotOn(path);
+  WriteBytes(path, content);
+  ReportPeakMemory(state, path, [&] { benchmark::DoNotOptimize(operation(bot, questions)); });
+  Timings t;
   for (auto _ : state) {
     state.PauseTiming();
     WriteBytes(path, content);
     state.ResumeTiming();
-    benchmark::DoNotOptimize(operation(bot, questions));
+    t.operation += SecondsOf([&] { benchmark::DoNotOptimize(operation(bot, questions)); });
+    state.PauseTiming();
+    t.plainRead += SecondsOf([&] { benchmark::DoNotOptimize(PlainRead(floor)); });
+    t.floor += SecondsOf([&] { PlainReadAndReplace(floor); });
+    state.ResumeTiming();
   }
-  ReportRatio(state, BaseFile(questions));
+  ReportRatios(state, BaseFile(questions), t);
 }
 
 void BM_AddVoprosOtvetNewQuestion(benchmark::State& state) {
@@ -173,13 +222,30 @@ void BM_AddVoprosOtvetExistingQuestion(benchmark::State& state) {
       state, [](vBot& bot, int) { return bot.AddVoprosOtvet(Text(Question(0)), "fourth answer"); });
 }
 
+// The question moves to one without an entry; its three answers are added one by one.
+void BM_EditVopros(benchmark::State& state) {
+  ChangingBenchmark(state, [](vBot& bot, int questions) {
+    return bot.EditVopros(Text(Question(0)), Text(Question(questions)));
+  });
+}
+
+void BM_EditOtvet(benchmark::State& state) {
+  ChangingBenchmark(state, [](vBot& bot, int) {
+    return bot.EditOtvet(Text(Question(0)), "second answer", "new answer");
+  });
+}
+
+void BM_DeleteVopros(benchmark::State& state) {
+  ChangingBenchmark(state, [](vBot& bot, int) { return bot.DeleteVopros(Text(Question(0))); });
+}
+
 void BM_DeleteOtvet(benchmark::State& state) {
   ChangingBenchmark(
       state, [](vBot& bot, int) { return bot.DeleteOtvet(Text(Question(0)), "second answer"); });
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 }
 
 BENCHMARK(BM_PlainRead)->Apply(Sizes);
@@ -187,6 +253,9 @@ BENCHMARK(BM_PlainReadAndReplace)->Apply(Sizes);
 BENCHMARK(BM_GetOtvet)->Apply(Sizes);
 BENCHMARK(BM_AddVoprosOtvetNewQuestion)->Apply(Sizes);
 BENCHMARK(BM_AddVoprosOtvetExistingQuestion)->Apply(Sizes);
+BENCHMARK(BM_EditVopros)->Apply(Sizes);
+BENCHMARK(BM_EditOtvet)->Apply(Sizes);
+BENCHMARK(BM_DeleteVopros)->Apply(Sizes);
 BENCHMARK(BM_DeleteOtvet)->Apply(Sizes);
 
 }  // namespace
