@@ -1,15 +1,16 @@
 #include "base/ini_document.h"
 
-#include <cstring>
-#include <unordered_set>
+#include <algorithm>
 #include <utility>
 
+#include "base/key_line_search.h"
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
+constexpr std::size_t kNone = std::string_view::npos;
 
 std::string Folded(std::string_view s) {
   return MappedCopy(case_table::kLower, s);
@@ -23,30 +24,32 @@ bool EqualFolded(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Where the line that begins at `begin` ends: its text's end (before a CR LF or LF) and the end
+// of its line end.
+struct LineEnd {
+  std::size_t text, next;
+};
+
+LineEnd EndOfLine(std::string_view run, std::size_t begin) {
+  const std::size_t lf = run.find('\n', begin);
+  if (lf == kNone) return LineEnd{run.size(), run.size()};
+  const std::size_t text = lf > begin && run[lf - 1] == '\r' ? lf - 1 : lf;
+  return LineEnd{text, lf + 1};
+}
+
 // The name of a header line, or none for any other line.
 std::optional<std::string_view> HeaderName(std::string_view text) {
   if (text.empty() || text.front() != '[') return std::nullopt;
   const std::size_t close = text.find(']');
-  if (close == std::string_view::npos) return std::nullopt;
+  if (close == kNone) return std::nullopt;
   return text.substr(1, close - 1);
 }
 
 // The key of an entry line (a line after a header that holds "="), or none.
 std::optional<std::string_view> EntryKey(std::string_view text) {
   const std::size_t eq = text.find('=');
-  if (eq == std::string_view::npos) return std::nullopt;
+  if (eq == kNone) return std::nullopt;
   return text.substr(0, eq);
-}
-
-// Whether text is a line of key, for a key without "=": then a line that starts with it and has
-// "=" right behind is its line, since a line's key ends at its first "=".
-bool IsLineOf(std::string_view text, std::string_view key) {
-  return text.size() > key.size() && text[key.size()] == '=' &&
-         EqualFolded(text.substr(0, key.size()), key);
-}
-
-bool HoldsEquals(std::string_view key) {
-  return key.find('=') != std::string_view::npos;
 }
 
 // The number that `digits` spells in plain decimal when it lies in 0 … highest; else none.
@@ -63,38 +66,25 @@ std::optional<std::int32_t> PlainNumberUpTo(std::string_view digits, std::int32_
 
 }  // namespace
 
-// Splits the first line off rest: its text and its line end.
-inline IniDocument::Line IniDocument::NextLine(std::string_view& rest) {
-  const std::size_t lf = rest.find('\n');
-  if (lf == std::string_view::npos) {
-    const Line line{rest, {}};
-    rest = {};
-    return line;
-  }
-  const std::size_t textEnd = lf > 0 && rest[lf - 1] == '\r' ? lf - 1 : lf;
-  const Line line{rest.substr(0, textEnd), rest.substr(textEnd, lf + 1 - textEnd)};
-  rest.remove_prefix(lf + 1);
-  return line;
-}
-
 IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
   const std::string_view all = bytes_;
-  sections_.push_back(Section{false, {}, {}, std::nullopt});
+  sections_.push_back(Section{false, {}, {}});
   std::size_t sectionStart = 0;
   // Only a "[" at a line start can begin a header, so the scan jumps from "[" to "[" and never
   // looks at the lines between.
-  for (std::size_t bracket = all.find('['); bracket != std::string_view::npos;
+  for (std::size_t bracket = all.find('['); bracket != kNone;
        bracket = all.find('[', bracket + 1)) {
     if (bracket > 0 && all[bracket - 1] != '\n') continue;
-    std::string_view rest = all.substr(bracket);
-    const auto name = HeaderName(NextLine(rest).text);
+    const auto name = HeaderName(all.substr(bracket, EndOfLine(all, bracket).text - bracket));
     if (!name) continue;
-    sections_.back().raw = all.substr(sectionStart, bracket - sectionStart);
+    if (bracket > sectionStart) {
+      sections_.back().runs.push_back(all.substr(sectionStart, bracket - sectionStart));
+    }
     firstByName_.try_emplace(Folded(*name), sections_.size());
-    sections_.push_back(Section{true, *name, {}, std::nullopt});
+    sections_.push_back(Section{true, *name, {}});
     sectionStart = bracket;
   }
-  sections_.back().raw = all.substr(sectionStart);
+  if (all.size() > sectionStart) sections_.back().runs.push_back(all.substr(sectionStart));
 }
 
 std::vector<std::string_view> IniDocument::SectionNames() const {
@@ -109,18 +99,17 @@ const IniDocument::Section* IniDocument::Find(std::string_view name) const {
   return found == firstByName_.end() ? nullptr : &sections_[found->second];
 }
 
+// The header is the first line of the first run; every other line of the runs is body.
 template <typename Visit>
 void IniDocument::ForEachBodyLine(const Section& section, Visit visit) {
-  if (section.lines) {
-    for (std::size_t i = 1; i < section.lines->size(); ++i) {
-      if (visit((*section.lines)[i].text)) return;
+  for (std::size_t r = 0; r < section.runs.size(); ++r) {
+    const std::string_view run = section.runs[r];
+    std::size_t begin = r == 0 ? EndOfLine(run, 0).next : 0;
+    while (begin < run.size()) {
+      const LineEnd end = EndOfLine(run, begin);
+      if (visit(run.substr(begin, end.text - begin))) return;
+      begin = end.next;
     }
-    return;
-  }
-  std::string_view rest = section.raw;
-  NextLine(rest);  // the header
-  while (!rest.empty()) {
-    if (visit(NextLine(rest).text)) return;
   }
 }
 
@@ -135,32 +124,32 @@ std::vector<std::string_view> IniDocument::Keys(std::string_view section) const 
   return keys;
 }
 
-std::optional<std::string_view> IniDocument::ValueIn(const Section& section, std::string_view key) {
-  std::optional<std::string_view> value;
-  // No line holds an LF, and a key holding "=" is never a line's key.
-  if (key.find_first_of("=\n") != std::string_view::npos) return value;
-  if (!section.lines) return ValueInRaw(section.raw, key);
-  ForEachBodyLine(section, [&](std::string_view text) {
-    if (IsLineOf(text, key)) value = text.substr(key.size() + 1);
-    return value.has_value();
-  });
-  return value;
-}
-
-// The lookup of a section as read, the one every read makes: it tests each line start for key
-// and "=" behind it, and splits off only the line that matches.
-std::optional<std::string_view> IniDocument::ValueInRaw(std::string_view raw,
-                                                        std::string_view key) {
-  for (std::size_t lf = raw.find('\n'); lf != std::string_view::npos; lf = raw.find('\n', lf + 1)) {
-    const std::size_t start = lf + 1;
-    if (raw.size() - start <= key.size() || raw[start + key.size()] != '=' ||
-        !EqualFolded(raw.substr(start, key.size()), key)) {
-      continue;
-    }
-    std::string_view rest = raw.substr(start);
-    return NextLine(rest).text.substr(key.size() + 1);
+// Each run is searched whole by the vector search: a run begins at a line start, and the first
+// run's body right after the header's line end.
+std::optional<IniDocument::Place> IniDocument::KeyLine(const Section& section,
+                                                       std::string_view key) {
+  for (std::size_t r = 0; r < section.runs.size(); ++r) {
+    const std::string_view run = section.runs[r];
+    const std::size_t body = r == 0 ? EndOfLine(run, 0).next : 0;
+    const std::size_t at = FindKeyLine(run.substr(body), key);
+    if (at == kNone) continue;
+    const std::size_t begin = body + at;
+    return Place{r, begin, EndOfLine(run, begin).next};
   }
   return std::nullopt;
+}
+
+std::string_view IniDocument::ValueAt(const Section& section, const Place& place,
+                                      std::size_t keySize) {
+  const std::string_view run = section.runs[place.run];
+  const std::size_t value = place.begin + keySize + 1;
+  return run.substr(value, EndOfLine(run, place.begin).text - value);
+}
+
+std::optional<std::string_view> IniDocument::ValueIn(const Section& section, std::string_view key) {
+  const auto place = KeyLine(section, key);
+  if (!place) return std::nullopt;
+  return ValueAt(section, *place, key.size());
 }
 
 std::optional<std::string_view> IniDocument::Value(std::string_view section,
@@ -172,98 +161,95 @@ std::optional<std::string_view> IniDocument::Value(std::string_view section,
 
 std::optional<IniDocument::NumberedValue> IniDocument::HighestNonEmptyValue(
     std::string_view prefix, std::int32_t highest, std::string_view key) const {
-  std::optional<NumberedValue> best;
-  // With the prefix matched, two names are equal exactly when their numbers are, so the first
-  // section of each number is the one that reading it by name would find.
-  std::unordered_set<std::int32_t> seen;
+  // The numbered sections, highest number first and, for one number, in file order: with the
+  // prefix matched, two names are equal exactly when their numbers are, so the first section of
+  // each number is the one that reading it by name would find.
+  std::vector<std::pair<std::int32_t, std::size_t>> numbered;
   for (std::size_t i = 1; i < sections_.size(); ++i) {
     const std::string_view name = sections_[i].name;
     if (name.size() <= prefix.size() || !EqualFolded(name.substr(0, prefix.size()), prefix)) {
       continue;
     }
-    const auto number = PlainNumberUpTo(name.substr(prefix.size()), highest);
-    if (!number || !seen.insert(*number).second || (best && best->number > *number)) continue;
-    const auto value = ValueIn(sections_[i], key);
-    if (value && !value->empty()) best = NumberedValue{*number, *value};
+    if (const auto number = PlainNumberUpTo(name.substr(prefix.size()), highest)) {
+      numbered.emplace_back(*number, i);
+    }
   }
-  return best;
-}
-
-std::size_t IniDocument::KeyLine(const std::vector<Line>& lines, std::string_view key) {
-  if (HoldsEquals(key)) return kNoLine;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (IsLineOf(lines[i].text, key)) return i;
+  std::sort(numbered.begin(), numbered.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+  for (std::size_t i = 0; i < numbered.size(); ++i) {
+    if (i > 0 && numbered[i].first == numbered[i - 1].first) continue;
+    const auto value = ValueIn(sections_[numbered[i].second], key);
+    if (value && !value->empty()) return NumberedValue{numbered[i].first, *value};
   }
-  return kNoLine;
-}
-
-std::vector<IniDocument::Line>& IniDocument::Lines(Section& section) {
-  if (section.lines) return *section.lines;
-  section.lines.emplace();
-  for (std::string_view rest = section.raw; !rest.empty();)
-    section.lines->push_back(NextLine(rest));
-  return *section.lines;
+  return std::nullopt;
 }
 
 std::string_view IniDocument::Own(std::string text) {
   return written_.emplace_back(std::move(text));
 }
 
+void IniDocument::ReplaceLine(Section& section, const Place& place, std::string_view instead) {
+  const std::string_view run = section.runs[place.run];
+  std::string_view parts[3] = {run.substr(0, place.begin), instead, run.substr(place.end)};
+  auto at = section.runs.erase(section.runs.begin() + static_cast<std::ptrdiff_t>(place.run));
+  for (std::string_view part : parts) {
+    if (!part.empty()) at = section.runs.insert(at, part) + 1;
+  }
+}
+
 void IniDocument::CloseLastLine(Section& section) {
-  std::vector<Line>& lines = Lines(section);
-  if (!lines.empty() && lines.back().end.empty()) lines.back().end = kCrLf;
+  if (!section.runs.empty() && !section.runs.back().ends_with('\n')) {
+    section.runs.push_back(kCrLf);
+  }
 }
 
 bool IniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {
   const Section* found = Find(section);
   if (!found) {
     CloseLastLine(sections_.back());
-    const std::string_view header = Own("[" + std::string(section) + "]");
-    const std::string_view line = Own(std::string(key) + "=" + std::string(value));
+    const std::string_view lines = Own("[" + std::string(section) + "]\r\n" + std::string(key) +
+                                       "=" + std::string(value) + std::string(kCrLf));
     firstByName_.try_emplace(Folded(section), sections_.size());
-    sections_.push_back(Section{true,
-                                header.substr(1, section.size()),
-                                {},
-                                std::vector<Line>{Line{header, kCrLf}, Line{line, kCrLf}}});
+    sections_.push_back(Section{true, lines.substr(1, section.size()), {lines}});
     return true;
   }
   Section& s = sections_[found - sections_.data()];
-  std::vector<Line>& lines = Lines(s);
-  const std::size_t index = KeyLine(lines, key);
-  if (index == kNoLine) {
+  const auto place = KeyLine(s, key);
+  if (!place) {
     CloseLastLine(s);
-    lines.push_back(Line{Own(std::string(key) + "=" + std::string(value)), kCrLf});
+    s.runs.push_back(Own(std::string(key) + "=" + std::string(value) + std::string(kCrLf)));
     return true;
   }
-  const std::string_view text = lines[index].text;
-  if (text.substr(key.size() + 1) == value) return false;
+  if (ValueAt(s, *place, key.size()) == value) return false;
   // The key as the file spells it, then the new value.
-  lines[index] = Line{Own(std::string(text.substr(0, key.size() + 1)) + std::string(value)), kCrLf};
+  const std::string_view spelled = s.runs[place->run].substr(place->begin, key.size() + 1);
+  ReplaceLine(s, *place, Own(std::string(spelled) + std::string(value) + std::string(kCrLf)));
   return true;
 }
 
 bool IniDocument::Delete(std::string_view section, std::string_view key) {
   const Section* found = Find(section);
   if (!found) return false;
-  std::vector<Line>& lines = Lines(sections_[found - sections_.data()]);
-  const std::size_t index = KeyLine(lines, key);
-  if (index == kNoLine) return false;
-  lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(index));
+  Section& s = sections_[found - sections_.data()];
+  const auto place = KeyLine(s, key);
+  if (!place) return false;
+  ReplaceLine(s, *place, {});
   return true;
 }
 
+std::vector<std::string_view> IniDocument::Pieces() const {
+  std::vector<std::string_view> pieces;
+  for (const Section& s : sections_) pieces.insert(pieces.end(), s.runs.begin(), s.runs.end());
+  return pieces;
+}
+
 std::string IniDocument::Bytes() const {
+  const std::vector<std::string_view> pieces = Pieces();
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
   std::string bytes;
-  bytes.reserve(bytes_.size() + 64);
-  for (const Section& s : sections_) {
-    if (!s.lines) {
-      bytes += s.raw;
-      continue;
-    }
-    for (const Line& line : *s.lines) {
-      bytes += line.text;
-      bytes += line.end;
-    }
-  }
+  bytes.reserve(size);
+  for (std::string_view piece : pieces) bytes += piece;
   return bytes;
 }

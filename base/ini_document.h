@@ -16,7 +16,8 @@
 //   line written or added ends with CR LF, and a last line without line end gets CR LF when a
 //   line is added behind it. A replaced value keeps the key as the file spells it.
 // - Limits: the whole file is held in memory; there is no limit on line length or on the number
-//   of lines or sections.
+//   of lines or sections. Reading and changing never split more than the line concerned off the
+//   bytes as read, so a document costs little more than its bytes.
 //
 // The views that the readers return point into the document and stay valid until it changes.
 #pragma once
@@ -56,7 +57,8 @@ class IniDocument {
   // Among the sections named `prefix` followed by a number from 0 to `highest` in plain decimal
   // (no sign, no leading zero), the one with the highest number whose `key` holds a non-empty
   // value, as reading each name from `highest` down to 0 would find it; none when no section of
-  // that range holds one. One pass over the section headers and the matching sections.
+  // that range holds one. One pass over the section headers, then a search of the matching
+  // sections from the highest number down that ends at the first find.
   std::optional<NumberedValue> HighestNonEmptyValue(std::string_view prefix, std::int32_t highest,
                                                     std::string_view key) const;
 
@@ -70,42 +72,45 @@ class IniDocument {
   // Returns whether a line was removed (a missing key or section is no error).
   bool Delete(std::string_view section, std::string_view key);
 
-  // The document as file bytes.
+  // The document's file bytes as consecutive non-empty pieces, most of them views of the bytes
+  // as read, for a gathering write that never joins them into one copy.
+  std::vector<std::string_view> Pieces() const;
+
+  // The document as file bytes: the pieces joined.
   std::string Bytes() const;
 
  private:
-  struct Line {
-    std::string_view text;  // without its line end
-    std::string_view end;   // "\r\n", "\n" or "" for a last line without line end
-  };
-  // The lines from one header to the next; the first section holds the lines before any header
-  // and has no header itself. A section keeps its bytes as read until a change touches it; only
-  // then are they split into lines, so reading a large file costs little more than its bytes.
+  // The bytes of a section are runs of whole lines in file order: at first one run, its bytes
+  // as read; a change splits the run around the line that it replaces or removes, and a line
+  // written is a run of its own. A run never splits a line, so each begins at a line start, and
+  // a change costs no more than the number of runs, however long the section.
   struct Section {
     bool hasHeader;
     std::string_view name;
-    std::string_view raw;                    // the bytes as read, while lines is empty
-    std::optional<std::vector<Line>> lines;  // once changed: the header line first
+    std::vector<std::string_view> runs;  // the header line first; never an empty one
+  };
+  // A line of a section: the run that holds it and where in that run it begins and ends (after
+  // its line end).
+  struct Place {
+    std::size_t run, begin, end;
   };
 
-  static constexpr std::size_t kNoLine = static_cast<std::size_t>(-1);
-  static Line NextLine(std::string_view& rest);
-  // Calls visit with the text of each line after the header until it returns true.
+  // The first line of key after the header line; none when there is none.
+  static std::optional<Place> KeyLine(const Section& section, std::string_view key);
+  // Calls visit with the text of each line after the header (without its line end).
   template <typename Visit>
   static void ForEachBodyLine(const Section& section, Visit visit);
-  // The index of the first line of key after the header line; kNoLine when none.
-  static std::size_t KeyLine(const std::vector<Line>& lines, std::string_view key);
-  // The value of the first line of key in section, whether changed or not.
+  // The value of the line at place, for a key of keySize bytes.
+  static std::string_view ValueAt(const Section& section, const Place& place, std::size_t keySize);
   static std::optional<std::string_view> ValueIn(const Section& section, std::string_view key);
-  // The same in the bytes of a section that no change has touched; key holds no "=" or LF.
-  static std::optional<std::string_view> ValueInRaw(std::string_view raw, std::string_view key);
   const Section* Find(std::string_view name) const;
-  std::vector<Line>& Lines(Section& section);
   std::string_view Own(std::string text);
+  // The run at place.run without the line at place, and with `instead` in its stead when given.
+  void ReplaceLine(Section& section, const Place& place, std::string_view instead);
   void CloseLastLine(Section& section);
 
   std::string bytes_;
-  std::deque<std::string> written_;  // text of lines written since parsing; stable addresses
+  std::deque<std::string> written_;  // lines written since parsing; stable addresses
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t> firstByName_;  // folded name -> section index
 };
