@@ -186,7 +186,7 @@ void BM_GetOtvet(benchmark::State& state) {
 }
 
 // Runs a changing operation on a fresh copy of the base each iteration, then a plain read and
-// the floor on a file of the same size; only the operation is in the benchmark's time.
+// the floor on a fresh copy of the same size; only the operation is in the benchmark's time.
 template <typename Operation>
 void ChangingBenchmark(benchmark::State& state, Operation operation) {
   const int questions = static_cast<int>(state.range(0));
@@ -205,6 +205,8 @@ void ChangingBenchmark(benchmark::State& state, Operation operation) {
     t.operation += SecondsOf([&] { benchmark::DoNotOptimize(operation(bot, questions)); });
     state.PauseTiming();
     t.plainRead += SecondsOf([&] { benchmark::DoNotOptimize(PlainRead(floor)); });
+    // Written afresh like the operation's file, so that both meet the same pending writeback.
+    WriteBytes(floor, content);
     t.floor += SecondsOf([&] { PlainReadAndReplace(floor); });
     state.ResumeTiming();
   }
