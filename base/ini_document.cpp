@@ -198,10 +198,15 @@ void IniDocument::ReplaceLine(Section& section, const Place& place, std::string_
   }
 }
 
+// The line is copied with its new line end rather than followed by a run of its own, so that no
+// run ever holds a line without its line end.
 void IniDocument::CloseLastLine(Section& section) {
-  if (!section.runs.empty() && !section.runs.back().ends_with('\n')) {
-    section.runs.push_back(kCrLf);
-  }
+  if (section.runs.empty() || section.runs.back().ends_with('\n')) return;
+  const std::string_view run = section.runs.back();
+  const std::size_t lf = run.rfind('\n');
+  const std::size_t begin = lf == kNone ? 0 : lf + 1;
+  ReplaceLine(section, Place{section.runs.size() - 1, begin, run.size()},
+              Own(std::string(run.substr(begin)) + std::string(kCrLf)));
 }
 
 bool IniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {

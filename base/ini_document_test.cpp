@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "fuzz/straight_ini.h"
 #include "toolkit/testing/test_text.h"
 
 namespace {
@@ -153,6 +155,90 @@ TEST(IniDocument, NumberedLookupFindsWhatTheWalkByNameFinds) {
       if (!found) continue;
       EXPECT_EQ(found->number, expected->first) << content << " highest " << highest;
       EXPECT_EQ(found->value, expected->second) << content << " highest " << highest;
+    }
+  }
+}
+
+// Generated documents against the straightforward one, call by call: sections of one name in
+// other cases and numbered ones, keys that differ only in case or are prefixes of others, "=" in
+// values, lines ended by CR alone or by nothing at the end, lines neither header nor entry.
+class GeneratedDocument {
+ public:
+  explicit GeneratedDocument(std::uint32_t seed) : random_(seed) {}
+
+  std::size_t Below(std::size_t n) { return static_cast<std::size_t>(random_() % n); }
+
+  std::string Pick(const std::vector<std::string>& from) { return from[Below(from.size())]; }
+
+  std::string Section() { return Pick({"s", "S", "4_0", "4_1", "4_2", "4_01", "t"}); }
+  std::string Key() { return Pick({"?k", "?K", "?kk", "?", "k", "?k\r", "?\xC0", "?\xE0"}); }
+  std::string Value() { return Pick({"", "a|", "a=b|", "v", "=", "x|y|"}); }
+
+  std::string Content() {
+    std::string bytes;
+    for (std::size_t lines = Below(40); lines > 0; --lines) {
+      switch (Below(5)) {
+        case 0:
+          bytes += "[" + Section() + "]";
+          break;
+        case 1:
+          bytes += Pick({"no entry", "", "[open", ";k=1"});
+          break;
+        default:
+          bytes += Key() + "=" + Value();
+      }
+      bytes += Pick({"\r\n", "\r\n", "\n", "\r"});
+    }
+    if (Below(2) == 0 && !bytes.empty()) bytes.pop_back();
+    return bytes;
+  }
+
+ private:
+  std::mt19937 random_;
+};
+
+std::vector<std::string> Strings(const std::vector<std::string_view>& views) {
+  return std::vector<std::string>(views.begin(), views.end());
+}
+
+TEST(IniDocument, AgreesWithTheStraightDocumentOnGeneratedContent) {
+  GeneratedDocument generated(20261222);
+  for (int round = 0; round < 2000; ++round) {
+    const std::string content = generated.Content();
+    IniDocument doc(content);
+    straight::Ini model(content);
+    for (int step = 0; step < 12; ++step) {
+      const std::string section = generated.Section(), key = generated.Key();
+      const std::string where = content + " | " + section + " / " + key;
+      switch (generated.Below(4)) {
+        case 0:
+          ASSERT_EQ(ValueOf(doc, section, key), model.Value(section, key)) << where;
+          ASSERT_EQ(Strings(doc.Keys(section)), model.Keys(section)) << where;
+          break;
+        case 1: {
+          const auto found = doc.HighestNonEmptyValue("4_", 2, key);
+          std::optional<std::pair<std::int32_t, std::string>> expected;
+          for (std::int32_t n = 2; n >= 0 && !expected; --n) {
+            const auto value = model.Value("4_" + std::to_string(n), key);
+            if (value && !value->empty()) expected.emplace(n, *value);
+          }
+          ASSERT_EQ(found.has_value(), expected.has_value()) << where;
+          if (found) {
+            ASSERT_EQ(std::make_pair(found->number, std::string(found->value)), *expected);
+          }
+          break;
+        }
+        case 2: {
+          const std::string value = generated.Value();
+          if (straight::Ini::Unstorable(section, key, value)) break;
+          ASSERT_EQ(doc.Write(section, key, value), model.Write(section, key, value)) << where;
+          break;
+        }
+        default:
+          ASSERT_EQ(doc.Delete(section, key), model.Delete(section, key)) << where;
+      }
+      ASSERT_EQ(doc.Bytes(), model.Bytes()) << where;
+      ASSERT_EQ(Strings(doc.SectionNames()), model.Sections()) << where;
     }
   }
 }

@@ -1,0 +1,82 @@
+#include "base/key_line_search.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "toolkit/case_table.h"
+
+namespace {
+
+constexpr std::size_t kNone = std::string_view::npos;
+
+// Every line start in turn, compared byte by byte: what the vector search must find.
+std::size_t StraightFind(std::string_view text, std::string_view key) {
+  if (key.find_first_of("=\n") != kNone) return kNone;
+  for (std::size_t s = 0; s + key.size() < text.size(); ++s) {
+    if (s > 0 && text[s - 1] != '\n') continue;
+    if (text[s + key.size()] != '=') continue;
+    bool same = true;
+    for (std::size_t i = 0; i < key.size() && same; ++i) {
+      same = case_table::ToLower(text[s + i]) == case_table::ToLower(key[i]);
+    }
+    if (same) return s;
+  }
+  return kNone;
+}
+
+TEST(FindKeyLine, FindsTheFirstLineOfTheKeyInEitherCase) {
+  struct Case {
+    std::string text, key;
+    std::size_t found;
+  };
+  const std::vector<Case> cases = {
+      {"[a]\nK=1\nk=2", "k", 4},
+      {"k=1", "k", 0},                            // the first line needs no LF in front
+      {"xk=1\nk=2", "k", 5},                      // only line starts
+      {"kk=1\nk==2", "k", 5},                     // a longer key is another key
+      {"k\r=1\nk=2", "k", 5},                     // a CR belongs to the key
+      {"=1\n=2", "", 0},                          // the empty key
+      {"k", "k", kNone},                          // no "=" behind
+      {"k=1", "k=", kNone},                       // no key holds "="
+      {"k\n=1", "k\n", kNone},                    // nor an LF
+      {"\xC0\xA3=1\n\xE0\xBC=2", "\xE0\xBC", 0},  // А/а and the pair Ј/ј, bits apart
+      {"\xA8=1", "\xB8", 0},                      // Ё/ё
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindKeyLine(c.text, c.key), c.found) << c.text;
+}
+
+// Texts of lines of a few keys that differ in case, in length by a byte or in one byte, long
+// enough to cross several vectors, with "=" in values, CR-only line ends and lines without "=".
+TEST(FindKeyLine, FindsWhatTheStraightSearchFinds) {
+  std::mt19937 random(20261222);
+  const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  const std::string letters = "aAbB0=\r\xC0\xE0\xA3\xBC\xBD\xBE";
+  int found = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> keys(1 + below(4));
+    for (std::string& key : keys) {
+      for (std::size_t n = below(40); n > 0; --n) key += letters[below(letters.size())];
+    }
+    std::string text;
+    for (std::size_t lines = below(30); lines > 0; --lines) {
+      std::string key = keys[below(keys.size())];
+      for (char& c : key) {
+        if (below(3) == 0) c = below(2) == 0 ? case_table::ToUpper(c) : case_table::ToLower(c);
+      }
+      if (below(4) == 0 && !key.empty()) key.pop_back();
+      text += key + (below(5) == 0 ? "" : "=") + (below(3) == 0 ? "v=w" : "v");
+      text += below(4) == 0 ? "\r" : "\r\n";
+    }
+    if (below(2) == 0 && !text.empty()) text.pop_back();
+    for (const std::string& key : keys) {
+      const std::size_t expected = StraightFind(text, key);
+      ASSERT_EQ(FindKeyLine(text, key), expected) << text << " / " << key;
+      found += expected != kNone;
+    }
+  }
+  EXPECT_GT(found, 1000);  // the comparison is not only of misses
+}
+
+}  // namespace
