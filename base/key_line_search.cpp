@@ -38,8 +38,9 @@ inline bool KeyByte(std::string_view key, std::size_t i, Anchor& anchor) {
   return true;
 }
 
-// What the vector loop tests: the "=" behind the key, then three of the key's last bytes that
-// can be tested (the line end in front where there are fewer).
+// What the vector loop tests: the "=" behind the key and the key's last byte that can be tested,
+// then, for the rare vectors where some start passes, two more bytes before it (the line end in
+// front where the key has fewer).
 struct Plan {
   Anchor first, second, third;
 };
@@ -95,7 +96,7 @@ std::size_t FindVectorWise(const char* data, std::size_t size, const char* keyDa
   };
   // The starts of one vector that pass every test, compared in full.
   const auto confirm = [&](std::size_t s, auto m) -> std::size_t {
-    m = hn::And(m, matches(plan.third, s));
+    m = hn::And(m, hn::And(matches(plan.second, s), matches(plan.third, s)));
     if (hn::AllFalse(d, m)) return kNone;
     std::uint8_t bits[HWY_MAX_BYTES / 8 + 8] = {};
     hn::StoreMaskBits(d, m, bits);
@@ -106,16 +107,20 @@ std::size_t FindVectorWise(const char* data, std::size_t size, const char* keyDa
   };
   const auto firstTest = [&](std::size_t s) {
     return hn::And(hn::Eq(hn::LoadU(d, bytes + s + keySize), hn::Set(d, '=')),
-                   hn::And(matches(plan.first, s), matches(plan.second, s)));
+                   matches(plan.first, s));
   };
   std::size_t s = 1;
-  // Two vectors a round, so that one test of both first masks decides most rounds.
-  for (; s + 2 * lanes + keySize <= size; s += 2 * lanes) {
+  // Four vectors a round, so that one test of their first masks decides most rounds.
+  for (; s + 4 * lanes + keySize <= size; s += 4 * lanes) {
     const auto m0 = firstTest(s);
     const auto m1 = firstTest(s + lanes);
-    if (HWY_LIKELY(hn::AllFalse(d, hn::Or(m0, m1)))) continue;
+    const auto m2 = firstTest(s + 2 * lanes);
+    const auto m3 = firstTest(s + 3 * lanes);
+    if (HWY_LIKELY(hn::AllFalse(d, hn::Or(hn::Or(m0, m1), hn::Or(m2, m3))))) continue;
     std::size_t found = confirm(s, m0);
     if (found == kNone) found = confirm(s + lanes, m1);
+    if (found == kNone) found = confirm(s + 2 * lanes, m2);
+    if (found == kNone) found = confirm(s + 3 * lanes, m3);
     if (found != kNone) return found;
   }
   for (; s + lanes + keySize <= size; s += lanes) {
