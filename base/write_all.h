@@ -1,8 +1,14 @@
-// Writing a whole byte string to an open file, however the system splits the write.
+// Writing a whole byte string, or a run of byte strings one after another, to an open file,
+// however the system splits the write.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 // Writes every byte of bytes to fd, going on after short and interrupted writes; false when a
 // write fails or makes no progress (a full disk, a file-size limit), with part of bytes written.
 bool WriteAll(int fd, std::string_view bytes);
+
+// The same for the pieces, in order, as if joined: gathered into as few system calls as the
+// system allows, so that they are never copied into one string first.
+bool WriteAll(int fd, std::span<const std::string_view> pieces);
