@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "toolkit/case_table.h"
 
@@ -38,18 +39,51 @@ inline bool KeyByte(std::string_view key, std::size_t i, Anchor& anchor) {
   return true;
 }
 
-// What the vector loop tests: the "=" behind the key and the key's last byte that can be tested,
-// then, for the rare vectors where some start passes, two more bytes before it (the line end in
-// front where the key has fewer).
+// What the vector loop tests: the "=" behind the key and one byte of the key, then, for the rare
+// vectors where some start passes, two more of its bytes (the line end in front where the key
+// has fewer bytes that can be tested).
 struct Plan {
   Anchor first, second, third;
 };
 
-inline Plan PlanFor(std::string_view key) {
+// Lines sampled from the text's start to choose the key's bytes that the loop tests.
+constexpr std::size_t kSampledLines = 16;
+
+// How many of the first lines of text whose "=" stands where the key's would (its neighbours in
+// a base section) hold each byte of the key at its place, folded alike: the bytes that the
+// fewest share are the ones that pass the fewest starts.
+inline std::vector<std::size_t> SharedBytes(std::string_view text, std::string_view key) {
+  std::vector<std::size_t> shared(key.size(), 0);
+  std::size_t s = 0;
+  for (std::size_t lines = 0; lines < kSampledLines && s < text.size(); ++lines) {
+    if (s + key.size() < text.size() && text[s + key.size()] == '=') {
+      for (std::size_t i = 0; i < key.size(); ++i) {
+        shared[i] += case_table::ToLower(text[s + i]) == case_table::ToLower(key[i]);
+      }
+    }
+    const std::size_t lf = text.find('\n', s);
+    if (lf == std::string_view::npos) break;
+    s = lf + 1;
+  }
+  return shared;
+}
+
+// text begins at a line start. Of bytes shared alike, the earlier is taken: neighbouring keys
+// differ from the key in their early bytes all along, in their late bytes only now and then.
+inline Plan PlanFor(std::string_view text, std::string_view key) {
+  const std::vector<std::size_t> shared = SharedBytes(text, key);
   Anchor anchors[3] = {kLineEndBefore, kLineEndBefore, kLineEndBefore};
-  std::size_t used = 0;
-  for (std::size_t i = key.size(); i > 0 && used < 3; --i) {
-    if (KeyByte(key, i - 1, anchors[used])) ++used;
+  std::vector<bool> taken(key.size(), false);
+  for (Anchor& anchor : anchors) {
+    std::size_t best = kNone;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+      Anchor candidate;
+      if (taken[i] || !KeyByte(key, i, candidate)) continue;
+      if (best == kNone || shared[i] < shared[best]) best = i;
+    }
+    if (best == kNone) break;
+    taken[best] = true;
+    KeyByte(key, best, anchor);
   }
   return Plan{anchors[0], anchors[1], anchors[2]};
 }
@@ -89,7 +123,7 @@ std::size_t FindVectorWise(const char* data, std::size_t size, const char* keyDa
   const hn::ScalableTag<std::uint8_t> d;
   const std::size_t lanes = hn::Lanes(d);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
-  const Plan plan = PlanFor(key);
+  const Plan plan = PlanFor(text, key);
   const auto matches = [&](const Anchor& a, std::size_t s) {
     const auto v = hn::LoadU(d, bytes + static_cast<std::ptrdiff_t>(s) + a.offset);
     return hn::Eq(hn::Or(v, hn::Set(d, a.fold)), hn::Set(d, a.target));
