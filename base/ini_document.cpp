@@ -127,16 +127,19 @@ std::vector<std::string_view> IniDocument::Keys(std::string_view section) const 
 // Each run is searched whole by the vector search: a run begins at a line start, and the first
 // run's body right after the header's line end.
 std::optional<IniDocument::Place> IniDocument::KeyLine(const Section& section,
-                                                       std::string_view key) {
+                                                       std::string_view key) const {
+  if (memo_ && memo_->section == &section && memo_->key == key) return memo_->place;
+  memo_ = Memo{&section, std::string(key), std::nullopt};
   for (std::size_t r = 0; r < section.runs.size(); ++r) {
     const std::string_view run = section.runs[r];
     const std::size_t body = r == 0 ? EndOfLine(run, 0).next : 0;
     const std::size_t at = FindKeyLine(run.substr(body), key);
     if (at == kNone) continue;
     const std::size_t begin = body + at;
-    return Place{r, begin, EndOfLine(run, begin).next};
+    memo_->place = Place{r, begin, EndOfLine(run, begin).next};
+    break;
   }
-  return std::nullopt;
+  return memo_->place;
 }
 
 std::string_view IniDocument::ValueAt(const Section& section, const Place& place,
@@ -146,7 +149,8 @@ std::string_view IniDocument::ValueAt(const Section& section, const Place& place
   return run.substr(value, EndOfLine(run, place.begin).text - value);
 }
 
-std::optional<std::string_view> IniDocument::ValueIn(const Section& section, std::string_view key) {
+std::optional<std::string_view> IniDocument::ValueIn(const Section& section,
+                                                     std::string_view key) const {
   const auto place = KeyLine(section, key);
   if (!place) return std::nullopt;
   return ValueAt(section, *place, key.size());
@@ -189,7 +193,12 @@ std::string_view IniDocument::Own(std::string text) {
   return written_.emplace_back(std::move(text));
 }
 
+void IniDocument::Changing() {
+  memo_.reset();
+}
+
 void IniDocument::ReplaceLine(Section& section, const Place& place, std::string_view instead) {
+  Changing();
   const std::string_view run = section.runs[place.run];
   std::string_view parts[3] = {run.substr(0, place.begin), instead, run.substr(place.end)};
   auto at = section.runs.erase(section.runs.begin() + static_cast<std::ptrdiff_t>(place.run));
@@ -212,6 +221,7 @@ void IniDocument::CloseLastLine(Section& section) {
 bool IniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {
   const Section* found = Find(section);
   if (!found) {
+    Changing();  // sections_ may move
     CloseLastLine(sections_.back());
     const std::string_view lines = Own("[" + std::string(section) + "]\r\n" + std::string(key) +
                                        "=" + std::string(value) + std::string(kCrLf));
@@ -222,6 +232,7 @@ bool IniDocument::Write(std::string_view section, std::string_view key, std::str
   Section& s = sections_[found - sections_.data()];
   const auto place = KeyLine(s, key);
   if (!place) {
+    Changing();
     CloseLastLine(s);
     s.runs.push_back(Own(std::string(key) + "=" + std::string(value) + std::string(kCrLf)));
     return true;

@@ -96,21 +96,31 @@ class IniDocument {
   };
 
   // The first line of key after the header line; none when there is none.
-  static std::optional<Place> KeyLine(const Section& section, std::string_view key);
+  std::optional<Place> KeyLine(const Section& section, std::string_view key) const;
   // Calls visit with the text of each line after the header (without its line end).
   template <typename Visit>
   static void ForEachBodyLine(const Section& section, Visit visit);
   // The value of the line at place, for a key of keySize bytes.
   static std::string_view ValueAt(const Section& section, const Place& place, std::size_t keySize);
-  static std::optional<std::string_view> ValueIn(const Section& section, std::string_view key);
+  std::optional<std::string_view> ValueIn(const Section& section, std::string_view key) const;
   const Section* Find(std::string_view name) const;
   std::string_view Own(std::string text);
   // The run at place.run without the line at place, and with `instead` in its stead when given.
   void ReplaceLine(Section& section, const Place& place, std::string_view instead);
   void CloseLastLine(Section& section);
+  // Forgets what the memo holds; called before every change.
+  void Changing();
 
   std::string bytes_;
   std::deque<std::string> written_;  // lines written since parsing; stable addresses
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t> firstByName_;  // folded name -> section index
+  // The last key line looked for, and where it was found, until the next change: an operation
+  // asks for one line several times (to read it, then to write it) and searches it once.
+  struct Memo {
+    const Section* section;
+    std::string key;
+    std::optional<Place> place;
+  };
+  mutable std::optional<Memo> memo_;
 };
