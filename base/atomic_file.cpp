@@ -108,6 +108,12 @@ ReplacementCalls& ReplacementCallsInUse() {
 }
 
 void ReplaceFileAtomically(const Text& path, std::string_view bytes) {
+  ReplaceFileAtomically(path, std::span<const std::string_view>(&bytes, 1));
+}
+
+void ReplaceFileAtomically(const Text& path, std::span<const std::string_view> pieces) {
+  std::size_t size = 0;
+  for (std::string_view piece : pieces) size += piece.size();
   std::filesystem::path target = SymlinkTarget(cp1251::ToPath(path));
   if (target.parent_path().empty()) target = std::filesystem::path(".") / target;
   struct stat old {};
@@ -115,7 +121,7 @@ void ReplaceFileAtomically(const Text& path, std::string_view bytes) {
   // Renaming over a folder or a device would destroy it or fail half way.
   if (hadOld && !S_ISREG(old.st_mode)) throw EIniFileException(path);
   // A file that no reader would take in is as good as lost.
-  if (bytes.size() > kMaxFileBytes) throw EIniFileException(path);
+  if (size > kMaxFileBytes) throw EIniFileException(path);
   // A rename needs only the folder's permission: a read-only file must refuse it all the same.
   if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
     throw EIniFileException(path);
@@ -129,7 +135,7 @@ void ReplaceFileAtomically(const Text& path, std::string_view bytes) {
   // The old file's permissions only once the content is on disk: until then nobody but this
   // writer may open the half-written file.
   bool done =
-      WriteAll(fd, bytes) && calls.fsync(fd) == 0 && TakePermissions(fd, hadOld ? &old : nullptr);
+      WriteAll(fd, pieces) && calls.fsync(fd) == 0 && TakePermissions(fd, hadOld ? &old : nullptr);
   done = (::close(fd) == 0) && done;
   done = done && calls.rename(temporary.c_str(), target.c_str()) == 0;
   if (!done) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "toolkit/text.h"
@@ -24,6 +25,10 @@ void WriteFileAtomically(const Text& path, std::string_view bytes);
 // The same replacement without taking the lock, for a caller that holds it already. Temporary
 // files that killed writers left beside the file are removed on the way.
 void ReplaceFileAtomically(const Text& path, std::string_view bytes);
+
+// The same with the new content given as consecutive pieces, written as if joined, so that a
+// large content made mostly of the bytes as read is never copied into one string first.
+void ReplaceFileAtomically(const Text& path, std::span<const std::string_view> pieces);
 
 // The calls through which a replacement reaches the disk and its place, and the source of the
 // temporary names' random part. The system's own serve unless a test sets others, to make each

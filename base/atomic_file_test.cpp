@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/file_lock.h"
 #include "base/testing/test_folder.h"
@@ -50,6 +51,15 @@ TEST(WriteFileAtomically, CreatesAMissingFile) {
   const Text file = folder.File("base.ini");
   WriteFileAtomically(file, "x");
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "x");
+}
+
+TEST(ReplaceFileAtomically, WritesPiecesAsIfJoined) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  WriteFileBytes(cp1251::ToPath(file), "old");
+  const std::vector<std::string_view> pieces = {"[4_0]\r\n", "", "?k=v|\r\n", "tail"};
+  ReplaceFileAtomically(file, pieces);
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?k=v|\r\ntail");
 }
 
 TEST(WriteFileAtomically, WritesThroughASymbolicLinkWhichStaysALink) {

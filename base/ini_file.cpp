@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/atomic_file.h"
 #include "base/file_lock.h"
@@ -70,13 +71,14 @@ void IniFile::Scope::Commit() {
   // lost, which must not pass for success.
   if (ini_.abandoned_) throw EIniFileException(ini_.fileName_);
   if (!loaded || !loaded->changed) return;
-  std::string bytes;
+  // Written piece by piece: the unchanged runs straight from the bytes as read.
+  std::vector<std::string_view> pieces;
   try {
-    bytes = loaded->document.Bytes();
+    pieces = loaded->document.Pieces();
   } catch (const std::bad_alloc&) {
     throw EIniFileException(ini_.fileName_);
   }
-  ReplaceFileAtomically(ini_.fileName_, bytes);
+  ReplaceFileAtomically(ini_.fileName_, pieces);
 }
 
 IniFile::Loaded& IniFile::Content() {

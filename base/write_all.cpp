@@ -1,12 +1,9 @@
 #include "base/write_all.h"
 
-#include <limits.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <vector>
 
 bool WriteAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -18,29 +15,35 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The vectors go in a small array on the stack, so that writing allocates nothing and cannot
+// fail for want of memory; a content of more pieces takes one call per batch.
 bool WriteAll(int fd, std::span<const std::string_view> pieces) {
-  std::vector<iovec> vectors;
-  vectors.reserve(std::min<std::size_t>(pieces.size(), IOV_MAX));
-  std::size_t next = 0;  // the first piece not yet in vectors
+  constexpr std::size_t kBatch = 64;  // well below the system's IOV_MAX
+  std::size_t next = 0, offset = 0;   // the first byte not written: in piece next, at offset
   for (;;) {
-    while (vectors.size() < IOV_MAX && next < pieces.size()) {
-      const std::string_view piece = pieces[next++];
-      if (!piece.empty()) vectors.push_back(iovec{const_cast<char*>(piece.data()), piece.size()});
+    while (next < pieces.size() && offset == pieces[next].size()) {
+      ++next;
+      offset = 0;
     }
-    if (vectors.empty()) return true;
-    const ssize_t n = ::writev(fd, vectors.data(), static_cast<int>(vectors.size()));
+    if (next == pieces.size()) return true;
+    iovec vectors[kBatch];
+    int count = 0;
+    for (std::size_t i = next; i < pieces.size() && count < static_cast<int>(kBatch); ++i) {
+      const std::string_view piece = pieces[i].substr(i == next ? offset : 0);
+      if (!piece.empty()) vectors[count++] = iovec{const_cast<char*>(piece.data()), piece.size()};
+    }
+    const ssize_t n = ::writev(fd, vectors, count);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
-    // Drops the vectors written whole; one written in part keeps its rest in front.
-    auto left = static_cast<std::size_t>(n);
-    std::size_t whole = 0;
-    while (whole < vectors.size() && left >= vectors[whole].iov_len) {
-      left -= vectors[whole++].iov_len;
-    }
-    vectors.erase(vectors.begin(), vectors.begin() + static_cast<std::ptrdiff_t>(whole));
-    if (left > 0) {
-      vectors.front().iov_base = static_cast<char*>(vectors.front().iov_base) + left;
-      vectors.front().iov_len -= left;
+    for (auto left = static_cast<std::size_t>(n); left > 0;) {
+      const std::size_t rest = pieces[next].size() - offset;
+      if (left < rest) {
+        offset += left;
+        break;
+      }
+      left -= rest;
+      ++next;
+      offset = 0;
     }
   }
 }

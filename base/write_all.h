@@ -9,6 +9,6 @@
 // write fails or makes no progress (a full disk, a file-size limit), with part of bytes written.
 bool WriteAll(int fd, std::string_view bytes);
 
-// The same for the pieces, in order, as if joined: gathered into as few system calls as the
-// system allows, so that they are never copied into one string first.
+// The same for the pieces, in order, as if joined: gathered a few dozen to a system call, so
+// that they are never copied into one string first. Allocates nothing.
 bool WriteAll(int fd, std::span<const std::string_view> pieces);

@@ -18,8 +18,8 @@ std::string Drain(int fd) {
   return bytes;
 }
 
-// More pieces than one call may gather, empty ones among them, through a pipe that a reader
-// drains meanwhile.
+// More pieces than one call gathers, empty ones among them, through a pipe that a reader drains
+// meanwhile.
 TEST(WriteAll, WritesThePiecesInOrderAsIfJoined) {
   std::vector<std::string> owned;
   std::string joined;
