@@ -66,8 +66,10 @@ std::optional<std::int32_t> PlainNumberUpTo(std::string_view digits, std::int32_
 
 }  // namespace
 
-IniDocument::IniDocument(std::string bytes) : bytes_(std::move(bytes)) {
-  const std::string_view all = bytes_;
+IniDocument::IniDocument(std::string_view bytes) : IniDocument(ByteBuffer(bytes)) {}
+
+IniDocument::IniDocument(ByteBuffer bytes) : bytes_(std::move(bytes)) {
+  const std::string_view all = bytes_.view();
   sections_.push_back(Section{false, {}, {}});
   std::size_t sectionStart = 0;
   // Only a "[" at a line start can begin a header, so the scan jumps from "[" to "[" and never

@@ -31,10 +31,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/byte_buffer.h"
+
 class IniDocument {
  public:
   // Parses bytes; every byte string is a document (the empty one has no sections).
-  explicit IniDocument(std::string bytes = {});
+  explicit IniDocument(ByteBuffer bytes);
+  // The same on a copy of bytes.
+  explicit IniDocument(std::string_view bytes = {});
 
   IniDocument(const IniDocument&) = delete;
   IniDocument& operator=(const IniDocument&) = delete;
@@ -111,7 +115,7 @@ class IniDocument {
   // Forgets what the memo holds; called before every change.
   void Changing();
 
-  std::string bytes_;
+  ByteBuffer bytes_;
   std::deque<std::string> written_;  // lines written since parsing; stable addresses
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t> firstByName_;  // folded name -> section index

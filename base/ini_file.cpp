@@ -88,7 +88,7 @@ IniFile::Loaded& IniFile::Content() {
   const bool mayWrite = access_ == Access::kChange && BaseFileMayBeReplaced(fileName_);
   std::optional<FileLock> lock;
   if (mayWrite) lock.emplace(LockBaseFile(fileName_));
-  WholeFile file = ReadWholeFile(cp1251::ToPath(fileName_));
+  WholeFileOf<ByteBuffer> file = ReadWholeFileBuffer(cp1251::ToPath(fileName_));
   // Only a missing file may be created; anything else unread would be destroyed by a write.
   const bool writable = mayWrite && (file.error == 0 || file.error == ENOENT);
   try {

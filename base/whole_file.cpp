@@ -13,7 +13,8 @@ namespace {
 
 // Reads fd to its end into bytes, expecting about expected bytes (one more lets the end show
 // without growing); a file that grows past kMaxFileBytes meanwhile gives EFBIG. 0 or an errno.
-int ReadToEnd(int fd, std::size_t expected, std::string& bytes) {
+template <typename Bytes>
+int ReadToEnd(int fd, std::size_t expected, Bytes& bytes) {
   bytes.resize(std::min(expected, kMaxFileBytes) + 1);
   std::size_t used = 0;
   for (;;) {
@@ -31,7 +32,8 @@ int ReadToEnd(int fd, std::size_t expected, std::string& bytes) {
   return 0;
 }
 
-int ReadOpenFile(int fd, std::string& bytes) {
+template <typename Bytes>
+int ReadOpenFile(int fd, Bytes& bytes) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
@@ -46,16 +48,25 @@ int ReadOpenFile(int fd, std::string& bytes) {
   }
 }
 
-}  // namespace
-
-WholeFile ReadWholeFile(const std::filesystem::path& path) {
+template <typename Bytes>
+WholeFileOf<Bytes> ReadWhole(const std::filesystem::path& path) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: nor may a terminal become
   // the process's own.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return WholeFile{{}, errno};
-  WholeFile file;
+  if (fd < 0) return WholeFileOf<Bytes>{{}, errno};
+  WholeFileOf<Bytes> file;
   file.error = ReadOpenFile(fd, file.bytes);
   ::close(fd);
-  if (file.error != 0) file.bytes = std::string();
+  if (file.error != 0) file.bytes = Bytes();
   return file;
+}
+
+}  // namespace
+
+WholeFile ReadWholeFile(const std::filesystem::path& path) {
+  return ReadWhole<std::string>(path);
+}
+
+WholeFileOf<ByteBuffer> ReadWholeFileBuffer(const std::filesystem::path& path) {
+  return ReadWhole<ByteBuffer>(path);
 }

@@ -8,14 +8,18 @@
 #include <filesystem>
 #include <string>
 
+#include "base/byte_buffer.h"
+
 // The most bytes a file may hold to be read: the longest Text.
 inline constexpr std::size_t kMaxFileBytes = INT32_MAX;
 
 // What ReadWholeFile found.
-struct WholeFile {
-  std::string bytes;  // the file's bytes; empty when error is not 0
-  int error = 0;      // 0 when read, else why not, as an errno value (see ReadWholeFile)
+template <typename Bytes>
+struct WholeFileOf {
+  Bytes bytes;    // the file's bytes; empty when error is not 0
+  int error = 0;  // 0 when read, else why not, as an errno value (see ReadWholeFile)
 };
+using WholeFile = WholeFileOf<std::string>;
 
 // The bytes of the regular file at path (symbolic links followed). Fails, with no bytes, when
 // the file is missing (ENOENT), a folder (EISDIR), anything else that is no regular file, such
@@ -23,3 +27,7 @@ struct WholeFile {
 // (EFBIG, decided from its size before reading), too large for the memory at hand (ENOMEM), or
 // cannot be opened or read (the system's error). Never raises.
 WholeFile ReadWholeFile(const std::filesystem::path& path);
+
+// The same, read into a buffer that is not zeroed first: for the INI layer, which reads the
+// whole file in every operation.
+WholeFileOf<ByteBuffer> ReadWholeFileBuffer(const std::filesystem::path& path);

@@ -46,6 +46,9 @@ TEST(ReadWholeFile, GivesTheBytesOfARegularFileAndWhyAnythingElseCannotBeRead) {
     const WholeFile read = ReadWholeFile(path);
     EXPECT_EQ(read.error, file.error);
     EXPECT_EQ(read.bytes, file.bytes);
+    const WholeFileOf<ByteBuffer> buffer = ReadWholeFileBuffer(path);
+    EXPECT_EQ(buffer.error, file.error);
+    EXPECT_EQ(buffer.bytes.view(), file.bytes);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   }
 }

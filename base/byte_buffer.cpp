@@ -1,0 +1,18 @@
+#include "base/byte_buffer.h"
+
+#include <cstring>
+
+ByteBuffer::ByteBuffer(std::string_view bytes) {
+  resize(bytes.size());
+  if (!bytes.empty()) std::memcpy(data_.get(), bytes.data(), bytes.size());
+}
+
+void ByteBuffer::resize(std::size_t size) {
+  if (size > capacity_) {
+    auto grown = std::make_unique_for_overwrite<char[]>(size);
+    if (size_ > 0) std::memcpy(grown.get(), data_.get(), size_);
+    data_ = std::move(grown);
+    capacity_ = size;
+  }
+  size_ = size;
+}
