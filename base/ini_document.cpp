@@ -68,25 +68,55 @@ std::optional<std::int32_t> PlainNumberUpTo(std::string_view digits, std::int32_
 
 IniDocument::IniDocument(std::string_view bytes) : IniDocument(ByteBuffer(bytes)) {}
 
-IniDocument::IniDocument(ByteBuffer bytes) : bytes_(std::move(bytes)) {
+IniDocument::IniDocument(ByteBuffer bytes) : IniDocument(std::move(bytes), nullptr) {}
+
+IniDocument::IniDocument(ByteBuffer bytes, std::string_view key)
+    : IniDocument(std::move(bytes), &key) {}
+
+// Only a "[" at a line start can begin a header, so the scan jumps from "[" to "[" and never
+// looks at the lines between; in a section whose key line is still to be found, the key line
+// search finds the next "[" line in the same pass.
+IniDocument::IniDocument(ByteBuffer bytes, const std::string_view* key)
+    : bytes_(std::move(bytes)), parsedKey_(key ? *key : std::string_view()) {
   const std::string_view all = bytes_.view();
   sections_.push_back(Section{false, {}, {}});
   std::size_t sectionStart = 0;
-  // Only a "[" at a line start can begin a header, so the scan jumps from "[" to "[" and never
-  // looks at the lines between.
-  for (std::size_t bracket = all.find('['); bracket != kNone;
-       bracket = all.find('[', bracket + 1)) {
-    if (bracket > 0 && all[bracket - 1] != '\n') continue;
-    const auto name = HeaderName(all.substr(bracket, EndOfLine(all, bracket).text - bracket));
-    if (!name) continue;
-    if (bracket > sectionStart) {
-      sections_.back().runs.push_back(all.substr(sectionStart, bracket - sectionStart));
+  // The lines before the first header hold no entries, so no key is looked for there.
+  bool searching = false;
+  for (std::size_t from = 0; from < all.size();) {
+    const std::string_view rest = all.substr(from);
+    const KeyLineOrBracket hit =
+        searching ? FindKeyLineOrBracket(rest, *key) : KeyLineOrBracket{rest.find('['), false};
+    if (hit.at == kNone) break;
+    const std::size_t at = from + hit.at;
+    // The key line search finds line starts only, so it always goes on at one.
+    if (!searching && at > 0 && all[at - 1] != '\n') {
+      from = at + 1;
+      continue;
     }
-    firstByName_.try_emplace(Folded(*name), sections_.size());
-    sections_.push_back(Section{true, *name, {}});
-    sectionStart = bracket;
+    const LineEnd end = EndOfLine(all, at);
+    from = end.next;
+    if (const auto name =
+            all[at] == '[' ? HeaderName(all.substr(at, end.text - at)) : std::nullopt) {
+      BeginSection(at, *name, sectionStart);
+      sections_.back().keyLineKnown = key != nullptr;
+      searching = key != nullptr;
+    } else if (hit.keyLine) {
+      sections_.back().keyLine = at - sectionStart;
+      searching = false;
+    }
   }
   if (all.size() > sectionStart) sections_.back().runs.push_back(all.substr(sectionStart));
+}
+
+void IniDocument::BeginSection(std::size_t start, std::string_view name,
+                               std::size_t& sectionStart) {
+  if (start > sectionStart) {
+    sections_.back().runs.push_back(bytes_.view().substr(sectionStart, start - sectionStart));
+  }
+  firstByName_.try_emplace(Folded(name), sections_.size());
+  sections_.push_back(Section{true, name, {}});
+  sectionStart = start;
 }
 
 std::vector<std::string_view> IniDocument::SectionNames() const {
@@ -130,6 +160,10 @@ std::vector<std::string_view> IniDocument::Keys(std::string_view section) const 
 // run's body right after the header's line end.
 std::optional<IniDocument::Place> IniDocument::KeyLine(const Section& section,
                                                        std::string_view key) const {
+  if (section.keyLineKnown && key == parsedKey_) {
+    if (section.keyLine == kNone) return std::nullopt;
+    return Place{0, section.keyLine, EndOfLine(section.runs[0], section.keyLine).next};
+  }
   if (memo_ && memo_->section == &section && memo_->key == key) return memo_->place;
   memo_ = Memo{&section, std::string(key), std::nullopt};
   for (std::size_t r = 0; r < section.runs.size(); ++r) {
@@ -201,6 +235,7 @@ void IniDocument::Changing() {
 
 void IniDocument::ReplaceLine(Section& section, const Place& place, std::string_view instead) {
   Changing();
+  section.keyLineKnown = false;
   const std::string_view run = section.runs[place.run];
   std::string_view parts[3] = {run.substr(0, place.begin), instead, run.substr(place.end)};
   auto at = section.runs.erase(section.runs.begin() + static_cast<std::ptrdiff_t>(place.run));
@@ -235,6 +270,7 @@ bool IniDocument::Write(std::string_view section, std::string_view key, std::str
   const auto place = KeyLine(s, key);
   if (!place) {
     Changing();
+    s.keyLineKnown = false;
     CloseLastLine(s);
     s.runs.push_back(Own(std::string(key) + "=" + std::string(value) + std::string(kCrLf)));
     return true;

@@ -37,6 +37,9 @@ class IniDocument {
  public:
   // Parses bytes; every byte string is a document (the empty one has no sections).
   explicit IniDocument(ByteBuffer bytes);
+  // The same, finding in that one pass also the first line of key in every section, so that
+  // reading or writing that key in a section that no change has touched searches no more.
+  IniDocument(ByteBuffer bytes, std::string_view key);
   // The same on a copy of bytes.
   explicit IniDocument(std::string_view bytes = {});
 
@@ -88,10 +91,15 @@ class IniDocument {
   // as read; a change splits the run around the line that it replaces or removes, and a line
   // written is a run of its own. A run never splits a line, so each begins at a line start, and
   // a change costs no more than the number of runs, however long the section.
+  static constexpr std::size_t kNone = std::string_view::npos;
   struct Section {
     bool hasHeader;
     std::string_view name;
     std::vector<std::string_view> runs;  // the header line first; never an empty one
+    // Whether the parse found where the key given to it stands in this section, until the
+    // section changes: at keyLine of its one run, or nowhere when that is kNone.
+    bool keyLineKnown = false;
+    std::size_t keyLine = kNone;
   };
   // A line of a section: the run that holds it and where in that run it begins and ends (after
   // its line end).
@@ -107,6 +115,10 @@ class IniDocument {
   // The value of the line at place, for a key of keySize bytes.
   static std::string_view ValueAt(const Section& section, const Place& place, std::size_t keySize);
   std::optional<std::string_view> ValueIn(const Section& section, std::string_view key) const;
+  // The parse of both: with a key when key is not null.
+  IniDocument(ByteBuffer bytes, const std::string_view* key);
+  // Ends the last section at end and begins one with the header line at start.
+  void BeginSection(std::size_t start, std::string_view name, std::size_t& sectionStart);
   const Section* Find(std::string_view name) const;
   std::string_view Own(std::string text);
   // The run at place.run without the line at place, and with `instead` in its stead when given.
@@ -116,6 +128,7 @@ class IniDocument {
   void Changing();
 
   ByteBuffer bytes_;
+  std::string parsedKey_;            // the key whose lines the parse found
   std::deque<std::string> written_;  // lines written since parsing; stable addresses
   std::vector<Section> sections_;
   std::unordered_map<std::string, std::size_t> firstByName_;  // folded name -> section index

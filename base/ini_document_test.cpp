@@ -182,7 +182,7 @@ class GeneratedDocument {
           bytes += "[" + Section() + "]";
           break;
         case 1:
-          bytes += Pick({"no entry", "", "[open", ";k=1"});
+          bytes += Pick({"no entry", "", "[open", ";k=1", "[?k=1"});
           break;
         default:
           bytes += Key() + "=" + Value();
@@ -205,7 +205,9 @@ TEST(IniDocument, AgreesWithTheStraightDocumentOnGeneratedContent) {
   GeneratedDocument generated(20261222);
   for (int round = 0; round < 2000; ++round) {
     const std::string content = generated.Content();
-    IniDocument doc(content);
+    // Every other document is parsed with a key whose lines the parse finds at once.
+    IniDocument doc =
+        round % 2 == 0 ? IniDocument(content) : IniDocument(ByteBuffer(content), generated.Key());
     straight::Ini model(content);
     for (int step = 0; step < 12; ++step) {
       const std::string section = generated.Section(), key = generated.Key();

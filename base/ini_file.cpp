@@ -57,7 +57,9 @@ IniFile::Scope::Scope(IniFile& ini, Access access) : ini_(ini), access_(access) 
 
 IniFile::Scope::~Scope() {
   if (access_ == Access::kChange && !committed_) ini_.abandoned_ = true;
-  if (--ini_.depth_ == 0) ini_.loaded_.reset();
+  if (--ini_.depth_ > 0) return;
+  ini_.loaded_.reset();
+  ini_.expectedKey_.reset();
 }
 
 void IniFile::Scope::Commit() {
@@ -92,12 +94,18 @@ IniFile::Loaded& IniFile::Content() {
   // Only a missing file may be created; anything else unread would be destroyed by a write.
   const bool writable = mayWrite && (file.error == 0 || file.error == ENOENT);
   try {
-    loaded_.reset(new Loaded{IniDocument(std::move(file.bytes)), writable, std::move(lock)});
+    loaded_.reset(new Loaded{expectedKey_ ? IniDocument(std::move(file.bytes), expectedKey_->view())
+                                          : IniDocument(std::move(file.bytes)),
+                             writable, std::move(lock)});
   } catch (const std::bad_alloc&) {
     // A file too large to parse in the memory at hand is treated as unreadable.
     loaded_.reset(new Loaded{IniDocument(), false, std::move(lock)});
   }
   return *loaded_;
+}
+
+void IniFile::ExpectKey(const Text& key) {
+  if (depth_ > 0 && !loaded_) expectedKey_ = key;
 }
 
 void IniFile::RefuseUnwritable(const Loaded& loaded) const {

@@ -56,6 +56,11 @@ class IniFile {
   std::optional<NumberedValue> ReadStringInNumberedSections(const Text& prefix,
                                                             std::int32_t highest, const Text& key);
 
+  // Tells the running operation that it will look for the lines of key: its read, when still to
+  // come, finds them in the same pass as the section headers. Changes no result; outside an
+  // operation, or once the operation has read, it does nothing.
+  void ExpectKey(const Text& key);
+
   // What an operation may do to the file.
   enum class Access {
     kRead,    // only reads: no lock, nothing created
@@ -113,7 +118,8 @@ class IniFile {
 
   Text fileName_;
   int depth_ = 0;
-  Access access_ = Access::kRead;   // of the running operation
-  bool abandoned_ = false;          // an inner changing scope of it ended without its commit
-  std::unique_ptr<Loaded> loaded_;  // the content of the running operation, once read
+  Access access_ = Access::kRead;    // of the running operation
+  bool abandoned_ = false;           // an inner changing scope of it ended without its commit
+  std::unique_ptr<Loaded> loaded_;   // the content of the running operation, once read
+  std::optional<Text> expectedKey_;  // of the running operation, until it reads
 };

@@ -98,13 +98,26 @@ inline bool IsKeyLineAt(std::string_view text, std::size_t s, std::string_view k
   return true;
 }
 
-// The first start from `from` up to `last` (inclusive) tested one by one.
-inline std::size_t FindOneByOne(std::string_view text, std::string_view key, std::size_t from,
-                                std::size_t last) {
-  for (std::size_t s = from; s <= last; ++s) {
-    if (IsKeyLineAt(text, s, key)) return s;
+inline bool IsBracketLineAt(std::string_view text, std::size_t p) {
+  return text[p] == '[' && (p == 0 || text[p - 1] == '\n');
+}
+
+// A line found: where it starts, and whether it is a line of the key (else it begins with "[";
+// it may be both). `at` is kNone when nothing was found.
+struct Hit {
+  std::size_t at;
+  bool keyLine;
+};
+
+// The first line from `from` up to `to` (inclusive) that is a line of the key or, with
+// brackets, begins with "[", tested start by start.
+inline Hit FirstHitFrom(std::string_view text, std::string_view key, std::size_t from,
+                        std::size_t to, bool brackets = true) {
+  for (std::size_t s = from; s <= to && s < text.size(); ++s) {
+    const bool keyLine = s + key.size() < text.size() && IsKeyLineAt(text, s, key);
+    if (keyLine || (brackets && IsBracketLineAt(text, s))) return Hit{s, keyLine};
   }
-  return kNone;
+  return Hit{kNone, false};
 }
 
 }  // namespace key_line_search
@@ -115,20 +128,23 @@ namespace key_line_search {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Tests the starts from 1 on, a vector of them at a time, while a whole vector's bytes lie inside
-// the text; returns the first found, or through `next` the first start left untested.
-std::size_t FindVectorWise(const char* data, std::size_t size, const char* keyData,
-                           std::size_t keySize, std::size_t* next) {
-  const std::string_view text(data, size), key(keyData, keySize);
+// Tests the starts from 1 on, four vectors of them a round while whole vectors lie inside the
+// text, then one a round; returns the first key line or, with kBrackets, the first "[" line,
+// whichever comes first. With kBrackets the "[" are looked for in the bytes behind each start's
+// key, from keySize + 1 on (the caller looks before). Gives through `next` the first start left
+// untested when nothing is found.
+template <bool kBrackets>
+Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
+  const std::size_t size = text.size(), keySize = key.size();
   const hn::ScalableTag<std::uint8_t> d;
   const std::size_t lanes = hn::Lanes(d);
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(data);
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const Plan plan = PlanFor(text, key);
   const auto matches = [&](const Anchor& a, std::size_t s) {
     const auto v = hn::LoadU(d, bytes + static_cast<std::ptrdiff_t>(s) + a.offset);
     return hn::Eq(hn::Or(v, hn::Set(d, a.fold)), hn::Set(d, a.target));
   };
-  // The starts of one vector that pass every test, compared in full.
+  // The first key line among the starts of one vector that pass every test, or kNone.
   const auto confirm = [&](std::size_t s, auto m) -> std::size_t {
     m = hn::And(m, hn::And(matches(plan.second, s), matches(plan.third, s)));
     if (hn::AllFalse(d, m)) return kNone;
@@ -139,30 +155,68 @@ std::size_t FindVectorWise(const char* data, std::size_t size, const char* keyDa
     }
     return kNone;
   };
-  const auto firstTest = [&](std::size_t s) {
-    return hn::And(hn::Eq(hn::LoadU(d, bytes + s + keySize), hn::Set(d, '=')),
-                   matches(plan.first, s));
+  const auto behind = [&](std::size_t s) { return hn::LoadU(d, bytes + s + keySize); };
+  const auto firstTest = [&](std::size_t s, auto v) {
+    return hn::And(hn::Eq(v, hn::Set(d, '=')), matches(plan.first, s));
+  };
+  const auto open = [&](auto v) { return hn::Eq(v, hn::Set(d, '[')); };
+  // The first "[" line among the bytes behind the keys of one vector's starts, or kNone.
+  const auto bracket = [&](std::size_t s, auto m) -> std::size_t {
+    if (hn::AllFalse(d, m)) return kNone;
+    std::uint8_t bits[HWY_MAX_BYTES / 8 + 8] = {};
+    hn::StoreMaskBits(d, m, bits);
+    for (std::size_t i = 0; i < lanes; ++i) {
+      if ((bits[i / 8] >> (i % 8) & 1) && IsBracketLineAt(text, s + keySize + i)) {
+        return s + keySize + i;
+      }
+    }
+    return kNone;
+  };
+  // The first hit of one vector's starts (and the bytes behind their keys). A "[" line found
+  // there may lie beyond starts of later vectors, which are tested one by one up to it.
+  const auto one = [&](std::size_t s, auto v) -> Hit {
+    const std::size_t keyLine = confirm(s, firstTest(s, v));
+    if constexpr (kBrackets) {
+      const std::size_t openLine = bracket(s, open(v));
+      if (openLine < keyLine) {
+        // A start of this vector at the "[" line would have been found as a key line above.
+        const Hit before = FirstHitFrom(text, key, s + lanes, openLine);
+        return before.at != kNone ? before : Hit{openLine, false};
+      }
+    }
+    return Hit{keyLine, keyLine != kNone};
   };
   std::size_t s = 1;
   // Four vectors a round, so that one test of their first masks decides most rounds.
   for (; s + 4 * lanes + keySize <= size; s += 4 * lanes) {
-    const auto m0 = firstTest(s);
-    const auto m1 = firstTest(s + lanes);
-    const auto m2 = firstTest(s + 2 * lanes);
-    const auto m3 = firstTest(s + 3 * lanes);
-    if (HWY_LIKELY(hn::AllFalse(d, hn::Or(hn::Or(m0, m1), hn::Or(m2, m3))))) continue;
-    std::size_t found = confirm(s, m0);
-    if (found == kNone) found = confirm(s + lanes, m1);
-    if (found == kNone) found = confirm(s + 2 * lanes, m2);
-    if (found == kNone) found = confirm(s + 3 * lanes, m3);
-    if (found != kNone) return found;
+    const auto v0 = behind(s), v1 = behind(s + lanes), v2 = behind(s + 2 * lanes),
+               v3 = behind(s + 3 * lanes);
+    auto any = hn::Or(hn::Or(firstTest(s, v0), firstTest(s + lanes, v1)),
+                      hn::Or(firstTest(s + 2 * lanes, v2), firstTest(s + 3 * lanes, v3)));
+    if constexpr (kBrackets) {
+      any = hn::Or(any, hn::Or(hn::Or(open(v0), open(v1)), hn::Or(open(v2), open(v3))));
+    }
+    if (HWY_LIKELY(hn::AllFalse(d, any))) continue;
+    Hit hit = one(s, v0);
+    if (hit.at == kNone) hit = one(s + lanes, v1);
+    if (hit.at == kNone) hit = one(s + 2 * lanes, v2);
+    if (hit.at == kNone) hit = one(s + 3 * lanes, v3);
+    if (hit.at != kNone) return hit;
   }
   for (; s + lanes + keySize <= size; s += lanes) {
-    const std::size_t found = confirm(s, firstTest(s));
-    if (found != kNone) return found;
+    const Hit hit = one(s, behind(s));
+    if (hit.at != kNone) return hit;
   }
   *next = s;
-  return kNone;
+  return Hit{kNone, false};
+}
+
+Hit FindVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
+  return ScanVectorWise<false>(text, key, next);
+}
+
+Hit FindWithBracketsVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
+  return ScanVectorWise<true>(text, key, next);
 }
 
 // NOLINTNEXTLINE(google-readability-namespace-comments)
@@ -173,19 +227,40 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace key_line_search {
 HWY_EXPORT(FindVectorWise);
+HWY_EXPORT(FindWithBracketsVectorWise);
+
+bool Searchable(std::string_view key) {
+  return key.find_first_of("=\n") == std::string_view::npos;
+}
+
+// The first hit with the vector loop where the text is long enough: the starts up to keySize
+// (whose brackets the loop does not see) one by one, the loop, then the starts it left.
+Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
+  const Hit early = FirstHitFrom(text, key, 0, key.size(), brackets);
+  if (early.at != kNone) return early;
+  std::size_t next = key.size() + 1;
+  const Hit hit = brackets ? HWY_DYNAMIC_DISPATCH(FindWithBracketsVectorWise)(text, key, &next)
+                           : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, &next);
+  if (hit.at != kNone) return hit;
+  return FirstHitFrom(text, key, next, text.size(), brackets);
+}
+
 }  // namespace key_line_search
 
 std::size_t FindKeyLine(std::string_view text, std::string_view key) {
   using namespace key_line_search;
-  if (key.find_first_of("=\n") != std::string_view::npos || text.size() <= key.size()) {
-    return kNone;
+  if (!Searchable(key)) return kNone;
+  return FirstHit(text, key, false).at;
+}
+
+KeyLineOrBracket FindKeyLineOrBracket(std::string_view text, std::string_view key) {
+  using namespace key_line_search;
+  if (!Searchable(key)) {
+    std::size_t p = text.find('[');
+    while (p != kNone && !IsBracketLineAt(text, p)) p = text.find('[', p + 1);
+    return KeyLineOrBracket{p, false};
   }
-  const std::size_t last = text.size() - key.size() - 1;
-  if (IsKeyLineAt(text, 0, key)) return 0;
-  std::size_t next = 1;
-  const std::size_t found =
-      HWY_DYNAMIC_DISPATCH(FindVectorWise)(text.data(), text.size(), key.data(), key.size(), &next);
-  if (found != kNone) return found;
-  return FindOneByOne(text, key, next, last);
+  const Hit hit = FirstHit(text, key, true);
+  return KeyLineOrBracket{hit.at, hit.keyLine};
 }
 #endif

@@ -12,3 +12,13 @@
 // stand, folded alike, and an "=" right behind them; npos when there is none, and always for a
 // key that holds "=" or LF (no line's key can). FindKeyLine("[a]\nK=1\nk=2", "k") gives 4.
 std::size_t FindKeyLine(std::string_view text, std::string_view key);
+
+// The first line of text that is a line of the key, as FindKeyLine finds it, or that begins with
+// "[" (a header, maybe): where it starts (npos when there is none) and whether it is a line of
+// the key (a line can be both). One pass finds the key's line in a section and the section's
+// end.
+struct KeyLineOrBracket {
+  std::size_t at;
+  bool keyLine;
+};
+KeyLineOrBracket FindKeyLineOrBracket(std::string_view text, std::string_view key);

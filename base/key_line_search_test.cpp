@@ -26,6 +26,16 @@ std::size_t StraightFind(std::string_view text, std::string_view key) {
   return kNone;
 }
 
+// The first line start that is a line of the key or begins with "[".
+KeyLineOrBracket StraightFindEither(std::string_view text, std::string_view key) {
+  for (std::size_t s = 0; s < text.size(); ++s) {
+    if (s > 0 && text[s - 1] != '\n') continue;
+    const bool keyLine = StraightFind(text.substr(s), key) == 0;
+    if (keyLine || text[s] == '[') return KeyLineOrBracket{s, keyLine};
+  }
+  return KeyLineOrBracket{kNone, false};
+}
+
 TEST(FindKeyLine, FindsTheFirstLineOfTheKeyInEitherCase) {
   struct Case {
     std::string text, key;
@@ -48,11 +58,12 @@ TEST(FindKeyLine, FindsTheFirstLineOfTheKeyInEitherCase) {
 }
 
 // Texts of lines of a few keys that differ in case, in length by a byte or in one byte, long
-// enough to cross several vectors, with "=" in values, CR-only line ends and lines without "=".
+// enough to cross several vectors, with "=" in values, CR-only line ends, lines without "=" and
+// lines that begin with "[".
 TEST(FindKeyLine, FindsWhatTheStraightSearchFinds) {
   std::mt19937 random(20261222);
   const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-  const std::string letters = "aAbB0=\r\xC0\xE0\xA3\xBC\xBD\xBE";
+  const std::string letters = "aAbB0=[\r\xC0\xE0\xA3\xBC\xBD\xBE";
   int found = 0;
   for (int round = 0; round < 3000; ++round) {
     std::vector<std::string> keys(1 + below(4));
@@ -66,6 +77,7 @@ TEST(FindKeyLine, FindsWhatTheStraightSearchFinds) {
         if (below(3) == 0) c = below(2) == 0 ? case_table::ToUpper(c) : case_table::ToLower(c);
       }
       if (below(4) == 0 && !key.empty()) key.pop_back();
+      if (below(30) == 0) text += "[";
       text += key + (below(5) == 0 ? "" : "=") + (below(3) == 0 ? "v=w" : "v");
       text += below(4) == 0 ? "\r" : "\r\n";
     }
@@ -74,6 +86,10 @@ TEST(FindKeyLine, FindsWhatTheStraightSearchFinds) {
       const std::size_t expected = StraightFind(text, key);
       ASSERT_EQ(FindKeyLine(text, key), expected) << text << " / " << key;
       found += expected != kNone;
+      const KeyLineOrBracket either = FindKeyLineOrBracket(text, key);
+      const KeyLineOrBracket straight = StraightFindEither(text, key);
+      ASSERT_EQ(either.at, straight.at) << text << " / " << key;
+      ASSERT_EQ(either.keyLine, straight.keyLine) << text << " / " << key;
     }
   }
   EXPECT_GT(found, 1000);  // the comparison is not only of misses

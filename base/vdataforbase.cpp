@@ -62,6 +62,7 @@ Text vDataForBase::MakeSectionName(const Text& key, const Text& joiningText) {
 Text vDataForBase::ReadOtvety(const Text& question) {
   const IniFile::Scope operation(*ini, IniFile::Access::kRead);
   const Text key = Key(question);
+  ini->ExpectKey(key);
   // Empty from the start, so a walk that never runs (a negative last number) finds nothing.
   otvety = Text();
   section = LastSection(Length(key));
