@@ -117,7 +117,8 @@ class IniDocument {
   std::optional<std::string_view> ValueIn(const Section& section, std::string_view key) const;
   // The parse of both: with a key when key is not null.
   IniDocument(ByteBuffer bytes, const std::string_view* key);
-  // Ends the last section at end and begins one with the header line at start.
+  // Ends the last section, whose bytes began at sectionStart, before start, and begins one
+  // whose header line (named name) is at start; sectionStart moves there.
   void BeginSection(std::size_t start, std::string_view name, std::size_t& sectionStart);
   const Section* Find(std::string_view name) const;
   std::string_view Own(std::string text);
