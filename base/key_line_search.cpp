@@ -1,5 +1,6 @@
 #include "base/key_line_search.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -46,22 +47,27 @@ struct Plan {
   Anchor first, second, third;
 };
 
-// Lines sampled from the text's start to choose the key's bytes that the loop tests.
+// Lines sampled from the text's start to choose the key's bytes that the loop tests, within so
+// many of its first bytes, and how many of the key's first bytes may be chosen: the choice costs
+// the same for every text and key, however long.
 constexpr std::size_t kSampledLines = 16;
+constexpr std::size_t kSampledBytes = 4096;
+constexpr std::size_t kChoosableBytes = 64;
 
 // How many of the first lines of text whose "=" stands where the key's would (its neighbours in
 // a base section) hold each byte of the key at its place, folded alike: the bytes that the
 // fewest share are the ones that pass the fewest starts.
 inline std::vector<std::size_t> SharedBytes(std::string_view text, std::string_view key) {
-  std::vector<std::size_t> shared(key.size(), 0);
+  std::vector<std::size_t> shared(std::min(key.size(), kChoosableBytes), 0);
+  const std::string_view sampled = text.substr(0, kSampledBytes);
   std::size_t s = 0;
-  for (std::size_t lines = 0; lines < kSampledLines && s < text.size(); ++lines) {
+  for (std::size_t lines = 0; lines < kSampledLines && s < sampled.size(); ++lines) {
     if (s + key.size() < text.size() && text[s + key.size()] == '=') {
-      for (std::size_t i = 0; i < key.size(); ++i) {
+      for (std::size_t i = 0; i < shared.size(); ++i) {
         shared[i] += case_table::ToLower(text[s + i]) == case_table::ToLower(key[i]);
       }
     }
-    const std::size_t lf = text.find('\n', s);
+    const std::size_t lf = sampled.find('\n', s);
     if (lf == std::string_view::npos) break;
     s = lf + 1;
   }
@@ -73,10 +79,10 @@ inline std::vector<std::size_t> SharedBytes(std::string_view text, std::string_v
 inline Plan PlanFor(std::string_view text, std::string_view key) {
   const std::vector<std::size_t> shared = SharedBytes(text, key);
   Anchor anchors[3] = {kLineEndBefore, kLineEndBefore, kLineEndBefore};
-  std::vector<bool> taken(key.size(), false);
+  std::vector<bool> taken(shared.size(), false);
   for (Anchor& anchor : anchors) {
     std::size_t best = kNone;
-    for (std::size_t i = 0; i < key.size(); ++i) {
+    for (std::size_t i = 0; i < shared.size(); ++i) {
       Anchor candidate;
       if (taken[i] || !KeyByte(key, i, candidate)) continue;
       if (best == kNone || shared[i] < shared[best]) best = i;
@@ -130,9 +136,8 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 // Tests the starts from 1 on, four vectors of them a round while whole vectors lie inside the
 // text, then one a round; returns the first key line or, with kBrackets, the first "[" line,
-// whichever comes first. With kBrackets the "[" are looked for in the bytes behind each start's
-// key, from keySize + 1 on (the caller looks before). Gives through `next` the first start left
-// untested when nothing is found.
+// whichever comes first. Gives through `next` the first start left untested when nothing is
+// found.
 template <bool kBrackets>
 Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
   const std::size_t size = text.size(), keySize = key.size();
@@ -159,30 +164,25 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* nex
   const auto firstTest = [&](std::size_t s, auto v) {
     return hn::And(hn::Eq(v, hn::Set(d, '=')), matches(plan.first, s));
   };
-  const auto open = [&](auto v) { return hn::Eq(v, hn::Set(d, '[')); };
-  // The first "[" line among the bytes behind the keys of one vector's starts, or kNone.
-  const auto bracket = [&](std::size_t s, auto m) -> std::size_t {
+  // The "[" among the starts themselves.
+  const auto open = [&](std::size_t s) { return hn::Eq(hn::LoadU(d, bytes + s), hn::Set(d, '[')); };
+  // The first "[" line among the starts of one vector, or kNone.
+  const auto bracket = [&](std::size_t s) -> std::size_t {
+    const auto m = open(s);
     if (hn::AllFalse(d, m)) return kNone;
     std::uint8_t bits[HWY_MAX_BYTES / 8 + 8] = {};
     hn::StoreMaskBits(d, m, bits);
     for (std::size_t i = 0; i < lanes; ++i) {
-      if ((bits[i / 8] >> (i % 8) & 1) && IsBracketLineAt(text, s + keySize + i)) {
-        return s + keySize + i;
-      }
+      if ((bits[i / 8] >> (i % 8) & 1) && IsBracketLineAt(text, s + i)) return s + i;
     }
     return kNone;
   };
-  // The first hit of one vector's starts (and the bytes behind their keys). A "[" line found
-  // there may lie beyond starts of later vectors, which are tested one by one up to it.
+  // The first hit among the starts of one vector; v holds the bytes behind their keys.
   const auto one = [&](std::size_t s, auto v) -> Hit {
     const std::size_t keyLine = confirm(s, firstTest(s, v));
     if constexpr (kBrackets) {
-      const std::size_t openLine = bracket(s, open(v));
-      if (openLine < keyLine) {
-        // A start of this vector at the "[" line would have been found as a key line above.
-        const Hit before = FirstHitFrom(text, key, s + lanes, openLine);
-        return before.at != kNone ? before : Hit{openLine, false};
-      }
+      const std::size_t openLine = bracket(s);
+      if (openLine < keyLine) return Hit{openLine, false};
     }
     return Hit{keyLine, keyLine != kNone};
   };
@@ -194,7 +194,8 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* nex
     auto any = hn::Or(hn::Or(firstTest(s, v0), firstTest(s + lanes, v1)),
                       hn::Or(firstTest(s + 2 * lanes, v2), firstTest(s + 3 * lanes, v3)));
     if constexpr (kBrackets) {
-      any = hn::Or(any, hn::Or(hn::Or(open(v0), open(v1)), hn::Or(open(v2), open(v3))));
+      any = hn::Or(any, hn::Or(hn::Or(open(s), open(s + lanes)),
+                               hn::Or(open(s + 2 * lanes), open(s + 3 * lanes))));
     }
     if (HWY_LIKELY(hn::AllFalse(d, any))) continue;
     Hit hit = one(s, v0);
@@ -233,12 +234,12 @@ bool Searchable(std::string_view key) {
   return key.find_first_of("=\n") == std::string_view::npos;
 }
 
-// The first hit with the vector loop where the text is long enough: the starts up to keySize
-// (whose brackets the loop does not see) one by one, the loop, then the starts it left.
+// The first hit: the start 0 (which has no LF in front), the vector loop, then the starts that
+// the loop left, one by one.
 Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
-  const Hit early = FirstHitFrom(text, key, 0, key.size(), brackets);
-  if (early.at != kNone) return early;
-  std::size_t next = key.size() + 1;
+  const Hit first = FirstHitFrom(text, key, 0, 0, brackets);
+  if (first.at != kNone) return first;
+  std::size_t next = 1;
   const Hit hit = brackets ? HWY_DYNAMIC_DISPATCH(FindWithBracketsVectorWise)(text, key, &next)
                            : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, &next);
   if (hit.at != kNone) return hit;
