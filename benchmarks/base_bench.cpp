@@ -20,6 +20,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "base/vbot.h"
 #include "base/whole_file.h"
@@ -246,19 +247,37 @@ void BM_DeleteOtvet(benchmark::State& state) {
       state, [](vBot& bot, int) { return bot.DeleteOtvet(Text(Question(0)), "second answer"); });
 }
 
+// Real time decides the number of iterations: a changing operation waits for the disk far longer
+// than it computes, and counting its processor time alone would repeat it for minutes. The
+// largest base gets more time, so that its few iterations still average out some noise.
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+  b->Unit(benchmark::kMicrosecond)->UseRealTime();
+  for (int questions : {1000, 10000, 100000}) b->Arg(questions);
 }
 
-BENCHMARK(BM_PlainRead)->Apply(Sizes);
-BENCHMARK(BM_PlainReadAndReplace)->Apply(Sizes);
-BENCHMARK(BM_GetOtvet)->Apply(Sizes);
-BENCHMARK(BM_AddVoprosOtvetNewQuestion)->Apply(Sizes);
-BENCHMARK(BM_AddVoprosOtvetExistingQuestion)->Apply(Sizes);
-BENCHMARK(BM_EditVopros)->Apply(Sizes);
-BENCHMARK(BM_EditOtvet)->Apply(Sizes);
-BENCHMARK(BM_DeleteVopros)->Apply(Sizes);
-BENCHMARK(BM_DeleteOtvet)->Apply(Sizes);
+void LargeSize(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0)->Arg(1000000);
+}
+
+// Every benchmark at every size, in this order.
+const bool kRegistered = [] {
+  const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+      {"BM_PlainRead", BM_PlainRead},
+      {"BM_PlainReadAndReplace", BM_PlainReadAndReplace},
+      {"BM_GetOtvet", BM_GetOtvet},
+      {"BM_AddVoprosOtvetNewQuestion", BM_AddVoprosOtvetNewQuestion},
+      {"BM_AddVoprosOtvetExistingQuestion", BM_AddVoprosOtvetExistingQuestion},
+      {"BM_EditVopros", BM_EditVopros},
+      {"BM_EditOtvet", BM_EditOtvet},
+      {"BM_DeleteVopros", BM_DeleteVopros},
+      {"BM_DeleteOtvet", BM_DeleteOtvet},
+  };
+  for (const auto& [name, function] : benchmarks) {
+    benchmark::RegisterBenchmark(name, function)->Apply(Sizes);
+    benchmark::RegisterBenchmark(name, function)->Apply(LargeSize);
+  }
+  return true;
+}();
 
 }  // namespace
 
