@@ -68,7 +68,7 @@ TEST(FindKeyLine, FindsWhatTheStraightSearchFinds) {
   for (int round = 0; round < 3000; ++round) {
     std::vector<std::string> keys(1 + below(4));
     for (std::string& key : keys) {
-      for (std::size_t n = below(40); n > 0; --n) key += letters[below(letters.size())];
+      for (std::size_t n = below(80); n > 0; --n) key += letters[below(letters.size())];
     }
     std::string text;
     for (std::size_t lines = below(30); lines > 0; --lines) {
@@ -92,7 +92,7 @@ TEST(FindKeyLine, FindsWhatTheStraightSearchFinds) {
       ASSERT_EQ(either.keyLine, straight.keyLine) << text << " / " << key;
     }
   }
-  EXPECT_GT(found, 1000);  // the comparison is not only of misses
+  EXPECT_GT(found, 500);  // the comparison is not only of misses
 }
 
 }  // namespace
