@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/case_table.h"
+#include "toolkit/testing/simd_targets.h"
 
 namespace {
 
@@ -59,40 +60,43 @@ TEST(FindKeyLine, FindsTheFirstLineOfTheKeyInEitherCase) {
 
 // Texts of lines of a few keys that differ in case, in length by a byte or in one byte, long
 // enough to cross several vectors, with "=" in values, CR-only line ends, lines without "=" and
-// lines that begin with "[".
+// lines that begin with "["; on every vector target that this processor runs.
 TEST(FindKeyLine, FindsWhatTheStraightSearchFinds) {
-  std::mt19937 random(20261222);
-  const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
-  const std::string letters = "aAbB0=[\r\xC0\xE0\xA3\xBC\xBD\xBE";
-  int found = 0;
-  for (int round = 0; round < 3000; ++round) {
-    std::vector<std::string> keys(1 + below(4));
-    for (std::string& key : keys) {
-      for (std::size_t n = below(80); n > 0; --n) key += letters[below(letters.size())];
-    }
-    std::string text;
-    for (std::size_t lines = below(30); lines > 0; --lines) {
-      std::string key = keys[below(keys.size())];
-      for (char& c : key) {
-        if (below(3) == 0) c = below(2) == 0 ? case_table::ToUpper(c) : case_table::ToLower(c);
+  ForEachSimdTarget([](const char* target) {
+    SCOPED_TRACE(target);
+    std::mt19937 random(20261222);
+    const auto below = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    const std::string letters = "aAbB0=[\r\xC0\xE0\xA3\xBC\xBD\xBE";
+    int found = 0;
+    for (int round = 0; round < 3000; ++round) {
+      std::vector<std::string> keys(1 + below(4));
+      for (std::string& key : keys) {
+        for (std::size_t n = below(80); n > 0; --n) key += letters[below(letters.size())];
       }
-      if (below(4) == 0 && !key.empty()) key.pop_back();
-      if (below(30) == 0) text += "[";
-      text += key + (below(5) == 0 ? "" : "=") + (below(3) == 0 ? "v=w" : "v");
-      text += below(4) == 0 ? "\r" : "\r\n";
+      std::string text;
+      for (std::size_t lines = below(30); lines > 0; --lines) {
+        std::string key = keys[below(keys.size())];
+        for (char& c : key) {
+          if (below(3) == 0) c = below(2) == 0 ? case_table::ToUpper(c) : case_table::ToLower(c);
+        }
+        if (below(4) == 0 && !key.empty()) key.pop_back();
+        if (below(30) == 0) text += "[";
+        text += key + (below(5) == 0 ? "" : "=") + (below(3) == 0 ? "v=w" : "v");
+        text += below(4) == 0 ? "\r" : "\r\n";
+      }
+      if (below(2) == 0 && !text.empty()) text.pop_back();
+      for (const std::string& key : keys) {
+        const std::size_t expected = StraightFind(text, key);
+        ASSERT_EQ(FindKeyLine(text, key), expected) << text << " / " << key;
+        found += expected != kNone;
+        const KeyLineOrBracket either = FindKeyLineOrBracket(text, key);
+        const KeyLineOrBracket straight = StraightFindEither(text, key);
+        ASSERT_EQ(either.at, straight.at) << text << " / " << key;
+        ASSERT_EQ(either.keyLine, straight.keyLine) << text << " / " << key;
+      }
     }
-    if (below(2) == 0 && !text.empty()) text.pop_back();
-    for (const std::string& key : keys) {
-      const std::size_t expected = StraightFind(text, key);
-      ASSERT_EQ(FindKeyLine(text, key), expected) << text << " / " << key;
-      found += expected != kNone;
-      const KeyLineOrBracket either = FindKeyLineOrBracket(text, key);
-      const KeyLineOrBracket straight = StraightFindEither(text, key);
-      ASSERT_EQ(either.at, straight.at) << text << " / " << key;
-      ASSERT_EQ(either.keyLine, straight.keyLine) << text << " / " << key;
-    }
-  }
-  EXPECT_GT(found, 500);  // the comparison is not only of misses
+    EXPECT_GT(found, 500);  // the comparison is not only of misses
+  });
 }
 
 }  // namespace
