@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "toolkit/byte_rows.h"
 #include "toolkit/byte_set.h"
 #include "toolkit/large_string.h"
 #include "toolkit/plain_byte_loops.h"
@@ -44,10 +43,32 @@ bool Fits(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
 using D = hn::ScalableTag<std::uint8_t>;
 using V = hn::Vec<D>;
 
-// Each byte of x0 … x3 whose row is visited becomes table[byte]; the others stay. Four vectors
-// share every row's loads and loop step, which would otherwise take a third of the instructions,
-// and their shuffles overlap.
+// Flips bit 5 of the bytes of x0 … x3 that lie in a flipped alphabet, each alphabet tested on
+// the bytes as they came (a flipped capital is no small letter).
+HWY_INLINE void FlipLetters(D d, const ByteRows& rows, V& x0, V& x1, V& x2, V& x3) {
+  const hn::RebindToSigned<D> di;
+  const V or0 = hn::Set(d, rows.flipOr[0]), or1 = hn::Set(d, rows.flipOr[1]);
+  const V bias0 = hn::Set(d, rows.flipBias[0]), bias1 = hn::Set(d, rows.flipBias[1]);
+  const auto limit0 = hn::BitCast(di, hn::Set(d, rows.flipLimit[0]));
+  const auto limit1 = hn::BitCast(di, hn::Set(d, rows.flipLimit[1]));
+  const V bit5 = hn::Set(d, 0x20);
+  auto flip = [&](V x) {
+    const auto in0 = hn::Lt(hn::BitCast(di, hn::Add(hn::Or(x, or0), bias0)), limit0);
+    const auto in1 = hn::Lt(hn::BitCast(di, hn::Add(hn::Or(x, or1), bias1)), limit1);
+    return hn::Xor(x, hn::IfThenElseZero(hn::RebindMask(d, hn::Or(in0, in1)), bit5));
+  };
+  x0 = flip(x0);
+  x1 = flip(x1);
+  x2 = flip(x2);
+  x3 = flip(x3);
+}
+
+// Each byte of x0 … x3 in a flipped alphabet has bit 5 flipped, then each byte whose row is
+// visited becomes table[byte] (the visited rows never meet a flipped letter or its image); the
+// others stay. Four vectors share every row's loads and loop step, which would otherwise take a
+// third of the instructions, and their shuffles overlap.
 HWY_INLINE void Lookup(D d, const ByteRows& rows, V& x0, V& x1, V& x2, V& x3) {
+  if (rows.flips) FlipLetters(d, rows, x0, x1, x2, x3);
   const V lowNibble = hn::Set(d, 0x0F);
   const V lo0 = hn::And(x0, lowNibble), lo1 = hn::And(x1, lowNibble);
   const V lo2 = hn::And(x2, lowNibble), lo3 = hn::And(x3, lowNibble);
@@ -178,9 +199,13 @@ constexpr std::size_t kBlock = 16 << 10;
 
 }  // namespace
 
-void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n) {
+void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
-  HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, RowsOf(table, kSameByte), Bytes(src), out, n);
+  HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(map.table(), map.rows(), Bytes(src), out, n);
+}
+
+void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n) {
+  MapBytes(ByteMap(table), src, dst, n);
 }
 
 bool AnyByteIn(const ByteTable& table, std::string_view text) {
@@ -191,27 +216,31 @@ bool AnyHighByte(std::string_view text) {
   return HWY_DYNAMIC_DISPATCH(byte_map_kernels::AnyHigh)(Bytes(text.data()), text.size());
 }
 
-std::string MappedCopy(const ByteTable& table, std::string_view text) {
-  const ByteRows rows = RowsOf(table, kSameByte);
+std::string MappedCopy(const ByteMap& map, std::string_view text) {
   std::string result;
   ReserveForAppending(result, text.size());
   alignas(64) std::uint8_t block[kBlock];
   for (std::size_t at = 0; at < text.size(); at += kBlock) {
     const std::size_t n = std::min(kBlock, text.size() - at);
-    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, rows, Bytes(text.data() + at), block, n);
+    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)
+    (map.table(), map.rows(), Bytes(text.data() + at), block, n);
     result.append(reinterpret_cast<const char*>(block), n);
   }
   return result;
 }
 
-bool EqualMapped(const ByteTable& table, const char* a, const char* b, std::size_t n) {
-  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Equal)(table, RowsOf(table, kSameByte), Bytes(a),
-                                                       Bytes(b), n);
+std::string MappedCopy(const ByteTable& table, std::string_view text) {
+  return MappedCopy(ByteMap(table), text);
 }
 
-bool FitsMapped(const ByteTable& table, const char* mask, const char* word, std::size_t n,
+bool EqualMapped(const ByteMap& map, const char* a, const char* b, std::size_t n) {
+  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Equal)(map.table(), map.rows(), Bytes(a), Bytes(b),
+                                                       n);
+}
+
+bool FitsMapped(const ByteMap& map, const char* mask, const char* word, std::size_t n,
                 unsigned char wildcard) {
-  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Fits)(table, RowsOf(table, kSameByte), Bytes(mask),
+  return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Fits)(map.table(), map.rows(), Bytes(mask),
                                                       Bytes(word), n, wildcard);
 }
 #endif  // HWY_ONCE

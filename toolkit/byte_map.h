@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "toolkit/byte_rows.h"
+
 using ByteTable = std::array<unsigned char, 256>;
 
 // The table that maps every byte to itself: the case-sensitive choice beside a case table.
@@ -18,7 +20,23 @@ inline constexpr ByteTable kSameByte = [] {
   return same;
 }();
 
+// A table prepared for the vector lookup once: what a table that many calls use is passed as, so
+// that no call works out its rows again.
+class ByteMap {
+ public:
+  explicit ByteMap(const ByteTable& table) : table_(table), rows_(MappingRowsOf(table)) {}
+  const ByteTable& table() const { return table_; }
+  const ByteRows& rows() const { return rows_; }
+
+ private:
+  ByteTable table_;
+  ByteRows rows_;
+};
+
+// The functions below take a ByteMap, or a table that they prepare for the one call.
+
 // dst[i] = table[src[i]] for every i below n; dst may be src itself, for mapping in place.
+void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n);
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n);
 
 // Whether some byte b of text has table[b] nonzero.
@@ -28,12 +46,13 @@ bool AnyByteIn(const ByteTable& table, std::string_view text);
 bool AnyHighByte(std::string_view text);
 
 // A new string of the bytes of text mapped through table.
+std::string MappedCopy(const ByteMap& map, std::string_view text);
 std::string MappedCopy(const ByteTable& table, std::string_view text);
 
 // Whether the n bytes of a and of b are equal once both are mapped through table.
-bool EqualMapped(const ByteTable& table, const char* a, const char* b, std::size_t n);
+bool EqualMapped(const ByteMap& map, const char* a, const char* b, std::size_t n);
 
 // Whether the n bytes of word fit those of mask once both are mapped through table: at every
 // position the mapped mask byte is wildcard or equals the mapped word byte.
-bool FitsMapped(const ByteTable& table, const char* mask, const char* word, std::size_t n,
+bool FitsMapped(const ByteMap& map, const char* mask, const char* word, std::size_t n,
                 unsigned char wildcard);

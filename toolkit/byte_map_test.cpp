@@ -27,13 +27,28 @@ std::string Bytes(std::size_t n) {
   return bytes;
 }
 
-// Tables that visit no row, a few rows, most rows and every row of the vector lookup.
+// Both cases swapped, so that all four alphabets are flipped ranges.
+ByteTable InvertedCase() {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b) {
+    const unsigned char lower = case_table::kLower[b];
+    table[b] = lower != b ? lower : case_table::kUpper[b];
+  }
+  return table;
+}
+
+// Tables that visit no row, a few rows, most rows and every row of the vector lookup, with and
+// without flipped alphabets, and with an alphabet flipped all but one letter (which leaves its
+// rows to the lookup).
 std::vector<ByteTable> TablesOfEveryShape(std::mt19937& random) {
   ByteTable scrambled;
   for (unsigned char& b : scrambled) b = static_cast<unsigned char>(random());
   ByteTable oneEntry = kSameByte;
   oneEntry[0xB8] = 'e';
-  return {kSameByte, oneEntry, case_table::kLower, case_table::kUpper, Rotation(), scrambled};
+  ByteTable almostFlipped = InvertedCase();
+  almostFlipped[0xC5] = 0xC5;
+  return {kSameByte,  oneEntry,       case_table::kLower, case_table::kUpper,
+          Rotation(), InvertedCase(), almostFlipped,      scrambled};
 }
 
 // n random bytes, mostly drawn from few values so that mapped comparisons meet equal bytes.
@@ -94,10 +109,11 @@ TEST(VectorByteMaps, CompareLikeThePlainLoops) {
     }
     if (n > 0 && random() % 2) b[offset + random() % n] = static_cast<char>(random());
     for (const ByteTable& table : TablesOfEveryShape(random)) {
-      ASSERT_EQ(EqualMapped(table, a.data() + offset, b.data() + offset, n),
+      const ByteMap map(table);
+      ASSERT_EQ(EqualMapped(map, a.data() + offset, b.data() + offset, n),
                 plain::EqualMapped(table.data(), U(a, offset), U(b, offset), n));
       for (int wildcard : {0x2E, 0x41, 0xE0}) {  // . A а
-        ASSERT_EQ(FitsMapped(table, a.data() + offset, b.data() + offset, n, wildcard),
+        ASSERT_EQ(FitsMapped(map, a.data() + offset, b.data() + offset, n, wildcard),
                   plain::FitsMapped(table.data(), U(a, offset), U(b, offset), n, wildcard));
       }
     }

@@ -45,4 +45,14 @@ constexpr std::array<unsigned char, 256> Build(bool toLower) {
 const std::array<unsigned char, 256> kLower = Build(true);
 const std::array<unsigned char, 256> kUpper = Build(false);
 
+const ByteMap& LowerMap() {
+  static const ByteMap map(kLower);
+  return map;
+}
+
+const ByteMap& UpperMap() {
+  static const ByteMap map(kUpper);
+  return map;
+}
+
 }  // namespace case_table

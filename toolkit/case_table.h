@@ -4,11 +4,17 @@
 #include <array>
 #include <cstdint>
 
+#include "toolkit/byte_map.h"
+
 namespace case_table {
 
 // Lower[b] is the small partner of capital b, else b; Upper[b] the reverse.
 extern const std::array<unsigned char, 256> kLower;
 extern const std::array<unsigned char, 256> kUpper;
+
+// The two tables prepared for the vector lookup, built on first use.
+const ByteMap& LowerMap();
+const ByteMap& UpperMap();
 
 inline char ToLower(char c) {
   return static_cast<char>(kLower[static_cast<unsigned char>(c)]);

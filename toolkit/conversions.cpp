@@ -1,4 +1,4 @@
-// Caps: case inversion, mapping every byte through a 256-entry table built once.
+// Caps: case inversion, mapping every byte through a 256-entry table built and prepared once.
 
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
@@ -22,6 +22,6 @@ ByteTable BuildInvertedCase() {
 }  // namespace
 
 Text vText::Caps(const Text& text) {
-  static const ByteTable kInverted = BuildInvertedCase();
+  static const ByteMap kInverted(BuildInvertedCase());
   return Text(MappedCopy(kInverted, text.view()));
 }

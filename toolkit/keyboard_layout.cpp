@@ -42,6 +42,6 @@ ByteTable BuildLayoutTable() {
 }  // namespace
 
 Text vText::NotLang(const Text& text) {
-  static const ByteTable kSwapped = BuildLayoutTable();
+  static const ByteMap kSwapped(BuildLayoutTable());
   return Text(MappedCopy(kSwapped, text.view()));
 }

@@ -8,7 +8,8 @@
 // as one when case is ignored.
 Truth vText::PoleChudes(const Text& mask, const Text& word, char wildcard, Truth caseSensitive) {
   if (Length(word) != Length(mask)) return 0;
-  const ByteTable& fold = caseSensitive ? kSameByte : case_table::kUpper;
+  static const ByteMap kSame(kSameByte);
+  const ByteMap& fold = caseSensitive ? kSame : case_table::UpperMap();
   return FitsMapped(fold, mask.view().data(), word.view().data(), mask.view().size(),
                     static_cast<unsigned char>(wildcard))
              ? 1

@@ -36,7 +36,7 @@ void AppendStretch(std::string& result, std::string_view stretch, bool fold) {
     const std::size_t size = std::min(kPiece, stretch.size() - done);
     const std::size_t end = result.size();
     result.append(stretch, done, size);
-    if (fold) MapBytes(case_table::kLower, result.data() + end, result.data() + end, size);
+    if (fold) MapBytes(case_table::LowerMap(), result.data() + end, result.data() + end, size);
   }
 }
 
@@ -69,7 +69,7 @@ Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamen
   const std::size_t n = phrase.view().size();
   const bool fold = !caseSensitive;
   if (zamena.view().size() == n) {
-    std::string result = fold ? MappedCopy(case_table::kLower, source) : std::string(source);
+    std::string result = fold ? MappedCopy(case_table::LowerMap(), source) : std::string(source);
     if (OverwriteOccurrences(result, source, phrase.view(), zamena.view(), fold)) {
       razdLen = phrase.Length();
     }
@@ -88,7 +88,7 @@ Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamen
     std::string_view span = source.substr(base, starts[found - 1] - base);
     if (fold) {
       folded.resize(span.size());
-      MapBytes(case_table::kLower, span.data(), folded.data(), span.size());
+      MapBytes(case_table::LowerMap(), span.data(), folded.data(), span.size());
       span = folded;
     }
     for (std::size_t i = 0; i < found; ++i) {

@@ -55,19 +55,19 @@ void SetLength(Text& t, std::int32_t n) {
 }
 
 Text LowerCase(const Text& t) {
-  return Text(MappedCopy(case_table::kLower, t.view()));
+  return Text(MappedCopy(case_table::LowerMap(), t.view()));
 }
 
 Text LowerCase(Text&& t) {
-  MapBytes(case_table::kLower, t.str().data(), t.str().data(), t.str().size());
+  MapBytes(case_table::LowerMap(), t.str().data(), t.str().data(), t.str().size());
   return std::move(t);
 }
 
 Text UpperCase(const Text& t) {
-  return Text(MappedCopy(case_table::kUpper, t.view()));
+  return Text(MappedCopy(case_table::UpperMap(), t.view()));
 }
 
 Text UpperCase(Text&& t) {
-  MapBytes(case_table::kUpper, t.str().data(), t.str().data(), t.str().size());
+  MapBytes(case_table::UpperMap(), t.str().data(), t.str().data(), t.str().size());
   return std::move(t);
 }
