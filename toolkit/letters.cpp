@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "toolkit/byte_map.h"
 #include "toolkit/byte_set.h"
@@ -35,10 +36,16 @@ ByteTable BuildLatinTable() {
 // How often each byte of text occurs: eight bytes from each 64-bit load go into eight
 // interleaved tallies, so that runs of one byte do not wait on each other's increments. The
 // tallies are 16-bit, so that all eight take an eighth of the first-level cache, and are added up
-// every 256 KiB, before one of them can overflow.
+// every 256 KiB, before one of them can overflow. A short text is counted into one tally, since
+// clearing and adding up eight would take longer than its increments wait for each other.
 std::array<std::size_t, 256> RawCounts(std::string_view bytes) {
   constexpr std::size_t kChunk = std::size_t{1} << 18;  // 32768 increments of a tally at most
+  constexpr std::size_t kShort = 2048;
   std::array<std::size_t, 256> raw{};
+  if (bytes.size() < kShort) {
+    for (char c : bytes) ++raw[Byte(c)];
+    return raw;
+  }
   for (std::size_t start = 0; start < bytes.size(); start += kChunk) {
     const std::size_t end = std::min(bytes.size(), start + kChunk);
     std::array<std::array<std::uint16_t, 256>, 8> t{};
@@ -64,16 +71,30 @@ std::array<std::size_t, 256> RawCounts(std::string_view bytes) {
   return raw;
 }
 
-// How often each byte of text occurs once lower-cased.
-ByteCounts LowerCaseCounts(const Text& text) {
-  const std::array<std::size_t, 256> raw = RawCounts(text.view());
-  // A small letter takes over its capital's count; each count is written once, with no chain of
-  // additions through memory.
-  ByteCounts counts;
+// The letter pairs {capital, small}.
+struct LetterPairs {
+  std::array<std::pair<unsigned char, unsigned char>, 256> pair;
+  std::size_t count = 0;
+};
+
+LetterPairs BuildLetterPairs() {
+  LetterPairs pairs;
   for (int b = 0; b < 256; ++b) {
-    const unsigned char capital = case_table::kUpper[b];
-    const bool isCapital = case_table::kLower[b] != b;
-    counts[b] = isCapital ? 0 : raw[b] + (capital != b ? raw[capital] : 0);
+    const unsigned char small = case_table::kLower[b];
+    if (small != b) pairs.pair[pairs.count++] = {static_cast<unsigned char>(b), small};
+  }
+  return pairs;
+}
+
+// How often each byte of text occurs once lower-cased: each small letter takes over its
+// capital's count. No byte is both a capital and a small letter, so the pairs do not chain.
+ByteCounts LowerCaseCounts(const Text& text) {
+  static const LetterPairs kPairs = BuildLetterPairs();
+  ByteCounts counts = RawCounts(text.view());
+  for (std::size_t k = 0; k < kPairs.count; ++k) {
+    const auto [capital, small] = kPairs.pair[k];
+    counts[small] += counts[capital];
+    counts[capital] = 0;
   }
   return counts;
 }

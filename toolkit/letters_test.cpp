@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "toolkit/case_table.h"
 #include "toolkit/testing/generated_inputs.h"
 #include "toolkit/testing/reference_steps.h"
 #include "toolkit/testing/test_text.h"
@@ -102,6 +107,28 @@ TEST(Anagramma, MatchesTheReferenceStepsOnGeneratedInputs) {
     const Text text = in.TextOver(MixedAlphabet(), 20);
     vText v;
     ASSERT_EQ(v.Anagramma(text), reference_steps::Anagramma(text)) << Show(text);
+  }
+}
+
+// Texts on both sides of the length where counting changes from one tally to eight, and one
+// longer than the stretch after which the eight are added up, against a plain sort.
+TEST(Anagramma, LongTextsLikeAPlainSort) {
+  std::mt19937 random(24);
+  for (std::size_t n : {2047, 2048, 2049, 2055, 300000}) {
+    std::string bytes(n, '\0');
+    for (char& c : bytes)
+      c = static_cast<char>(random() % 4 ? "aAzZ \xC0\xE0\xA8\xB8"[random() % 9] : random());
+    std::string expected = bytes;
+    for (char& c : expected) c = case_table::ToLower(c);
+    std::sort(expected.begin(), expected.end(), [](char a, char b) {
+      return static_cast<signed char>(a) < static_cast<signed char>(b);
+    });
+    vText v;
+    ASSERT_EQ(v.Anagramma(Text(bytes)).str(), expected) << "length " << n;
+    // One more of any byte than the text holds is wanted in vain.
+    std::string more = bytes + bytes[random() % n];
+    EXPECT_EQ(v.EstLiBukvy(Text(bytes), Text(bytes)), 1) << "length " << n;
+    EXPECT_EQ(v.EstLiBukvy(Text(bytes), Text(more)), 0) << "length " << n;
   }
 }
 
