@@ -1,11 +1,14 @@
 // AntiAntibot: byte replacement through a pair of tables. The replacement of a byte depends on
-// the byte alone, so all 256 outcomes are worked out once per call and the text is mapped in one
-// pass, instead of walking the whole from table at every byte.
+// the byte alone, so all 256 outcomes are worked out once per pair of tables and the text is mapped
+// in one pass, instead of walking the whole from table at every byte.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "toolkit/byte_map.h"
+#include "toolkit/byte_set.h"
 #include "toolkit/errors.h"
 #include "toolkit/vtext.h"
 
@@ -53,15 +56,35 @@ Text MapUntilFailure(const Outcomes& outcomes, const Text& text, Truth& changed)
   return Text(std::move(result));
 }
 
+// The outcomes of one pair of tables, prepared for the vector map and scan.
+struct Prepared {
+  Prepared(std::string_view fromBytes, std::string_view toBytes, const Outcomes& o)
+      : from(fromBytes), to(toBytes), outcomes(o), map(o.result), replaced(o.flags) {}
+  std::string from, to;
+  Outcomes outcomes;
+  ByteMap map;
+  ByteSet replaced;
+};
+
+// Callers pass the same pair of tables call after call, so the last pair's preparation is kept
+// for the thread: a short text then costs two string compares instead of building the tables.
+const Prepared& PreparedFor(const Text& from, const Text& to) {
+  thread_local std::optional<Prepared> last;
+  if (!last || last->from != from.view() || last->to != to.view()) {
+    last.emplace(from.view(), to.view(), BuildOutcomes(from, to));
+  }
+  return *last;
+}
+
 }  // namespace
 
 // When no walk can fail, the mapping and the question whether anything was replaced are
 // separate passes over the text, each at the rate of its loads, and the second stops at the
 // first replaced byte.
 Text vText::AntiAntibot(const Text& text, Truth& changed, const Text& from, const Text& to) {
-  const Outcomes outcomes = BuildOutcomes(from, to);
+  const Prepared& prepared = PreparedFor(from, to);
   const bool canFail = from.view().size() > to.view().size();
-  if (canFail) return MapUntilFailure(outcomes, text, changed);
-  if (AnyByteIn(outcomes.flags, text.view())) changed = 1;
-  return Text(MappedCopy(outcomes.result, text.view()));
+  if (canFail) return MapUntilFailure(prepared.outcomes, text, changed);
+  if (prepared.replaced.AnyIn(text.view())) changed = 1;
+  return Text(MappedCopy(prepared.map, text.view()));
 }

@@ -54,6 +54,23 @@ TEST(AntiAntibot, ReplacesAgainByLaterEntries) {
   EXPECT_EQ(changed, 1);
 }
 
+// Pairs of tables one after another that differ in one byte of either table or in length: none
+// may be taken for the one before.
+TEST(AntiAntibot, EachCallUsesItsOwnTables) {
+  struct Row {
+    const char *from, *to, *expected;
+  };
+  const Row rows[] = {
+      {"ab", "xy", "xyc"}, {"ab", "xz", "xzc"}, {"ab", "xz", "xzc"},
+      {"cb", "xz", "azx"}, {"a", "x", "xbc"},   {"ab", "xy", "xyc"},
+  };
+  for (const Row& r : rows) {
+    vText v;
+    Truth changed = 0;
+    EXPECT_EQ(v.AntiAntibot("abc", changed, r.from, r.to), r.expected) << r.from << " " << r.to;
+  }
+}
+
 TEST(AntiAntibot, ChangedIsNeverCleared) {
   vText v;
   Truth changed = 5;
