@@ -95,24 +95,27 @@ constexpr std::size_t kCapacity = kTransliterBufferSize - 1;
 // only one addition per step waits on the last; the rest goes byte by byte, tested.
 std::size_t Spell(const char* src, std::size_t n, char* out, std::size_t used) {
   auto at = [&](std::size_t i) { return kSpellings[static_cast<unsigned char>(src[i])]; };
-  auto put = [&](std::size_t where, Spelling spelling) {
-    std::memcpy(out + where, &spelling, sizeof(Spelling));
-  };
+  auto put = [&](char* to, Spelling spelling) { std::memcpy(to, &spelling, sizeof(Spelling)); };
   std::size_t i = 0;
-  for (; i + 4 <= n && used + 12 <= kCapacity; i += 4) {
-    const Spelling a = at(i), b = at(i + 1), c = at(i + 2), d = at(i + 3);
-    const std::size_t ab = SizeOf(a) + SizeOf(b), abc = ab + SizeOf(c);
-    put(used, a);
-    put(used + SizeOf(a), b);
-    put(used + ab, c);
-    put(used + abc, d);
-    used += abc + SizeOf(d);
+  // Runs of steps that fit whatever comes, so that a step tests only its count.
+  for (std::size_t steps; (steps = std::min((n - i) / 4, (kCapacity - used) / 12)) > 0;) {
+    char* to = out + used;
+    for (const std::size_t end = i + 4 * steps; i < end; i += 4) {
+      const Spelling a = at(i), b = at(i + 1), c = at(i + 2), d = at(i + 3);
+      const std::size_t ab = SizeOf(a) + SizeOf(b), abc = ab + SizeOf(c);
+      put(to, a);
+      put(to + SizeOf(a), b);
+      put(to + ab, c);
+      put(to + abc, d);
+      to += abc + SizeOf(d);
+    }
+    used = static_cast<std::size_t>(to - out);
   }
   for (; i < n; ++i) {
     const Spelling spelling = at(i);
     if (used + SizeOf(spelling) > kCapacity) break;
     if (used + sizeof(Spelling) <= kCapacity + 1) {
-      put(used, spelling);
+      put(out + used, spelling);
     } else {
       std::memcpy(out + used, &spelling, SizeOf(spelling));
     }
