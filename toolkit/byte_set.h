@@ -6,12 +6,19 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 class ByteSet {
  public:
   // The byte values b with members[b] nonzero.
   explicit ByteSet(const std::array<unsigned char, 256>& members);
+  // The set of all 256 byte values.
+  static ByteSet Every() {
+    ByteSet every;
+    std::memset(every.bits_, 0xFF, sizeof every.bits_);
+    return every;
+  }
 
   bool Contains(unsigned char b) const { return bits_[b >> 7][b & 15] & Bit(b); }
   void Remove(unsigned char b) { bits_[b >> 7][b & 15] &= static_cast<std::uint8_t>(~Bit(b)); }
@@ -22,6 +29,7 @@ class ByteSet {
   std::size_t FirstIn(std::string_view text, std::size_t from) const;
 
  private:
+  ByteSet() = default;
   static std::uint8_t Bit(unsigned char b) {
     return static_cast<std::uint8_t>(1u << ((b >> 4) & 7));
   }

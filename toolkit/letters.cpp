@@ -167,9 +167,7 @@ Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
   const std::array<unsigned char, 256>& capital = ignoreCase ? case_table::kUpper : kSameByte;
   static const std::size_t kLowerCaseValues = DistinctValues(case_table::kLower);
   const std::size_t possible = ignoreCase ? kLowerCaseValues : 256;
-  ByteTable all;
-  all.fill(1);
-  ByteSet fresh(all);
+  ByteSet fresh = ByteSet::Every();
   const std::string_view in = text.view();
   std::string unique;
   unique.reserve(possible);
