@@ -41,16 +41,17 @@ void AppendStretch(std::string& result, std::string_view stretch, bool fold) {
 }
 
 // A replacement as long as the phrase leaves every other byte where it was, so result, the text
-// already folded in one pass, has each occurrence overwritten. Whether there was one.
-bool OverwriteOccurrences(std::string& result, std::string_view source, std::string_view phrase,
-                          std::string_view zamena, bool fold) {
+// already folded in one pass, has each occurrence overwritten. The folded phrase is searched for
+// in result itself, which needs one compare per byte instead of one per case: a batch of
+// occurrences is overwritten only once it is found, and the next batch starts behind the last
+// one, so no overwritten byte is searched again. Whether there was one.
+bool OverwriteOccurrences(std::string& result, std::string_view phrase, std::string_view zamena) {
   bool replaced = false;
-  ForEachOccurrence(source, phrase, phrase.size(), fold ? Fold::kYes : Fold::kNo,
-                    [&](std::size_t at) {
-                      std::memcpy(result.data() + at, zamena.data(), zamena.size());
-                      replaced = true;
-                      return true;
-                    });
+  ForEachOccurrence(result, phrase, phrase.size(), Fold::kNo, [&](std::size_t at) {
+    std::memcpy(result.data() + at, zamena.data(), zamena.size());
+    replaced = true;
+    return true;
+  });
   return replaced;
 }
 
@@ -70,7 +71,7 @@ Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamen
   const bool fold = !caseSensitive;
   if (zamena.view().size() == n) {
     std::string result = fold ? MappedCopy(case_table::LowerMap(), source) : std::string(source);
-    if (OverwriteOccurrences(result, source, phrase.view(), zamena.view(), fold)) {
+    if (OverwriteOccurrences(result, phrase.view(), zamena.view())) {
       razdLen = phrase.Length();
     }
     return Text(std::move(result));
