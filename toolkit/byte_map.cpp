@@ -39,6 +39,15 @@ bool Fits(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
           const std::uint8_t* word, std::size_t n, std::uint8_t wildcard) {
   return plain::FitsMapped(table.data(), mask, word, n, wildcard);
 }
+bool EqualPaired(const ByteTable& table, const ByteRows&, const std::uint8_t* a,
+                 const std::uint8_t* b, std::size_t n) {
+  return plain::EqualMapped(table.data(), a, b, n);
+}
+bool FitsPaired(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
+                const std::uint8_t* word, std::size_t n, std::uint8_t wildcard,
+                const std::uint8_t*) {
+  return plain::FitsMapped(table.data(), mask, word, n, wildcard);
+}
 #else
 using D = hn::ScalableTag<std::uint8_t>;
 using V = hn::Vec<D>;
@@ -84,10 +93,10 @@ HWY_INLINE void Lookup(D d, const ByteRows& rows, V& x0, V& x1, V& x2, V& x3) {
   }
 }
 
-// The last n < 4 * Lanes bytes of one input, or 2 * Lanes of two, zero-padded.
+// The last n < 4 * Lanes bytes of one input or two, zero-padded.
 struct Tail {
   alignas(64) std::uint8_t a[4 * HWY_MAX_BYTES] = {};
-  alignas(64) std::uint8_t b[2 * HWY_MAX_BYTES] = {};
+  alignas(64) std::uint8_t b[4 * HWY_MAX_BYTES] = {};
 };
 
 // Maps four vectors from in to out.
@@ -174,6 +183,60 @@ bool Fits(const ByteTable&, const ByteRows& rows, const std::uint8_t* mask,
   });
 }
 
+// Calls misfit(x, partner of x, y) on four vectors of each input at a time, only x looked up,
+// the tail zero-padded alike on both sides; true when it gives zero everywhere.
+template <class Misfit>
+HWY_INLINE bool AllFitPaired(const ByteRows& partners, const std::uint8_t* x, const std::uint8_t* y,
+                             std::size_t n, Misfit misfit) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  auto fit = [&](const std::uint8_t* p, const std::uint8_t* q) {
+    const V x0 = hn::LoadU(d, p), x1 = hn::LoadU(d, p + lanes);
+    const V x2 = hn::LoadU(d, p + 2 * lanes), x3 = hn::LoadU(d, p + 3 * lanes);
+    V p0 = x0, p1 = x1, p2 = x2, p3 = x3;
+    Lookup(d, partners, p0, p1, p2, p3);
+    const V m01 = hn::Or(misfit(x0, p0, hn::LoadU(d, q)), misfit(x1, p1, hn::LoadU(d, q + lanes)));
+    const V m23 = hn::Or(misfit(x2, p2, hn::LoadU(d, q + 2 * lanes)),
+                         misfit(x3, p3, hn::LoadU(d, q + 3 * lanes)));
+    return hn::AllTrue(d, hn::Eq(hn::Or(m01, m23), hn::Zero(d)));
+  };
+  const std::size_t step = 4 * lanes;
+  std::size_t i = 0;
+  for (; i + step <= n; i += step) {
+    if (!fit(x + i, y + i)) return false;
+  }
+  if (i == n) return true;
+  Tail tail;
+  std::memcpy(tail.a, x + i, n - i);
+  std::memcpy(tail.b, y + i, n - i);
+  return fit(tail.a, tail.b);
+}
+
+// Nonzero where y is neither x nor its partner.
+HWY_INLINE V NeitherOf(V x, V partner, V y) {
+  const D d;
+  return hn::Not(hn::VecFromMask(d, hn::Or(hn::Eq(y, x), hn::Eq(y, partner))));
+}
+
+bool EqualPaired(const ByteTable&, const ByteRows& partners, const std::uint8_t* a,
+                 const std::uint8_t* b, std::size_t n) {
+  return AllFitPaired(partners, a, b, n, NeitherOf);
+}
+
+// wildcards: the bytes that map to the wildcard, up to two (a repeated one when one, and no byte
+// at all when none: then the second is flagged by wildcards[2]).
+bool FitsPaired(const ByteTable&, const ByteRows& partners, const std::uint8_t* mask,
+                const std::uint8_t* word, std::size_t n, std::uint8_t,
+                const std::uint8_t* wildcards) {
+  const D d;
+  const V wild0 = hn::Set(d, wildcards[0]), wild1 = hn::Set(d, wildcards[1]);
+  const V wildOn = hn::Set(d, wildcards[2]);
+  return AllFitPaired(partners, mask, word, n, [&](V m, V partner, V w) {
+    const V wild = hn::And(hn::VecFromMask(d, hn::Or(hn::Eq(m, wild0), hn::Eq(m, wild1))), wildOn);
+    return hn::AndNot(wild, NeitherOf(m, partner, w));
+  });
+}
+
 #endif  // HWY_TARGET == HWY_SCALAR
 }  // namespace HWY_NAMESPACE
 }  // namespace byte_map_kernels
@@ -185,6 +248,8 @@ HWY_EXPORT(Map);
 HWY_EXPORT(AnyHigh);
 HWY_EXPORT(Equal);
 HWY_EXPORT(Fits);
+HWY_EXPORT(EqualPaired);
+HWY_EXPORT(FitsPaired);
 }  // namespace byte_map_kernels
 
 namespace {
@@ -233,13 +298,49 @@ std::string MappedCopy(const ByteTable& table, std::string_view text) {
   return MappedCopy(ByteMap(table), text);
 }
 
+// The partners are worked out when every class of bytes that the table maps alike has two
+// members at most and the table folds (maps each byte to one that it maps to itself).
+ByteMap::ByteMap(const ByteTable& table) : table_(table), rows_(MappingRowsOf(table)) {
+  std::array<int, 256> first;
+  first.fill(-1);
+  ByteTable partner = kSameByte;
+  for (int b = 0; b < 256; ++b) {
+    const unsigned char to = table[b];
+    if (table[to] != to) return;
+    const int other = first[to];
+    if (other < 0) {
+      first[to] = b;
+      continue;
+    }
+    if (partner[other] != other) return;  // a third member
+    partner[other] = static_cast<unsigned char>(b);
+    partner[b] = static_cast<unsigned char>(other);
+  }
+  partner_ = partner;
+  partnerRows_ = MappingRowsOf(partner_);
+  paired_ = true;
+}
+
 bool EqualMapped(const ByteMap& map, const char* a, const char* b, std::size_t n) {
+  if (map.paired_) {
+    return HWY_DYNAMIC_DISPATCH(byte_map_kernels::EqualPaired)(map.table(), map.partnerRows_,
+                                                               Bytes(a), Bytes(b), n);
+  }
   return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Equal)(map.table(), map.rows(), Bytes(a), Bytes(b),
                                                        n);
 }
 
 bool FitsMapped(const ByteMap& map, const char* mask, const char* word, std::size_t n,
                 unsigned char wildcard) {
+  if (map.paired_) {
+    // A folding table maps to the wildcard only the members of its class, if it maps the wildcard
+    // to itself.
+    const bool any = map.table()[wildcard] == wildcard;
+    const std::uint8_t wildcards[3] = {wildcard, map.partner_[wildcard],
+                                       static_cast<std::uint8_t>(any ? 0xFF : 0)};
+    return HWY_DYNAMIC_DISPATCH(byte_map_kernels::FitsPaired)(
+        map.table(), map.partnerRows_, Bytes(mask), Bytes(word), n, wildcard, wildcards);
+  }
   return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Fits)(map.table(), map.rows(), Bytes(mask),
                                                       Bytes(word), n, wildcard);
 }

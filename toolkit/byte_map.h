@@ -24,13 +24,22 @@ inline constexpr ByteTable kSameByte = [] {
 // that no call works out its rows again.
 class ByteMap {
  public:
-  explicit ByteMap(const ByteTable& table) : table_(table), rows_(MappingRowsOf(table)) {}
+  explicit ByteMap(const ByteTable& table);
   const ByteTable& table() const { return table_; }
   const ByteRows& rows() const { return rows_; }
 
  private:
+  friend bool EqualMapped(const ByteMap&, const char*, const char*, std::size_t);
+  friend bool FitsMapped(const ByteMap&, const char*, const char*, std::size_t, unsigned char);
+
   ByteTable table_;
   ByteRows rows_;
+  // For a table that folds in pairs (a case table): the other byte that each byte maps alike
+  // with, or the byte itself, prepared for the lookup. Two bytes then map alike exactly when one
+  // is the other or its partner, which takes a lookup on one side only.
+  bool paired_ = false;
+  ByteTable partner_{};
+  ByteRows partnerRows_;
 };
 
 // The functions below take a ByteMap, or a table that they prepare for the one call.

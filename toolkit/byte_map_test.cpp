@@ -38,8 +38,8 @@ ByteTable InvertedCase() {
 }
 
 // Tables that visit no row, a few rows, most rows and every row of the vector lookup, with and
-// without flipped alphabets, and with an alphabet flipped all but one letter (which leaves its
-// rows to the lookup).
+// without flipped alphabets, with an alphabet flipped all but one letter (which leaves its rows
+// to the lookup), and folds that the comparisons pair (the case tables, one entry) or not.
 std::vector<ByteTable> TablesOfEveryShape(std::mt19937& random) {
   ByteTable scrambled;
   for (unsigned char& b : scrambled) b = static_cast<unsigned char>(random());
@@ -47,8 +47,11 @@ std::vector<ByteTable> TablesOfEveryShape(std::mt19937& random) {
   oneEntry[0xB8] = 'e';
   ByteTable almostFlipped = InvertedCase();
   almostFlipped[0xC5] = 0xC5;
-  return {kSameByte,  oneEntry,       case_table::kLower, case_table::kUpper,
-          Rotation(), InvertedCase(), almostFlipped,      scrambled};
+  // A fold with three bytes mapped alike, which the comparisons cannot pair.
+  ByteTable threeAlike = case_table::kLower;
+  threeAlike['@'] = 'a';
+  return {kSameByte,      oneEntry,      case_table::kLower, case_table::kUpper, Rotation(),
+          InvertedCase(), almostFlipped, threeAlike,         scrambled};
 }
 
 // n random bytes, mostly drawn from few values so that mapped comparisons meet equal bytes.
