@@ -269,8 +269,10 @@ void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(map.table(), map.rows(), Bytes(src), out, n);
 }
 
+// A table for one call takes its rows only: its partners serve the comparisons alone.
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n) {
-  MapBytes(ByteMap(table), src, dst, n);
+  auto* out = reinterpret_cast<std::uint8_t*>(dst);
+  HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, MappingRowsOf(table), Bytes(src), out, n);
 }
 
 bool AnyByteIn(const ByteTable& table, std::string_view text) {
@@ -281,21 +283,29 @@ bool AnyHighByte(std::string_view text) {
   return HWY_DYNAMIC_DISPATCH(byte_map_kernels::AnyHigh)(Bytes(text.data()), text.size());
 }
 
-std::string MappedCopy(const ByteMap& map, std::string_view text) {
+namespace {
+
+std::string MappedThroughBlocks(const ByteTable& table, const ByteRows& rows,
+                                std::string_view text) {
   std::string result;
   ReserveForAppending(result, text.size());
   alignas(64) std::uint8_t block[kBlock];
   for (std::size_t at = 0; at < text.size(); at += kBlock) {
     const std::size_t n = std::min(kBlock, text.size() - at);
-    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)
-    (map.table(), map.rows(), Bytes(text.data() + at), block, n);
+    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, rows, Bytes(text.data() + at), block, n);
     result.append(reinterpret_cast<const char*>(block), n);
   }
   return result;
 }
 
+}  // namespace
+
+std::string MappedCopy(const ByteMap& map, std::string_view text) {
+  return MappedThroughBlocks(map.table(), map.rows(), text);
+}
+
 std::string MappedCopy(const ByteTable& table, std::string_view text) {
-  return MappedCopy(ByteMap(table), text);
+  return MappedThroughBlocks(table, MappingRowsOf(table), text);
 }
 
 // The partners are worked out when every class of bytes that the table maps alike has two
