@@ -36,16 +36,10 @@ ByteTable BuildLatinTable() {
 // How often each byte of text occurs: eight bytes from each 64-bit load go into eight
 // interleaved tallies, so that runs of one byte do not wait on each other's increments. The
 // tallies are 16-bit, so that all eight take an eighth of the first-level cache, and are added up
-// every 256 KiB, before one of them can overflow. A short text is counted into one tally, since
-// clearing and adding up eight would take longer than its increments wait for each other.
+// every 256 KiB, before one of them can overflow.
 std::array<std::size_t, 256> RawCounts(std::string_view bytes) {
   constexpr std::size_t kChunk = std::size_t{1} << 18;  // 32768 increments of a tally at most
-  constexpr std::size_t kShort = 2048;
   std::array<std::size_t, 256> raw{};
-  if (bytes.size() < kShort) {
-    for (char c : bytes) ++raw[Byte(c)];
-    return raw;
-  }
   for (std::size_t start = 0; start < bytes.size(); start += kChunk) {
     const std::size_t end = std::min(bytes.size(), start + kChunk);
     std::array<std::array<std::uint16_t, 256>, 8> t{};
@@ -71,6 +65,14 @@ std::array<std::size_t, 256> RawCounts(std::string_view bytes) {
   return raw;
 }
 
+// The same for a short text, counted into one tally, since clearing and adding up eight would
+// take longer than its increments wait for each other.
+std::array<std::size_t, 256> ShortRawCounts(std::string_view bytes) {
+  std::array<std::size_t, 256> raw{};
+  for (char c : bytes) ++raw[Byte(c)];
+  return raw;
+}
+
 // The letter pairs {capital, small}.
 struct LetterPairs {
   std::array<std::pair<unsigned char, unsigned char>, 256> pair;
@@ -90,7 +92,9 @@ LetterPairs BuildLetterPairs() {
 // capital's count. No byte is both a capital and a small letter, so the pairs do not chain.
 ByteCounts LowerCaseCounts(const Text& text) {
   static const LetterPairs kPairs = BuildLetterPairs();
-  ByteCounts counts = RawCounts(text.view());
+  constexpr std::size_t kShort = 2048;
+  const std::string_view bytes = text.view();
+  ByteCounts counts = bytes.size() < kShort ? ShortRawCounts(bytes) : RawCounts(bytes);
   for (std::size_t k = 0; k < kPairs.count; ++k) {
     const auto [capital, small] = kPairs.pair[k];
     counts[small] += counts[capital];
