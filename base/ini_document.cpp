@@ -13,7 +13,7 @@ constexpr std::string_view kCrLf = "\r\n";
 constexpr std::size_t kNone = std::string_view::npos;
 
 std::string Folded(std::string_view s) {
-  return MappedCopy(case_table::kLower, s);
+  return MappedCopy(case_table::LowerMap(), s);
 }
 
 bool EqualFolded(std::string_view a, std::string_view b) {
