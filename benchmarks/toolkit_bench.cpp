@@ -118,12 +118,14 @@ void BM_DoPosle(benchmark::State& state) {
   Measure(state, text, [](const Text& t) { return vText().DoPosle(t, 1, "#"); });
 }
 
-// As DoPosle, and the text cut is a copy of the one measured, made in each call.
+// As DoPosle, and the text cut is a copy of the one measured, made in each call into one reused
+// buffer, so that the figure holds the copy but not a fresh allocation's page faults.
 void BM_CutDo(benchmark::State& state) {
   Text text = Mixed(Size(state));
   text[text.Length() / 2] = '#';
-  Measure(state, text, [](const Text& t) {
-    Text rest = t;
+  Text rest;
+  Measure(state, text, [&rest](const Text& t) {
+    rest = t;
     return vText().CutDo(rest, "#");
   });
 }

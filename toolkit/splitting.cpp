@@ -13,6 +13,8 @@ Text vText::CutDo(Text& text, const Text& razd) {
   pos = Pos(text, razd);
   if (pos == 0) return Text();
   Text head = Copy(text, 1, pos - 1);
-  text = Copy(text, pos + razdLen, Length(text) - pos - razdLen + 1);
+  // What follows the delimiter is moved to the front in place: a new text of that size would
+  // fault in fresh pages.
+  text.str().erase(0, static_cast<std::size_t>(pos + razdLen - 1));
   return head;
 }

@@ -1,10 +1,12 @@
 #include "toolkit/text.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 #include "toolkit/errors.h"
+#include "toolkit/large_string.h"
 
 namespace {
 
@@ -29,8 +31,11 @@ Text Copy(const Text& t, std::int32_t index, std::int32_t count) {
   // A raised index keeps the count: Copy("abcdef", 0, 3) is "abc", not "ab".
   if (index < 1) index = 1;
   const std::int32_t available = t.Length() - index + 1;
-  return Text(t.view().substr(static_cast<std::size_t>(index - 1),
-                              static_cast<std::size_t>(std::min(count, available))));
+  const auto n = static_cast<std::size_t>(std::min(count, available));
+  std::string bytes;
+  ReserveForAppending(bytes, n);
+  bytes.append(t.view().substr(static_cast<std::size_t>(index - 1), n));
+  return Text(std::move(bytes));
 }
 
 std::int32_t Pos(const Text& t, const Text& needle) {
