@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/file_lines.h"
 #include "toolkit/text.h"
 
 // A file the window could not read; the message is UTF-8:
@@ -23,7 +24,7 @@ QString baseFilePath();
 // The lines of the file at path, each ended by CR LF, LF or CR; a last line without an end
 // counts, an empty file has none. Raises FileError with the system's reason when the file
 // cannot be opened or read.
-std::vector<Text> readLines(const QString& path);
+FileLines readLines(const QString& path);
 
 // The lines joined as a file holds them, each followed by CR LF.
 std::string joinWithCrLf(const std::vector<Text>& lines);

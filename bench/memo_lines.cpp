@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <string>
 #include <utility>
 
 #include "bench/unicode_edge.h"
@@ -20,17 +21,18 @@ constexpr std::size_t kChunk = 4000;
 // once.
 constexpr std::size_t kFirstChunk = 200;
 
-// Lines [from, from + count) joined by LF, with one more LF before (lead) or after (trail).
-QString joined(const std::vector<Text>& lines, std::size_t from, std::size_t count, bool lead,
-               bool trail) {
-  QString text;
-  if (lead) text += QChar('\n');
+// Lines [from, from + count) joined by LF, with one more LF before (lead) or after (trail). The
+// bytes are joined first and converted in one go: a conversion a line would cost an allocation
+// a line.
+QString joined(const FileLines& lines, std::size_t from, std::size_t count, bool lead, bool trail) {
+  std::string bytes;
+  if (lead) bytes += '\n';
   for (std::size_t i = from; i < from + count; ++i) {
-    if (i > from) text += QChar('\n');
-    text += toQString(lines[i]);
+    if (i > from) bytes += '\n';
+    bytes += lines[i];
   }
-  if (trail) text += QChar('\n');
-  return text;
+  if (trail) bytes += '\n';
+  return toQString(Text(std::move(bytes)));
 }
 
 }  // namespace
@@ -44,7 +46,7 @@ MemoLines::MemoLines(QPlainTextEdit* memo) : QObject(memo), memo_(memo) {
   });
 }
 
-void MemoLines::show(std::vector<Text> lines) {
+void MemoLines::show(FileLines lines) {
   if (edited_) {
     lines_ = std::move(lines);
     edited_ = false;

@@ -7,9 +7,8 @@
 #include <QObject>
 #include <QTimer>
 #include <cstddef>
-#include <vector>
 
-#include "toolkit/text.h"
+#include "bench/file_lines.h"
 
 class QPlainTextEdit;
 
@@ -24,7 +23,7 @@ class MemoLines : public QObject {
   // still shows the previous list unedited, only the differing stretch is replaced; after the
   // user typed into it, everything is replaced. Lines beyond the first chunk arrive from the
   // event loop.
-  void show(std::vector<Text> lines);
+  void show(FileLines lines);
 
   // 1 while lines of the list are still to arrive.
   bool filling() const { return loaded_ < lines_.size(); }
@@ -40,9 +39,9 @@ class MemoLines : public QObject {
   void loadLines(std::size_t most);
 
   QPlainTextEdit* memo_;
-  std::vector<Text> lines_;  // the list the memo shows, or is filling in
-  std::size_t loaded_ = 0;   // how many of lines_ the memo holds, from the first
-  bool edited_ = true;       // the memo's text is not (a start of) lines_
-  bool changing_ = false;    // the memo's text is being changed here, not by the user
+  FileLines lines_;         // the list the memo shows, or is filling in
+  std::size_t loaded_ = 0;  // how many of lines_ the memo holds, from the first
+  bool edited_ = true;      // the memo's text is not (a start of) lines_
+  bool changing_ = false;   // the memo's text is being changed here, not by the user
   QTimer next_;
 };

@@ -172,6 +172,24 @@ class TForm1Test : public QObject {
     QCOMPARE(bench.memo2(), kSampleLines.join('\n'));
   }
 
+  void startShowsEachLineWhateverItsEnd_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("CR LF, LF and CR") << QByteArray("a\r\nb\nc\rd\r\n") << "a\nb\nc\nd";
+    QTest::newRow("no end on the last line") << QByteArray("a\r\nb") << "a\nb";
+    QTest::newRow("empty lines") << QByteArray("\r\n\n\r\r\n") << "\n\n\n";
+    QTest::newRow("CR before CR LF") << QByteArray("a\r\r\nb\r") << "a\n\nb";
+    QTest::newRow("LF CR") << QByteArray("a\n\rb") << "a\n\nb";
+  }
+
+  void startShowsEachLineWhateverItsEnd() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    writeFile(basePath(), bytes);
+    Bench bench;
+    QCOMPARE(bench.memo2(), shown);
+  }
+
   void startWithUnreadableBaseReportsAndGoesOn() {
     QDir(baseFolder()).removeRecursively();
     QVERIFY(QDir().mkpath(basePath()));  // a folder where the file should be
