@@ -7,9 +7,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
+#include "bench/line_diff.h"
 #include "bench/unicode_edge.h"
 
 namespace {
@@ -20,6 +22,9 @@ constexpr std::size_t kChunk = 4000;
 // The first lines of a new list: more than a memo shows, few enough that the window opens at
 // once.
 constexpr std::size_t kFirstChunk = 200;
+// The most lines a long stretch may differ by to be mended line by line rather than refilled:
+// more than any base action changes, few enough that looking costs a few passes over the lines.
+constexpr int kFewLines = 16;
 
 // Lines [from, from + count) joined by LF, with one more LF before (lead) or after (trail). The
 // bytes are joined first and converted in one go: a conversion a line would cost an allocation
@@ -61,8 +66,13 @@ void MemoLines::show(FileLines lines) {
     ++tail;
   const bool whole = !filling();
   const std::size_t oldTo = lines_.size() - tail;
+  const std::size_t newTo = lines.size() - tail;
+  // A long stretch may still be a few lines changed far apart: an entry moved to its section's
+  // end.
+  std::optional<std::vector<LineHunk>> hunks;
+  if (whole && newTo - from > kChunk)
+    hunks = smallDiff(lines_, lines, from, oldTo, newTo, kFewLines);
   lines_ = std::move(lines);
-  const std::size_t newTo = lines_.size() - tail;
   if (!whole && from >= loaded_) {  // the memo holds only equal lines; the rest is to arrive
     next_.start();
     return;
@@ -70,6 +80,14 @@ void MemoLines::show(FileLines lines) {
   if (whole && newTo - from <= kChunk) {
     replaceShown(from, oldTo, newTo - from);
     loaded_ = lines_.size();
+    return;
+  }
+  if (hunks) {
+    // In order: the memo's lines before a hunk are the new list's by then.
+    for (const LineHunk& h : *hunks) {
+      replaceShown(h.newFrom, h.newFrom + (h.oldTo - h.oldFrom), h.newTo - h.newFrom);
+      loaded_ = loaded_ - (h.oldTo - h.oldFrom) + (h.newTo - h.newFrom);
+    }
     return;
   }
   // A long stretch, or one beyond what has arrived: cut back to the equal start, fill from there.

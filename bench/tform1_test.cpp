@@ -522,7 +522,7 @@ class TForm1Test : public QObject {
   }
 
   void memo2FollowsEachBaseActionInPlace() {
-    writeBase(largeBase(6000));
+    writeBase(largeBase(12000));  // an entry moved to its section's end is far from where it was
     Bench bench;
     QTRY_COMPARE(bench.memo2(), baseFileText());  // the memo fills in from the event loop
     QScrollBar* scroll = bench.form.Memo2->verticalScrollBar();
