@@ -1,5 +1,6 @@
 #include "bench/memo_lines.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QString>
@@ -22,6 +23,10 @@ constexpr std::size_t kChunk = 4000;
 // The first lines of a new list: more than a memo shows, few enough that the window opens at
 // once.
 constexpr std::size_t kFirstChunk = 200;
+// How long the filling of a new list waits for the memo to show its first lines: a window opening
+// on a large base is painted before the first chunk takes its turn, and a memo that is not
+// painted still fills.
+constexpr int kPaintWaitMs = 100;
 // The most lines a long stretch may differ by to be mended line by line rather than refilled:
 // more than any base action changes, few enough that looking costs a few passes over the lines.
 constexpr int kFewLines = 16;
@@ -46,6 +51,7 @@ MemoLines::MemoLines(QPlainTextEdit* memo) : QObject(memo), memo_(memo) {
   next_.setSingleShot(true);
   next_.setInterval(0);
   connect(&next_, &QTimer::timeout, this, &MemoLines::loadChunk);
+  memo_->viewport()->installEventFilter(this);
   connect(memo_->document(), &QTextDocument::contentsChanged, this, [this] {
     if (!changing_) edited_ = true;
   });
@@ -102,6 +108,12 @@ void MemoLines::replaceAll() {
   changing_ = false;
   loaded_ = 0;
   loadLines(kFirstChunk);
+  if (filling()) next_.start(kPaintWaitMs);
+}
+
+bool MemoLines::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Paint && next_.isActive() && next_.interval() > 0) next_.start(0);
+  return QObject::eventFilter(watched, event);
 }
 
 void MemoLines::replaceShown(std::size_t from, std::size_t to, std::size_t count) {
@@ -139,5 +151,5 @@ void MemoLines::loadLines(std::size_t most) {
   const std::size_t count = std::min(most, lines_.size() - loaded_);
   replaceShown(loaded_, loaded_, count);
   loaded_ += count;
-  if (filling()) next_.start();
+  if (filling()) next_.start(0);
 }

@@ -28,6 +28,10 @@ class MemoLines : public QObject {
   // 1 while lines of the list are still to arrive.
   bool filling() const { return loaded_ < lines_.size(); }
 
+ protected:
+  // A paint of the memo while the filling waits for the first one lets the filling go on.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // Empties the memo and fills it with lines_ from the start.
   void replaceAll();
