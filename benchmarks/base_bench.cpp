@@ -85,18 +85,18 @@ const std::filesystem::path& BaseFile(int questions) {
   return it->second;
 }
 
-// The whole file, read as every reader of a base file reads it.
-std::string PlainRead(const std::filesystem::path& path) {
-  return ReadWholeFile(path).bytes;
+// The whole file, read as every reader of a base file reads it (into a buffer not zeroed first).
+ByteBuffer PlainRead(const std::filesystem::path& path) {
+  return ReadWholeFileBuffer(path).bytes;
 }
 
 // The floor of every changing operation: one plain read, then the same bytes written to a new
 // file, flushed and renamed over the old one.
 void PlainReadAndReplace(const std::filesystem::path& path) {
   const std::filesystem::path temporary = path.string() + ".new";
-  const std::string bytes = PlainRead(path);
+  const ByteBuffer bytes = PlainRead(path);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
+  benchmark::DoNotOptimize(::write(fd, bytes.view().data(), bytes.size()));
   ::fsync(fd);
   ::close(fd);
   ::rename(temporary.c_str(), path.c_str());
@@ -106,7 +106,7 @@ void PlainReadAndReplace(const std::filesystem::path& path) {
 std::filesystem::path FloorFile(int questions) {
   const std::filesystem::path path =
       BenchFolder().path() / ("replace" + std::to_string(questions) + ".ini");
-  WriteBytes(path, PlainRead(BaseFile(questions)));
+  WriteBytes(path, std::string(PlainRead(BaseFile(questions)).view()));
   return path;
 }
 
@@ -191,7 +191,7 @@ void BM_GetOtvet(benchmark::State& state) {
 template <typename Operation>
 void ChangingBenchmark(benchmark::State& state, Operation operation) {
   const int questions = static_cast<int>(state.range(0));
-  const std::string content = PlainRead(BaseFile(questions));
+  const std::string content(PlainRead(BaseFile(questions)).view());
   const std::filesystem::path path =
       BenchFolder().path() / ("work" + std::to_string(questions) + ".ini");
   const std::filesystem::path floor = FloorFile(questions);
