@@ -17,11 +17,7 @@ std::string Folded(std::string_view s) {
 }
 
 bool EqualFolded(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (case_table::ToLower(a[i]) != case_table::ToLower(b[i])) return false;
-  }
-  return true;
+  return a.size() == b.size() && EqualMapped(case_table::LowerMap(), a.data(), b.data(), a.size());
 }
 
 // Where the line that begins at `begin` ends: its text's end (before a CR LF or LF) and the end

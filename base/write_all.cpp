@@ -6,13 +6,7 @@
 #include <cerrno>
 
 bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  return WriteAll(fd, std::span<const std::string_view>(&bytes, 1));
 }
 
 // The vectors go in a small array on the stack, so that writing allocates nothing and cannot

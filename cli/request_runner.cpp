@@ -7,9 +7,5 @@ Outcome RunRequest(const Operation& op, const Arguments& args, bool hasBase) {
     return Failure{FailureKind::kUsage,
                    std::string(op.name) + " needs a base: start with --base PATH"};
   }
-  try {
-    return op.run(args);
-  } catch (...) {
-    return CurrentFailure();
-  }
+  return op.run(args);
 }

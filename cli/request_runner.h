@@ -8,6 +8,6 @@
 
 using Outcome = std::variant<Response, Failure>;
 
-// Runs op on args; a base operation without a base is refused as "Usage", and whatever the
-// operation raises becomes its Failure (see CurrentFailure).
+// Runs op on args; a base operation without a base is refused as "Usage". What the operation
+// raises passes to the caller, which turns it into a Failure (see CurrentFailure).
 Outcome RunRequest(const Operation& op, const Arguments& args, bool hasBase);

@@ -35,9 +35,7 @@ namespace pybind11::detail {
     c = PyUnicode_READ_CHAR(s, i);
     if (c >= 0xD800 && c <= 0xDFFF) break;
   }
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(c));
-  throw EConvertError(Text("Character U+") + Text(hex) + " has no Windows-1251 form");
+  cp1251::Unmappable(c);
 }
 
 template <>

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "toolkit/byte_set.h"
 #include "toolkit/large_string.h"
 #include "toolkit/plain_byte_loops.h"
 
@@ -273,10 +272,6 @@ void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, MappingRowsOf(table), Bytes(src), out, n);
-}
-
-bool AnyByteIn(const ByteTable& table, std::string_view text) {
-  return ByteSet(table).AnyIn(text);
 }
 
 bool AnyHighByte(std::string_view text) {

@@ -48,9 +48,6 @@ class ByteMap {
 void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n);
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n);
 
-// Whether some byte b of text has table[b] nonzero.
-bool AnyByteIn(const ByteTable& table, std::string_view text);
-
 // Whether some byte of text is 0x80 or above.
 bool AnyHighByte(std::string_view text);
 

@@ -150,20 +150,3 @@ TEST(MapBytes, EveryByteOfEveryLengthAroundTheUnrolledStep) {
     }
   }
 }
-
-TEST(AnyByteIn, FindsAMarkedByteAtEveryPosition) {
-  for (int marked = 0; marked < 256; ++marked) {
-    ByteTable table{};
-    table[marked] = 1;
-    const std::string none(9, static_cast<char>(marked + 1));
-    EXPECT_FALSE(AnyByteIn(table, none)) << "byte " << marked;
-    for (std::size_t n = 1; n <= 9; ++n) {
-      for (std::size_t at = 0; at < n; ++at) {
-        std::string text = none.substr(0, n);
-        text[at] = static_cast<char>(marked);
-        ASSERT_TRUE(AnyByteIn(table, text)) << "byte " << marked << " at " << at << " of " << n;
-      }
-    }
-  }
-  EXPECT_FALSE(AnyByteIn(ByteTable{}, ""));
-}

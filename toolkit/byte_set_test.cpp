@@ -48,3 +48,20 @@ TEST(ByteSet, FindsTheFirstMemberLikeThePlainLoop) {
     }
   });
 }
+
+TEST(ByteSet, FindsAMemberAtEveryPosition) {
+  for (int marked = 0; marked < 256; ++marked) {
+    std::array<unsigned char, 256> table{};
+    table[marked] = 1;
+    const std::string none(9, static_cast<char>(marked + 1));
+    EXPECT_FALSE(ByteSet(table).AnyIn(none)) << "byte " << marked;
+    for (std::size_t n = 1; n <= 9; ++n) {
+      for (std::size_t at = 0; at < n; ++at) {
+        std::string text = none.substr(0, n);
+        text[at] = static_cast<char>(marked);
+        ASSERT_TRUE(ByteSet(table).AnyIn(text)) << "byte " << marked << " at " << at << " of " << n;
+      }
+    }
+  }
+  EXPECT_FALSE(ByteSet(std::array<unsigned char, 256>{}).AnyIn(""));
+}

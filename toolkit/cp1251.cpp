@@ -60,12 +60,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
   throw EConvertError(Text("Invalid UTF-8 at byte ") + Text(std::to_string(at + 1)));
 }
 
-[[noreturn]] void Unmappable(char32_t cp) {
-  char hex[16];
-  std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
-  throw EConvertError(Text("Character U+") + Text(hex) + " has no Windows-1251 form");
-}
-
 // Decodes the sequence that starts at s[i], advancing i past it; rejects overlong forms,
 // surrogates and values beyond U+10FFFF.
 char32_t NextCodePoint(std::string_view s, std::size_t& i) {
@@ -102,6 +96,12 @@ unsigned char ByteOf(char32_t cp) {
 }
 
 }  // namespace
+
+[[noreturn]] void Unmappable(char32_t cp) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
+  throw EConvertError(Text("Character U+") + Text(hex) + " has no Windows-1251 form");
+}
 
 std::string ToUtf8(const Text& t) {
   std::string out;

@@ -20,6 +20,9 @@ std::string ToUtf8(const Text& t);
 // EConvertError "Invalid UTF-8 at byte N". Nothing is ever dropped or replaced.
 Text FromUtf8(std::string_view utf8);
 
+// Raises the EConvertError that FromUtf8 raises for the character cp, which Windows-1251 lacks.
+[[noreturn]] void Unmappable(char32_t cp);
+
 // The file-system path that a Windows-1251 file name stands for (its UTF-8 form).
 std::filesystem::path ToPath(const Text& name);
 
