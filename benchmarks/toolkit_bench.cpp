@@ -3,6 +3,7 @@
 // the bytes of the text given to each call.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -181,6 +182,21 @@ void BM_EstLiBukvy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * text.Length());
 }
 
+// Four letters, each wanted exactly as often as the text holds it, so that the answer is known
+// only at the text's last one of them. Bytes processed are the text's.
+void BM_EstLiBukvyFour(benchmark::State& state) {
+  const Text& text = Mixed(Size(state));
+  const std::string lower = LowerCase(text).str();
+  const Text wanted = cp1251::FromUtf8("кот|");
+  std::string letters;
+  for (char letter : wanted.str()) {
+    letters.append(static_cast<std::size_t>(std::count(lower.begin(), lower.end(), letter)),
+                   letter);
+  }
+  const Text bukvy(std::move(letters));
+  Measure(state, text, [&](const Text& t) { return vText().EstLiBukvy(t, bukvy); });
+}
+
 void BM_AntiAntibot(benchmark::State& state) {
   Measure(state, Mixed(Size(state)), [](const Text& t) {
     Truth changed = 0;
@@ -255,6 +271,7 @@ TOOLKIT_BENCHMARK(BM_NaRuss);
 TOOLKIT_BENCHMARK(BM_Anagramma);
 TOOLKIT_BENCHMARK(BM_BezPovtorov);
 TOOLKIT_BENCHMARK(BM_EstLiBukvy);
+TOOLKIT_BENCHMARK(BM_EstLiBukvyFour);
 TOOLKIT_BENCHMARK(BM_AntiAntibot);
 TOOLKIT_BENCHMARK(BM_Transliter);
 TOOLKIT_BENCHMARK(BM_LowerCase);
