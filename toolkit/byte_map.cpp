@@ -9,6 +9,7 @@
 
 #include "toolkit/large_string.h"
 #include "toolkit/plain_byte_loops.h"
+#include "toolkit/vbmi_lookup.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "toolkit/byte_map.cpp"
@@ -297,14 +298,18 @@ const std::uint8_t* Bytes(const char* p) {
 
 }  // namespace
 
+// The two-table permute, where the processor has it, maps any table at the rate of a copy; the
+// rows serve every other vector unit.
 void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
+  if (VbmiLookupUsable()) return VbmiMapBytes(map.table().data(), Bytes(src), out, n);
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(map.table(), map.rows(), Bytes(src), out, n);
 }
 
 // A table for one call takes its rows only: its partners serve the comparisons alone.
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
+  if (VbmiLookupUsable()) return VbmiMapBytes(table.data(), Bytes(src), out, n);
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, MappingRowsOf(table), Bytes(src), out, n);
 }
 
@@ -319,11 +324,8 @@ std::string MappedCopy(const ByteMap& map, std::string_view text) {
 }
 
 std::string MappedCopy(const ByteTable& table, std::string_view text) {
-  const ByteRows rows = MappingRowsOf(table);
-  return FilledString(text.size(), [&](char* out, std::size_t n) {
-    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)
-    (table, rows, Bytes(text.data()), reinterpret_cast<std::uint8_t*>(out), n);
-  });
+  return FilledString(text.size(),
+                      [&](char* out, std::size_t n) { MapBytes(table, text.data(), out, n); });
 }
 
 // The partners are worked out when every class of bytes that the table maps alike has two
