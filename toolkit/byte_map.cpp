@@ -4,7 +4,6 @@
 // uses AVX-512 or AVX2 where the processor has them and a 128-bit unit elsewhere.
 #include "toolkit/byte_map.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -257,10 +256,6 @@ const std::uint8_t* Bytes(const char* p) {
   return reinterpret_cast<const std::uint8_t*>(p);
 }
 
-// Results are mapped a block at a time into the stack and appended, so the string is written
-// once, never zero-filled first.
-constexpr std::size_t kBlock = 16 << 10;
-
 }  // namespace
 
 void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
@@ -278,29 +273,18 @@ bool AnyHighByte(std::string_view text) {
   return HWY_DYNAMIC_DISPATCH(byte_map_kernels::AnyHigh)(Bytes(text.data()), text.size());
 }
 
-namespace {
-
-std::string MappedThroughBlocks(const ByteTable& table, const ByteRows& rows,
-                                std::string_view text) {
-  std::string result;
-  ReserveForAppending(result, text.size());
-  alignas(64) std::uint8_t block[kBlock];
-  for (std::size_t at = 0; at < text.size(); at += kBlock) {
-    const std::size_t n = std::min(kBlock, text.size() - at);
-    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, rows, Bytes(text.data() + at), block, n);
-    result.append(reinterpret_cast<const char*>(block), n);
-  }
-  return result;
-}
-
-}  // namespace
-
+// Mapped straight into the result's storage, so each byte is stored once.
 std::string MappedCopy(const ByteMap& map, std::string_view text) {
-  return MappedThroughBlocks(map.table(), map.rows(), text);
+  return FilledString(text.size(),
+                      [&](char* out, std::size_t n) { MapBytes(map, text.data(), out, n); });
 }
 
 std::string MappedCopy(const ByteTable& table, std::string_view text) {
-  return MappedThroughBlocks(table, MappingRowsOf(table), text);
+  const ByteRows rows = MappingRowsOf(table);
+  return FilledString(text.size(), [&](char* out, std::size_t n) {
+    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)
+    (table, rows, Bytes(text.data()), reinterpret_cast<std::uint8_t*>(out), n);
+  });
 }
 
 // The partners are worked out when every class of bytes that the table maps alike has two
