@@ -28,12 +28,9 @@ const OptionSpec* Find(std::string_view word) {
 
 // An option that runs only in one mode, given in the other.
 bool OutOfPlace(const OptionSpec& o, const CommandLine& c, std::string& why) {
-  if (o.mode == OptionMode::kJsonOnly && !c.json)
-    return why = std::string(o.name) + " is for --json", true;
-  if (o.mode == OptionMode::kPlainOnly && c.json) {
-    return why = std::string(o.name) + " is not for --json", true;
-  }
-  return false;
+  if (o.mode == OptionMode::kJsonOnly && !c.json) why = std::string(o.name) + " is for --json";
+  if (o.mode == OptionMode::kPlainOnly && c.json) why = std::string(o.name) + " is not for --json";
+  return !why.empty();
 }
 
 }  // namespace
