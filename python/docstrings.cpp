@@ -3,13 +3,13 @@
 #include <list>
 #include <string>
 
-#include "packaging/operation_docs.h"
+#include "operations/operation.h"
 
 const char* Doc(std::string_view name, std::string_view pythonNote) {
   static std::list<std::string> kept;  // a list never moves its strings
-  const OperationDoc* doc = FindOperationDoc(name);
-  std::string s = doc == nullptr ? std::string() : doc->summary + ".";
+  const operations::Operation* op = operations::FindOperation(name);
+  std::string s = op == nullptr ? std::string() : std::string(op->summary) + ".";
   if (!pythonNote.empty()) s += "\n\n" + std::string(pythonNote);
-  if (doc != nullptr) s += "\n\nExample: " + ExampleLine(*doc);
+  if (op != nullptr) s += "\n\nExample: " + operations::ExampleLine(*op);
   return kept.emplace_back(std::move(s)).c_str();
 }

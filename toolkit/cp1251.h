@@ -4,6 +4,7 @@
 // Unicode form.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +12,12 @@
 #include "toolkit/text.h"
 
 namespace cp1251 {
+
+// The code point of every byte.
+extern const std::array<char16_t, 256> kCodePoints;
+
+// The byte that stands for code point cp, or -1 when Windows-1251 lacks it.
+int ByteOf(char32_t cp);
 
 // The UTF-8 form of the Windows-1251 bytes of t; never fails.
 std::string ToUtf8(const Text& t);
@@ -23,7 +30,12 @@ Text FromUtf8(std::string_view utf8);
 // Raises the EConvertError that FromUtf8 raises for the character cp, which Windows-1251 lacks.
 [[noreturn]] void Unmappable(char32_t cp);
 
-// The file-system path that a Windows-1251 file name stands for (its UTF-8 form).
+// Whether name can name a file: it holds no zero byte.
+bool IsFileName(const Text& name);
+
+// The file-system path that a Windows-1251 file name stands for (its UTF-8 form). A name holding
+// a zero byte raises EConvertError "File name holds a zero byte, which would cut it short", so
+// that no caller can cut it short.
 std::filesystem::path ToPath(const Text& name);
 
 }  // namespace cp1251
