@@ -49,7 +49,6 @@ constexpr std::array<std::int16_t, N> BuildReverse(char32_t start) {
 }
 
 constexpr auto kLow = BuildReverse<0x800>(0);
-constexpr auto kHigh = BuildReverse<kHighSize>(kHighStart);
 
 // Each byte's UTF-8 form packed into the low bytes of a word, in memory order, and its length.
 struct Utf8Forms {
@@ -136,11 +135,8 @@ std::size_t Utf8Size(std::string_view t) {
 
 const std::array<char16_t, 256> kCodePoints = BuildCodePoints();
 
-int ByteOf(char32_t cp) {
-  if (cp < 0x800) return kLow[cp];
-  if (cp >= kHighStart && cp < kHighStart + kHighSize) return kHigh[cp - kHighStart];
-  return -1;
-}
+const std::array<std::int16_t, 0x800> kLowBytes = kLow;
+const std::array<std::int16_t, 0x200> kHighBytes = BuildReverse<kHighSize>(kHighStart);
 
 [[noreturn]] void Unmappable(char32_t cp) {
   char hex[16];

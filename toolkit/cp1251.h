@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,8 +17,17 @@ namespace cp1251 {
 // The code point of every byte.
 extern const std::array<char16_t, 256> kCodePoints;
 
+// The bytes of the code points below U+0800 and of U+2000–U+21FF, where every mapped code point
+// lies; -1 marks what Windows-1251 lacks.
+extern const std::array<std::int16_t, 0x800> kLowBytes;
+extern const std::array<std::int16_t, 0x200> kHighBytes;
+
 // The byte that stands for code point cp, or -1 when Windows-1251 lacks it.
-int ByteOf(char32_t cp);
+inline int ByteOf(char32_t cp) {
+  if (cp < 0x800) return kLowBytes[cp];
+  if (cp - 0x2000 < 0x200) return kHighBytes[cp - 0x2000];
+  return -1;
+}
 
 // The UTF-8 form of the Windows-1251 bytes of t; never fails.
 std::string ToUtf8(const Text& t);
