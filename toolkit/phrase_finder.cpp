@@ -90,51 +90,62 @@ std::uint8_t Variant(std::uint8_t b, bool fold) {
   return fold && case_table::kLower[capital] == b ? capital : b;
 }
 
-// A byte of the phrase as vectors of the two bytes that fold to it.
-template <class D>
+// Whether the two bytes that fold to b differ in more than one bit, or in one that b lacks; else
+// x | (b ^ other) equals b exactly for the two, one compare instead of two. Only a few letters
+// outside the two alphabets, ё and the other bytes of one form are so.
+bool NeedsTwoCompares(std::uint8_t b, bool fold) {
+  const auto spread = static_cast<std::uint8_t>(b ^ Variant(b, fold));
+  return (spread & (spread - 1)) != 0 || (b & spread) != spread;
+}
+
+// A byte of the phrase as the test for the bytes that fold to it: both compared when kTwo, else
+// x | spread compared with it, spread being the bit in which the two differ (none when one).
+template <class D, bool kTwo>
 struct Variants {
   hn::Vec<D> one, other;
 };
 
-template <bool kFold, class D>
-Variants<D> VariantsOf(D d, std::uint8_t b) {
-  return {hn::Set(d, b), hn::Set(d, Variant(b, kFold))};
+template <bool kFold, bool kTwo, class D>
+Variants<D, kTwo> VariantsOf(D d, std::uint8_t b) {
+  const std::uint8_t other = Variant(b, kFold);
+  if constexpr (kTwo) return {hn::Set(d, b), hn::Set(d, other)};
+  return {hn::Set(d, b), hn::Set(d, static_cast<std::uint8_t>(b ^ other))};
 }
 
 // The lanes of the vector at p that hold either variant.
-template <class D>
-HWY_INLINE auto Holds(D d, const std::uint8_t* p, const Variants<D>& v) {
+template <class D, bool kTwo>
+HWY_INLINE auto Holds(D d, const std::uint8_t* p, const Variants<D, kTwo>& v) {
   const auto bytes = hn::LoadU(d, p);
-  return hn::Or(hn::Eq(bytes, v.one), hn::Eq(bytes, v.other));
+  if constexpr (kTwo) return hn::Or(hn::Eq(bytes, v.one), hn::Eq(bytes, v.other));
+  return hn::Eq(hn::Or(bytes, v.other), v.one);
 }
 
 // The starts p through p + lanes − 1 whose first and last bytes match.
-template <class D>
-HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, const Variants<D>& first,
-                           const Variants<D>& last) {
+template <class D, class V>
+HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, const V& first,
+                           const V& last) {
   return hn::And(Holds(d, p, first), Holds(d, p + back, last));
 }
 
 // The same with the last byte but one, at inner, matching too: a phrase of three bytes has then
 // nothing more to compare, and a longer one few false candidates.
-template <class D>
+template <class D, class V>
 HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, std::size_t inner,
-                           const Variants<D>& first, const Variants<D>& lastButOne,
-                           const Variants<D>& last) {
+                           const V& first, const V& lastButOne, const V& last) {
   return hn::And(Candidates(d, p, back, first, last), Holds(d, p + inner, lastButOne));
 }
 
 // from ≤ last, the last start where the nonempty phrase fits.
-template <bool kFold>
+template <bool kFold, bool kTwo>
 std::size_t Find(Search& s, std::size_t n, std::size_t from) {
   const hn::ScalableTag<std::uint8_t> d;
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t back = n - 1;
   const std::size_t last = s.size - n;
   const std::size_t inner = back > 0 ? back - 1 : 0;
-  const auto first = VariantsOf<kFold>(d, s.phrase[0]);
-  const auto lastButOne = VariantsOf<kFold>(d, s.phrase[inner]);
-  const auto final = VariantsOf<kFold>(d, s.phrase[back]);
+  const auto first = VariantsOf<kFold, kTwo>(d, s.phrase[0]);
+  const auto lastButOne = VariantsOf<kFold, kTwo>(d, s.phrase[inner]);
+  const auto final = VariantsOf<kFold, kTwo>(d, s.phrase[back]);
   std::size_t at = from;
   for (; at + 4 * lanes <= last + 1; at += 4 * lanes) {
     const std::uint8_t* p = s.text + at;
@@ -170,17 +181,31 @@ std::size_t Find(Search& s, std::size_t n, std::size_t from) {
   return s.count;
 }
 
+// Whether any of the bytes that the vector test compares needs two compares.
+bool TestsNeedTwoCompares(const std::uint8_t* phrase, std::size_t n, bool fold) {
+  const std::size_t back = n - 1;
+  const std::size_t inner = back > 0 ? back - 1 : 0;
+  return NeedsTwoCompares(phrase[0], fold) || NeedsTwoCompares(phrase[inner], fold) ||
+         NeedsTwoCompares(phrase[back], fold);
+}
+
+std::size_t FindAll(Search& s, std::size_t n, std::size_t from, bool fold) {
+  if (!fold) return Find<false, false>(s, n, from);
+  return TestsNeedTwoCompares(s.phrase, n, true) ? Find<true, true>(s, n, from)
+                                                 : Find<true, false>(s, n, from);
+}
+
 std::size_t FindOccurrencesHere(const std::uint8_t* text, std::size_t size,
                                 const std::uint8_t* phrase, std::size_t n, std::size_t from,
                                 std::size_t step, bool fold, std::size_t* starts,
                                 std::size_t capacity) {
   Search s{text, phrase, size, from, step, starts, capacity, 0};
-  return fold ? Find<true>(s, n, from) : Find<false>(s, n, from);
+  return FindAll(s, n, from, fold);
 }
 
 // Occurrences of one or two bytes are their candidates: each lane counts its own down from zero,
 // two vectors a step, and the counts are widened before a lane can wrap.
-template <bool kFold>
+template <bool kFold, bool kTwo>
 std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::uint8_t* phrase,
                        std::size_t n) {
   const hn::ScalableTag<std::uint8_t> d;
@@ -188,8 +213,8 @@ std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::ui
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t back = n - 1;
   const std::size_t end = size - back;  // one past the last start
-  const auto first = VariantsOf<kFold>(d, phrase[0]);
-  const auto final = VariantsOf<kFold>(d, phrase[back]);
+  const auto first = VariantsOf<kFold, kTwo>(d, phrase[0]);
+  const auto final = VariantsOf<kFold, kTwo>(d, phrase[back]);
   auto total = hn::Zero(wide);
   std::size_t at = 0;
   while (at + 2 * lanes <= end) {
@@ -221,11 +246,12 @@ std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::ui
 std::size_t CountOccurrencesHere(const std::uint8_t* text, std::size_t size,
                                  const std::uint8_t* phrase, std::size_t n, bool fold) {
   if (n <= 2) {
-    return fold ? CountShort<true>(text, size, phrase, n)
-                : CountShort<false>(text, size, phrase, n);
+    if (!fold) return CountShort<false, false>(text, size, phrase, n);
+    return TestsNeedTwoCompares(phrase, n, true) ? CountShort<true, true>(text, size, phrase, n)
+                                                 : CountShort<true, false>(text, size, phrase, n);
   }
   Search s{text, phrase, size, 0, 1, nullptr, SIZE_MAX, 0};
-  return fold ? Find<true>(s, n, 0) : Find<false>(s, n, 0);
+  return FindAll(s, n, 0, fold);
 }
 
 }  // namespace HWY_NAMESPACE
