@@ -147,8 +147,8 @@ IniFile::Loaded& IniFile::Skimmed() {
   const int error = file->ReadLines([&](std::string_view lines) { skim.Add(lines); });
   // What cannot be read whole reads as empty, as a whole read of it does.
   const std::string_view kept = error == 0 ? skim.Kept() : std::string_view();
-  loaded_.reset(new Loaded{key ? IniDocument(ByteBuffer(kept), *key) : IniDocument(kept), false,
-                           std::nullopt});
+  loaded_.reset(new Loaded{key ? IniDocument(ByteBuffer(kept), *key) : IniDocument(kept),
+                           std::nullopt, std::nullopt});
   loaded_->file = std::move(file);
   loaded_->skimmedKey = expectedKey_;
   return *loaded_;
@@ -159,9 +159,9 @@ IniFile::Loaded& IniFile::WholeOfSkimmed() {
   ByteBuffer bytes;
   file->ReadWhole(bytes);  // a failure leaves no bytes: an empty document, as for any read
   try {
-    loaded_.reset(new Loaded{IniDocument(std::move(bytes)), false, std::nullopt});
+    loaded_.reset(new Loaded{IniDocument(std::move(bytes)), std::nullopt, std::nullopt});
   } catch (const std::bad_alloc&) {
-    loaded_.reset(new Loaded{IniDocument(), false, std::nullopt});
+    loaded_.reset(new Loaded{IniDocument(), std::nullopt, std::nullopt});
   }
   return *loaded_;
 }
