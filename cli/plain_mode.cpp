@@ -113,7 +113,10 @@ std::string HelpText() {
   s += std::to_string(kDefaultMaxLine) +
        " bytes (--max-line BYTES sets another limit) or nesting " +
        "arrays and objects more than\n" + std::to_string(kMaxNesting) +
-       " deep gets an error answer.\n\n";
+       " deep gets an error answer.\n";
+  s += "A write that fails (\"Unable to write to FILE\") tells why on the next line, "
+       "\"reason: ...\",\n";
+  s += "and in --json mode in the error's \"reason\" field.\n\n";
   s += OptionsHelp() + "\nOperations:\n";
   for (const Operation& op : operations::Operations()) {
     s += HelpLine(op);
@@ -132,6 +135,7 @@ int RunPlainMode(const std::vector<std::string>& words, const PlainModeOptions& 
   if (const auto* failure = std::get_if<Failure>(&outcome)) {
     if (failure->kind == FailureKind::kUsage) return Refused(failure->message, err);
     err << failure->message << '\n';
+    if (!failure->reason.empty()) err << "reason: " << failure->reason << '\n';
     return 1;
   }
   Print(std::get<Response>(outcome), options.resultOnly, out);
