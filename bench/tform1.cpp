@@ -359,7 +359,7 @@ void TForm1::runGuarded(void (TForm1::*handler)()) {
   try {
     (this->*handler)();
   } catch (const std::exception& e) {
-    reporter_.report(messageOf(e));
+    reporter_.report(messageOf(e), detailsOf(e));
   }
 }
 
