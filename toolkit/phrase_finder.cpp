@@ -63,15 +63,12 @@ HWY_INLINE bool Take(Search& s, std::size_t c, std::size_t n) {
   return s.count == s.capacity;
 }
 
-// Takes the candidates marked in mask, the starts at through at + lanes − 1; an empty mask, the
-// common case, costs one test.
-template <bool kFold, class D, class M>
-bool TakeMarked(D d, M mask, Search& s, std::size_t at, std::size_t n) {
-  if (hn::AllFalse(d, mask)) return false;
-  constexpr std::size_t kWords = (HWY_MAX_BYTES + 63) / 64;
-  std::uint8_t bits[kWords * 8] = {};
-  hn::StoreMaskBits(d, mask, bits);
-  for (std::size_t w = 0; w < kWords; ++w) {
+// Takes the candidates whose bits are set in the first words of bits, bit i standing for the
+// start at + i; true once the batch is full.
+template <bool kFold>
+HWY_INLINE bool TakeBits(const std::uint8_t* bits, std::size_t words, Search& s, std::size_t at,
+                         std::size_t n) {
+  for (std::size_t w = 0; w < words; ++w) {
     std::uint64_t word;
     std::memcpy(&word, bits + 8 * w, 8);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
@@ -82,6 +79,38 @@ bool TakeMarked(D d, M mask, Search& s, std::size_t at, std::size_t n) {
     }
   }
   return false;
+}
+
+// Takes the candidates marked in mask, the starts at through at + lanes − 1; an empty mask, the
+// common case, costs one test.
+template <bool kFold, class D, class M>
+bool TakeMarked(D d, M mask, Search& s, std::size_t at, std::size_t n) {
+  if (hn::AllFalse(d, mask)) return false;
+  constexpr std::size_t kWords = (HWY_MAX_BYTES + 63) / 64;
+  std::uint8_t bits[kWords * 8] = {};
+  hn::StoreMaskBits(d, mask, bits);
+  return TakeBits<kFold>(bits, kWords, s, at, n);
+}
+
+// The same for four masks of consecutive vectors at once, their bits laid end to end, so that a
+// step with candidates costs one call and one walk over its bits.
+template <bool kFold, class D, class M>
+HWY_INLINE bool TakeMarked4(D d, M m0, M m1, M m2, M m3, Search& s, std::size_t at, std::size_t n) {
+  const std::size_t lanes = hn::Lanes(d);
+  // Masks of fewer than eight lanes (the baseline's one) do not fill whole bytes of bits.
+  if (lanes % 8 != 0) {
+    return TakeMarked<kFold>(d, m0, s, at, n) || TakeMarked<kFold>(d, m1, s, at + lanes, n) ||
+           TakeMarked<kFold>(d, m2, s, at + 2 * lanes, n) ||
+           TakeMarked<kFold>(d, m3, s, at + 3 * lanes, n);
+  }
+  constexpr std::size_t kWords = (4 * HWY_MAX_BYTES + 63) / 64;
+  std::uint8_t bits[kWords * 8] = {};
+  const std::size_t bytes = lanes / 8;
+  hn::StoreMaskBits(d, m0, bits);
+  hn::StoreMaskBits(d, m1, bits + bytes);
+  hn::StoreMaskBits(d, m2, bits + 2 * bytes);
+  hn::StoreMaskBits(d, m3, bits + 3 * bytes);
+  return TakeBits<kFold>(bits, (4 * bytes + 7) / 8, s, at, n);
 }
 
 // The other byte that folds to b: its capital, or b itself.
@@ -154,11 +183,7 @@ std::size_t Find(Search& s, std::size_t n, std::size_t from) {
     const auto m2 = Candidates(d, p + 2 * lanes, back, inner, first, lastButOne, final);
     const auto m3 = Candidates(d, p + 3 * lanes, back, inner, first, lastButOne, final);
     if (hn::AllFalse(d, hn::Or(hn::Or(m0, m1), hn::Or(m2, m3)))) continue;
-    if (TakeMarked<kFold>(d, m0, s, at, n) || TakeMarked<kFold>(d, m1, s, at + lanes, n) ||
-        TakeMarked<kFold>(d, m2, s, at + 2 * lanes, n) ||
-        TakeMarked<kFold>(d, m3, s, at + 3 * lanes, n)) {
-      return s.count;
-    }
+    if (TakeMarked4<kFold>(d, m0, m1, m2, m3, s, at, n)) return s.count;
   }
   for (; at + lanes <= last + 1; at += lanes) {
     const auto m = Candidates(d, s.text + at, back, inner, first, lastButOne, final);
