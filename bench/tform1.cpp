@@ -25,8 +25,8 @@
 #include "base/vdataforbase.h"
 #include "bench/base_file.h"
 #include "bench/error_reporter.h"
+#include "bench/file_memo.h"
 #include "bench/memo.h"
-#include "bench/memo_lines.h"
 #include "bench/push_button.h"
 #include "bench/spin_edit.h"
 #include "bench/unicode_edge.h"
@@ -81,6 +81,9 @@ constexpr TForm1::Kind kindOf(Member<SpinEdit>) {
 }
 constexpr TForm1::Kind kindOf(Member<QPlainTextEdit>) {
   return TForm1::Kind::Memo;
+}
+constexpr TForm1::Kind kindOf(Member<FileMemo>) {
+  return TForm1::Kind::FileMemo;
 }
 constexpr TForm1::Kind kindOf(Member<QCheckBox>) {
   return TForm1::Kind::CheckBox;
@@ -286,6 +289,8 @@ QWidget* TForm1::newControl(const Control& row) {
       memo->setTabChangesFocus(true);
       return memo;
     }
+    case Kind::FileMemo:
+      return new FileMemo(text, this);
     case Kind::CheckBox:
       return new QCheckBox(text, this);
   }
@@ -353,7 +358,6 @@ void TForm1::styleWindow(double dpi) {
 TForm1::TForm1(ErrorReporter& reporter, QWidget* parent) : QWidget(parent), reporter_(reporter) {
   Form1 = this;
   createControls();
-  memo2Lines_ = new MemoLines(Memo2);
   runGuarded([this] { FormCreate(); });
 }
 
@@ -371,7 +375,7 @@ void TForm1::runGuarded(Handler handler) {
   try {
     handler();
   } catch (const std::exception& e) {
-    reporter_.report(messageOf(e));
+    reporter_.report(messageOf(e), detailsOf(e));
   }
 }
 
@@ -381,7 +385,7 @@ void TForm1::setInd(const QString& caption) {
 }
 
 void TForm1::reloadMemo2() {
-  memo2Lines_->show(readLines(basePath_));
+  Memo2->showFile(readLines(basePath_));
 }
 
 void TForm1::FormCreate() {

@@ -26,6 +26,7 @@
 #include "base/vbot.h"
 #include "base/whole_file.h"
 #include "bench/error_reporter.h"
+#include "bench/file_memo.h"
 #include "bench/spin_edit.h"
 #include "bench/startup.h"
 #include "bench/tform1.h"
@@ -422,7 +423,7 @@ class TForm1Test : public QObject {
     if (ratio == std::floor(ratio)) QSKIP("run with QT_SCALE_FACTOR=1.5, as at 144 dpi");
     // The text area, rounded out to device pixels, stops before the frame's right and bottom
     // lines, rounded in; otherwise its paint covers them.
-    const QPlainTextEdit* memo = bench.form.Memo2;
+    const QAbstractScrollArea* memo = bench.form.Memo2;
     const QRect area = memo->viewport()->geometry();
     QVERIFY(std::ceil((area.x() + area.width()) * ratio) <=
             std::floor((memo->width() - 1) * ratio));
