@@ -24,7 +24,7 @@ int runWindow(ErrorReporter& reporter) {
     form.show();
     QApplication::exec();
   } catch (const std::exception& e) {
-    reporter.report(messageOf(e));
+    reporter.report(messageOf(e), detailsOf(e));
   } catch (...) {
     reporter.report(QString());
   }

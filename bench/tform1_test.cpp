@@ -111,7 +111,12 @@ QString baseFileText() {
 class RecordingReporter : public ErrorReporter {
  public:
   void report(const QString& message) override { messages.append(message); }
+  void report(const QString& message, const QString& detail) override {
+    report(message);
+    details.append(detail);
+  }
   QStringList messages;
+  QStringList details;  // what the box shows under each message
 };
 
 // A started window with a recording reporter.
@@ -201,6 +206,10 @@ class TForm1Test : public QObject {
     QCOMPARE(bench.memo2(), QString("Memo2"));
     bench.click("Button10");
     QCOMPARE(bench.ind(), QString("Anagramma виймоор"));
+    // A write there fails with its cause under the message.
+    bench.click("Button2");
+    QCOMPARE(bench.reporter.messages.last(), QString("Unable to write to %1").arg(basePath()));
+    QCOMPARE(bench.reporter.details.last(), QString("Is a directory"));
   }
 
   void closeTickedRestoresTheSample() {
