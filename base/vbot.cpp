@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string_view>
 
 #include "base/ini_file.h"
@@ -36,11 +38,18 @@ Text Closed(Text answers, const Text& razd) {
   return answers;
 }
 
+// The bot's base; a bot without one refuses the operation clearly instead of reaching through a
+// null pointer.
+vDataForBase& BaseOf(const std::unique_ptr<vDataForBase>& base) {
+  if (!base) throw std::logic_error("vBot has no base");
+  return *base;
+}
+
 }  // namespace
 
 void vBot::LoadOtvety(const Text& question) {
   count = 0;
-  otvety = base->ReadOtvety(question);
+  otvety = BaseOf(base).ReadOtvety(question);
   count =
       static_cast<std::int32_t>(std::count(otvety.view().begin(), otvety.view().end(), razd[1]));
 }
@@ -62,11 +71,11 @@ Text vBot::NextOtvet() {
 
 Truth vBot::AddVoprosOtvet(const Text& question, const Text& answer) {
   if (UnstorableQuestion(question) || UnstorableAnswer(answer)) return 0;
-  return base->ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+  return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
     GetOtvet(question);
     // An entry exists when its answers text is not empty, whatever its first answer looks like.
-    if (base->otvety.empty()) {
-      base->WriteVopros(question, answer);
+    if (BaseOf(base).otvety.empty()) {
+      BaseOf(base).WriteVopros(question, answer);
       return 1;
     }
     // pos 0: the text held no separator, so the empty result of the walk is no answer.
@@ -76,7 +85,7 @@ Truth vBot::AddVoprosOtvet(const Text& question, const Text& answer) {
     }
     // What the walk leaves is an unterminated tail, the entry's last answer.
     if (!otvety.empty() && otvety == answer) return 0;
-    base->AppendOtvet(question, answer);
+    BaseOf(base).AppendOtvet(question, answer);
     return 1;
   });
 }
@@ -85,8 +94,8 @@ Truth vBot::EditVopros(const Text& question, const Text& newQuestion) {
   if (question == newQuestion) return 0;
   // Refused before anything is removed, so the old answers cannot be lost.
   if (UnstorableQuestion(newQuestion)) return 0;
-  return base->ini->Run(IniFile::Access::kChange, [&]() -> Truth {
-    Text answers = base->RemoveVopros(question);
+  return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+    Text answers = BaseOf(base).RemoveVopros(question);
     if (answers.empty()) return 0;
     answers = Closed(answers, razd);
     while (!answers.empty()) {
@@ -99,10 +108,10 @@ Truth vBot::EditVopros(const Text& question, const Text& newQuestion) {
 
 Truth vBot::EditOtvet(const Text& question, const Text& answer, const Text& newAnswer) {
   if (UnstorableAnswer(newAnswer)) return 0;
-  return base->ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+  return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
     Truth result = 0;
     Text rebuilt = newAnswer + razd;
-    otvety = base->ReadOtvety(question);
+    otvety = BaseOf(base).ReadOtvety(question);
     if (otvety.empty()) return 0;
     otvety = Closed(otvety, razd);
     otvet = DoPosle(otvety, 1, razd);
@@ -116,19 +125,19 @@ Truth vBot::EditOtvet(const Text& question, const Text& answer, const Text& newA
       otvet = DoPosle(otvety, 1, razd);
     }
     SetLength(rebuilt, Length(rebuilt) - 1);
-    if (result) base->StoreOtvety(question, rebuilt);
+    if (result) BaseOf(base).StoreOtvety(question, rebuilt);
     return result;
   });
 }
 
 Truth vBot::DeleteVopros(const Text& question) {
-  const Text removed = base->RemoveVopros(question);
+  const Text removed = BaseOf(base).RemoveVopros(question);
   return removed.empty() ? 0 : 1;
 }
 
 Truth vBot::DeleteOtvet(const Text& question, const Text& answer) {
-  return base->ini->Run(IniFile::Access::kChange, [&]() -> Truth {
-    otvety = base->ReadOtvety(question);
+  return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+    otvety = BaseOf(base).ReadOtvety(question);
     const Text a = answer + razd;
     if (a == otvety) return DeleteVopros(question);
     const Text later = razd + a;
@@ -142,12 +151,14 @@ Truth vBot::DeleteOtvet(const Text& question, const Text& answer) {
     }
     // Only a closing separator is stripped; an unterminated tail keeps its last byte.
     if (rebuilt.view().ends_with(razd.view())) SetLength(rebuilt, Length(rebuilt) - 1);
-    base->StoreOtvety(question, rebuilt);
+    BaseOf(base).StoreOtvety(question, rebuilt);
     return 1;
   });
 }
 
 void vBot::Log(const Text& fileName, const Text& line) {
+  // A name with a zero byte names no file: it is refused, never cut short, and Log reports nothing.
+  if (!cp1251::IsFileName(fileName)) return;
   const Text text = line + "\r\n";
   const int fd =
       ::open(cp1251::ToPath(fileName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);

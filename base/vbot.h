@@ -8,7 +8,8 @@
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 
-// Every operation but Log needs base. Each one is all or nothing: it reads the base file once
+// Every operation but Log and NextOtvet needs base; without one it raises std::logic_error "vBot
+// has no base" and touches nothing. Each one is all or nothing: it reads the base file once
 // and its writes replace the file in one atomic step when it ends; an exception
 // (EIniFileException when the file cannot be written or locked, EConvertError for a malformed
 // section name) leaves the file exactly as it was.

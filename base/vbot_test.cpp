@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -310,6 +311,34 @@ TEST_F(BotTest, LogAppendsTheLineAndCrLf) {
   b.Log(folder.File("missing/log.txt"), "x");  // nothing, and no report
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
   EXPECT_EQ(Bytes(), "");
+}
+
+TEST_F(BotTest, LogRefusesANameWithAZeroByteInsteadOfCuttingIt) {
+  vBot& b = Bot("");
+  b.Log(folder.File("a") + Text(std::string("\0b", 2)), "x");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "a"));
+}
+
+TEST(BotWithoutBase, RefusesEveryOperationThatNeedsOne) {
+  vBot b;
+  const std::vector<std::function<void()>> calls = {
+      [&] { b.AddVoprosOtvet("a", "x"); }, [&] { b.GetOtvet("a"); },
+      [&] { b.LoadOtvety("a"); },          [&] { b.EditVopros("a", "b"); },
+      [&] { b.EditOtvet("a", "x", "y"); }, [&] { b.DeleteVopros("a"); },
+      [&] { b.DeleteOtvet("a", "x"); },
+  };
+  for (const auto& call : calls) EXPECT_THROW(call(), std::logic_error);
+  EXPECT_EQ(b.NextOtvet(), "");
+}
+
+TEST(BaseFileNames, AZeroByteIsRefusedNotCutShort) {
+  TestFolder folder;
+  const Text name = folder.File("c.ini") + Text(std::string("\0d", 2));
+  EXPECT_THROW(vDataForBase{name}, EConvertError);
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "c.ini"));
+  vDataForBase base(folder.File("b.ini"));
+  EXPECT_THROW(base.BaseFileExists(folder.File("b.ini") + Text(std::string("\0z", 2))),
+               EConvertError);
 }
 
 }  // namespace

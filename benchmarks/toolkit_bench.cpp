@@ -1,7 +1,9 @@
 // The text toolkit's operations on 1 KiB, 1 MiB, 8 MiB and 64 MiB of mixed Cyrillic and Latin text,
-// beside a memcpy of the same bytes. Bytes processed are the bytes of the text given to each call.
+// beside a memcpy of the same bytes into reused storage and into a fresh text. Bytes processed are
+// the bytes of the text given to each call.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <random>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "toolkit/cp1251.h"
+#include "toolkit/large_string.h"
 #include "toolkit/lookalike_tables.h"
 #include "toolkit/vtext.h"
 
@@ -79,6 +82,16 @@ void BM_Memcpy(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
+}
+
+// The floor of an operation that returns a new text: a new text of the size, its storage reserved
+// as the operations reserve their results and filled by memcpy. Beside the memcpy into reused
+// storage it holds the fresh pages that a large result faults in.
+void BM_FreshText(benchmark::State& state) {
+  Measure(state, Mixed(Size(state)), [](const Text& t) {
+    return Text(FilledString(
+        t.view().size(), [&](char* out, std::size_t n) { std::memcpy(out, t.view().data(), n); }));
+  });
 }
 
 void BM_ZamenitelFraz(benchmark::State& state) {
@@ -169,6 +182,21 @@ void BM_EstLiBukvy(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 2 * text.Length());
 }
 
+// Four letters, each wanted exactly as often as the text holds it, so that the answer is known
+// only at the text's last one of them. Bytes processed are the text's.
+void BM_EstLiBukvyFour(benchmark::State& state) {
+  const Text& text = Mixed(Size(state));
+  const std::string lower = LowerCase(text).str();
+  const Text wanted = cp1251::FromUtf8("кот|");
+  std::string letters;
+  for (char letter : wanted.str()) {
+    letters.append(static_cast<std::size_t>(std::count(lower.begin(), lower.end(), letter)),
+                   letter);
+  }
+  const Text bukvy(std::move(letters));
+  Measure(state, text, [&](const Text& t) { return vText().EstLiBukvy(t, bukvy); });
+}
+
 void BM_AntiAntibot(benchmark::State& state) {
   Measure(state, Mixed(Size(state)), [](const Text& t) {
     Truth changed = 0;
@@ -228,6 +256,7 @@ void BM_PoleChudes(benchmark::State& state) {
   BENCHMARK(name)->Arg(1 << 10)->Arg(1 << 20)->Arg(8 << 20)->Arg(64 << 20)
 
 TOOLKIT_BENCHMARK(BM_Memcpy);
+TOOLKIT_BENCHMARK(BM_FreshText);
 TOOLKIT_BENCHMARK(BM_ZamenitelFraz);
 TOOLKIT_BENCHMARK(BM_PoslednyayaFraza);
 TOOLKIT_BENCHMARK(BM_PosOtDo);
@@ -242,6 +271,7 @@ TOOLKIT_BENCHMARK(BM_NaRuss);
 TOOLKIT_BENCHMARK(BM_Anagramma);
 TOOLKIT_BENCHMARK(BM_BezPovtorov);
 TOOLKIT_BENCHMARK(BM_EstLiBukvy);
+TOOLKIT_BENCHMARK(BM_EstLiBukvyFour);
 TOOLKIT_BENCHMARK(BM_AntiAntibot);
 TOOLKIT_BENCHMARK(BM_Transliter);
 TOOLKIT_BENCHMARK(BM_LowerCase);

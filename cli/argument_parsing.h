@@ -1,5 +1,5 @@
-// Checking a request's arguments against an operation's parameters, from JSON values or from
-// the command line's UTF-8 words. Every refusal raises UsageError with the reason.
+// A request's arguments from JSON values or from the command line's UTF-8 words, checked by the
+// description's rules. Every refusal raises UsageError with the reason.
 #pragma once
 
 #include <string>
@@ -8,7 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/operations.h"
+#include "cli/request.h"
 
 // The arguments of a JSON "args" array: strings for texts, integers for the rest.
 Arguments ArgumentsFromJson(const Operation& op, const nlohmann::json& args);

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "cli/usage_error.h"
+#include "operations/parameter.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
@@ -39,6 +40,8 @@ Failure CurrentFailure() {
   } catch (const EIniFileException& e) {
     return FailureOf(FailureKind::kIniFileException, e);
   } catch (const UsageError& e) {
+    return Failure{FailureKind::kUsage, e.what()};
+  } catch (const operations::Refusal& e) {
     return Failure{FailureKind::kUsage, e.what()};
   } catch (const std::bad_alloc&) {
     return Failure{FailureKind::kUsage, "out of memory"};

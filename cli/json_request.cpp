@@ -38,7 +38,7 @@ class RequestEvents : public nlohmann::json_sax<Json> {
   JsonRequest Request() {
     if (!isObject_) throw UsageError("a request must be a JSON object");
     if (!op_.is_string()) throw UsageError("\"op\" must be a string");
-    const Operation* found = FindOperation(op_.get_ref<const std::string&>());
+    const Operation* found = operations::FindOperation(op_.get_ref<const std::string&>());
     if (found == nullptr) throw UsageError("unknown operation " + op_.dump());
     return JsonRequest{found, std::move(args_)};
   }
@@ -54,9 +54,9 @@ class RequestEvents : public nlohmann::json_sax<Json> {
       args_ = std::move(value);
       inArgs_ = args_.is_array();
     } else if (depth_ == 2 && inArgs_) {
-      if (args_.size() == MostParameters()) {
+      if (args_.size() == operations::MostParameters()) {
         throw UsageError("\"args\" holds more arguments than any operation takes (" +
-                         std::to_string(MostParameters()) + ")");
+                         std::to_string(operations::MostParameters()) + ")");
       }
       args_.push_back(std::move(value));
     }

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "cli/operations.h"
+#include "cli/request.h"
 
 // How deep arrays and objects may nest inside one another in a request line; "[[1]]" nests 2.
 constexpr int kMaxNesting = 64;

@@ -3,30 +3,25 @@
 #include <ostream>
 
 #include "cli/plain_mode.h"
-#include "packaging/operation_docs.h"
 
 namespace {
 
-// Every operation has its line in the table (make_manpage fails the build otherwise); the guard
-// keeps a missing one from crashing the help.
-std::string Summary(const Operation& op) {
-  const OperationDoc* doc = FindOperationDoc(op.name);
-  return doc == nullptr ? std::string() : doc->summary;
+// A bot or storage operation runs only with --base FILE: the CLI's bot has no base without it.
+bool NeedsBaseOption(const Operation& op) {
+  return op.subject == operations::Subject::kBot || op.subject == operations::Subject::kBase;
 }
 
 }  // namespace
 
 std::string HelpLine(const Operation& op) {
-  return std::string(op.needsBase ? "* " : "  ") + Signature(op) + "\n      " + Summary(op) + "\n";
+  return std::string(NeedsBaseOption(op) ? "* " : "  ") + operations::Signature(op) + "\n      " +
+         op.summary + "\n";
 }
 
 std::string OperationHelp(const Operation& op) {
-  std::string s = Signature(op) + "\n  " + Summary(op) + "\n";
-  if (op.needsBase) s += "  Needs --base FILE.\n";
-  if (const OperationDoc* doc = FindOperationDoc(op.name)) {
-    s += "Example: " + ExampleLine(*doc) + "\n";
-  }
-  return s;
+  std::string s = operations::Signature(op) + "\n  " + op.summary + "\n";
+  if (NeedsBaseOption(op)) s += "  Needs --base FILE.\n";
+  return s + "Example: " + operations::ExampleLine(op) + "\n";
 }
 
 int RunHelp(const std::vector<std::string>& words, std::ostream& out, std::ostream& err) {
@@ -34,7 +29,7 @@ int RunHelp(const std::vector<std::string>& words, std::ostream& out, std::ostre
     out << HelpText();
     return 0;
   }
-  const Operation* op = FindOperation(words[0]);
+  const Operation* op = operations::FindOperation(words[0]);
   if (op == nullptr) return Refused("unknown operation " + words[0], err);
   if (words.size() > 1) return Refused("--help takes one operation", err);
   out << OperationHelp(*op);

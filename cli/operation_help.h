@@ -1,12 +1,12 @@
 // What lexomat-cli --help says about each operation: its signature, what it does and an
-// example, from the description table (packaging/operations.tsv).
+// example, from the operations' description.
 #pragma once
 
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-#include "cli/operations.h"
+#include "cli/request.h"
 
 // The operation's entry in the list: "  CutDo text razd\n" (* instead of the first blank for an
 // operation that needs --base FILE), then what it does on an indented line.

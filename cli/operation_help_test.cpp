@@ -4,19 +4,9 @@
 
 #include <sstream>
 
-#include "packaging/operation_docs.h"
-
 namespace {
 
-TEST(OperationDocs, DescribeEveryOperationOnceInTheCliOrder) {
-  const auto& docs = OperationDocs();
-  const auto& ops = Operations();
-  ASSERT_EQ(docs.size(), ops.size());
-  for (std::size_t i = 0; i < ops.size(); ++i) {
-    EXPECT_EQ(docs[i].name, ops[i].name) << "row " << i;
-    EXPECT_FALSE(docs[i].summary.empty()) << ops[i].name;
-  }
-}
+using operations::FindOperation;
 
 TEST(OperationHelp, ShowsSignatureSummaryAndExample) {
   std::ostringstream out, err;
@@ -51,9 +41,9 @@ TEST(OperationHelp, RefusesUnknownOrSeveralOperations) {
 }
 
 TEST(OperationDocs, EmptyExampleWordsShowAsQuotes) {
-  EXPECT_EQ(ExampleLine(*FindOperationDoc("Transliter")),
+  EXPECT_EQ(operations::ExampleLine(*FindOperation("Transliter")),
             "lexomat-cli Transliter жук \"\" → >|<yk");
-  EXPECT_EQ(ExampleLine(*FindOperationDoc("NextOtvet")), "lexomat-cli NextOtvet → \"\"");
+  EXPECT_EQ(operations::ExampleLine(*FindOperation("NextOtvet")), "lexomat-cli NextOtvet → \"\"");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ std::string HelpText() {
        " bytes (--max-line BYTES sets\n";
   s += "another limit) or nesting arrays and objects more than " + std::to_string(kMaxNesting) +
        " deep gets an error answer.\n\n";
-  for (const Operation& op : Operations()) {
+  for (const Operation& op : operations::Operations()) {
     s += HelpLine(op);
   }
   return s;
@@ -65,7 +65,7 @@ std::string HelpText() {
 int RunPlainMode(const std::vector<std::string>& words, bool hasBase, std::ostream& out,
                  std::ostream& err) {
   if (words.empty()) return Refused("no operation given", err);
-  const Operation* op = FindOperation(words[0]);
+  const Operation* op = operations::FindOperation(words[0]);
   if (op == nullptr) return Refused("unknown operation " + words[0], err);
   const Outcome outcome = Attempt(*op, {words.begin() + 1, words.end()}, hasBase);
   if (const auto* failure = std::get_if<Failure>(&outcome)) {

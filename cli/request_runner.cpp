@@ -1,11 +1,11 @@
 #include "cli/request_runner.h"
 
-#include <string>
+#include "base/vbot.h"
 
-Outcome RunRequest(const Operation& op, const Arguments& args, bool hasBase) {
-  if (op.needsBase && !hasBase) {
-    return Failure{FailureKind::kUsage,
-                   std::string(op.name) + " needs a base: start with --base PATH"};
-  }
-  return op.run(args);
+Outcome RunRequest(const Operation& op, Arguments args, bool hasBase) {
+  vText fresh;
+  const operations::Target target{&fresh, hasBase ? &Bot : nullptr,
+                                  hasBase ? Bot.base.get() : nullptr};
+  Value ok = operations::Run(op, target, args);
+  return Response{std::move(ok), operations::FieldsOf(op, target, args)};
 }

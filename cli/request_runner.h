@@ -4,10 +4,12 @@
 #include <variant>
 
 #include "cli/failure.h"
-#include "cli/operations.h"
+#include "cli/request.h"
 
 using Outcome = std::variant<Response, Failure>;
 
-// Runs op on args; a base operation without a base is refused as "Usage". What the operation
-// raises passes to the caller, which turns it into a Failure (see CurrentFailure).
-Outcome RunRequest(const Operation& op, const Arguments& args, bool hasBase);
+// Runs op on args: toolkit operations on a fresh vText, bot and storage operations on the one
+// Bot, which has its base only when hasBase. A base operation without a base is refused as
+// "Usage". What the operation raises passes to the caller, which turns it into a Failure (see
+// CurrentFailure).
+Outcome RunRequest(const Operation& op, Arguments args, bool hasBase);

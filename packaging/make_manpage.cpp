@@ -1,15 +1,12 @@
 // make_manpage TEMPLATE OUTPUT: the manual page of lexomat-cli, its template with the comment
-// line kMark replaced by every operation of the CLI with its description and example. Fails (exit
-// 1) when an operation has no description or a description no operation, so the page never lacks
-// one.
+// line kMark replaced by every operation of the description with what it does and its example.
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 #include <string_view>
 
-#include "cli/operations.h"
-#include "packaging/operation_docs.h"
+#include "operations/operation.h"
 
 namespace {
 
@@ -31,11 +28,13 @@ std::string Roff(const std::string& s) {
   return out;
 }
 
-std::string Entry(const Operation& op, const OperationDoc& doc) {
+std::string Entry(const operations::Operation& op) {
   std::string s = ".TP\n.B " + Roff(op.name);
-  for (const Param& p : op.params) s += " \\fI" + Roff(p.name) + "\\fR";
-  s += "\n" + Roff(doc.summary) + (op.needsBase ? " (needs \\fB\\-\\-base\\fR)" : "") + ".\n";
-  return s + ".br\nExample: " + Roff(ExampleLine(doc)) + "\n";
+  for (const operations::Param& p : op.params) s += " \\fI" + Roff(p.name) + "\\fR";
+  const bool needsBase =
+      op.subject == operations::Subject::kBot || op.subject == operations::Subject::kBase;
+  s += "\n" + Roff(op.summary) + (needsBase ? " (needs \\fB\\-\\-base\\fR)" : "") + ".\n";
+  return s + ".br\nExample: " + Roff(operations::ExampleLine(op)) + "\n";
 }
 
 }  // namespace
@@ -49,18 +48,7 @@ int main(int argc, char** argv) {
   std::stringstream page;
   page << in.rdbuf();
   std::string entries;
-  for (const Operation& op : Operations()) {
-    const OperationDoc* doc = FindOperationDoc(op.name);
-    if (doc == nullptr) {
-      std::cerr << "make_manpage: " << op.name << " has no line in operations.tsv\n";
-      return 1;
-    }
-    entries += Entry(op, *doc);
-  }
-  if (OperationDocs().size() != Operations().size()) {
-    std::cerr << "make_manpage: operations.tsv describes an operation lexomat-cli lacks\n";
-    return 1;
-  }
+  for (const operations::Operation& op : operations::Operations()) entries += Entry(op);
   std::string text = page.str();
   const std::size_t at = text.find(kMark);
   if (!in || at == std::string::npos) {

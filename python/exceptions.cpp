@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "toolkit/cp1251.h"
+#include "python/text_conversion.h"
 #include "toolkit/errors.h"
 
 namespace py = pybind11;
@@ -22,9 +22,13 @@ PyObject* MakeClass(py::module_& m, const char* name, PyObject* base, const char
   return type.release().ptr();
 }
 
-// The messages are Windows-1251 (a path may hold Cyrillic); Python gets their Unicode form.
+// The messages are Windows-1251 (a path may hold Cyrillic); Python gets their Unicode form,
+// whole, zero bytes included.
 void Raise(PyObject* type, const Exception& e) {
-  PyErr_SetString(type, cp1251::ToUtf8(e.Message()).c_str());
+  PyObject* message = StrOf(e.Message());
+  if (message == nullptr) return;
+  PyErr_SetObject(type, message);
+  Py_DECREF(message);
 }
 
 void Translate(std::exception_ptr p) {

@@ -1,42 +1,98 @@
-"""make_stubs.py TEMPLATE OUTPUT: the type stubs of lexomat, each @NAME@ of the template replaced
-by the docstring of lexomat.NAME (without pybind11's signature lines), indented as the
-placeholder is. Run with the built package on PYTHONPATH."""
+"""make_stubs.py OUTPUT: the type stubs of lexomat, made from the operations' description that the
+built module carries (lexomat._lexomat._operations) and the module's own docstrings, so editors
+show what help() shows. Run with the built package on PYTHONPATH."""
 
 import inspect
-import re
 import sys
 
 # The source folder beside this script holds a lexomat package without its extension.
 sys.path.pop(0)
 import lexomat  # noqa: E402
+from lexomat import _lexomat  # noqa: E402
+
+PARAM_TYPES = {
+    "text": "AnyText",
+    "character": "AnyText",
+    "buffer": "AnyText",
+    "filename": "AnyText",
+    "int": "int",
+    "unsigned": "int",
+    "flag": "bool",
+}
+RESULT_TYPES = {"none": "None", "int": "int", "truth": "bool"}
+
+# The classes' fields: they are the objects' own, not operations.
+FIELDS = {
+    "_TextOperations": [("pos", "int"), ("razdLen", "int")],
+    "vDataForBase": [("section", "int"), ("sectionName", "str"), ("otvety", "str")],
+    "vBot": [("base", "Optional[vDataForBase]"), ("count", "int"), ("otvety", "str"),
+             ("otvet", "str")],
+}
+INITS = {"vText": "self", "vDataForBase": "self, path: str", "vBot": "self"}
+SUBJECTS = {"vDataForBase": "base", "vBot": "bot"}
 
 
-def docstring(name):
-    obj = lexomat
-    for part in name.split("."):
-        obj = getattr(obj, part)
-    doc = inspect.cleandoc(obj.__doc__ or "")
-    # pybind11 opens a function's docstring with its signatures, one line each.
-    lines = doc.split("\n")
-    while lines and re.match(r"^(\d+\. )?\w+\(.*\) -> ", lines[0]):
-        lines.pop(0)
-    return "\n".join(lines).strip().replace('"""', '\\"\\"\\"')
+def docstring(obj, indent):
+    doc = inspect.getdoc(obj) or ""
+    doc = doc.replace("\\", "\\\\").replace('"""', '\\"\\"\\"')
+    return indent + '"""' + doc.replace("\n", "\n" + indent).replace(indent + "\n", "\n") + '"""'
 
 
-def fill(match):
-    indent, name = match.group(1), match.group(2)
-    body = docstring(name).replace("\n", "\n" + indent)
-    body = re.sub(r"\n[ ]+\n", "\n\n", body)
-    return f'{indent}"""{body}"""'
+def definition(entry, obj, indent, is_method):
+    name, _, result, params = entry
+    has_text = any(PARAM_TYPES[kind] == "AnyText" for _, kind, _, _ in params)
+    text_type = "AnyText" if has_text else "str"
+    args = ["self"] if is_method else []
+    outs = []
+    for pname, kind, in_out, has_default in params:
+        ptype = PARAM_TYPES[kind]
+        args.append(f"{pname}: {ptype}" + (' = ""' if has_default else ""))
+        if in_out:
+            outs.append(text_type if ptype == "AnyText" else ptype)
+    returned = text_type if result == "text" else RESULT_TYPES[result]
+    if outs:
+        returned = "tuple[" + ", ".join([returned] + outs) + "]"
+    return [f"{indent}def {name}({', '.join(args)}) -> {returned}:", docstring(obj, indent + "    ")]
 
 
 def main():
-    template, output = sys.argv[1:]
-    with open(template, encoding="utf-8") as f:
-        text = f.read()
-    text = re.sub(r'^([ ]*)"""@([\w.]+)@"""', fill, text, flags=re.M)
+    (output,) = sys.argv[1:]
+    entries = _lexomat._operations
+    lines = [
+        "# Type stubs of the module lexomat, made from the operations' description.",
+        "from typing import Optional, TypeVar",
+        "",
+        "# Every text operation takes str or Windows-1251 bytes and gives the same.",
+        'AnyText = TypeVar("AnyText", str, bytes)',
+        "",
+    ]
+    for name in ("ERangeError", "EConvertError", "EIniFileException"):
+        base = getattr(lexomat, name).__bases__[0].__name__
+        lines += [f"class {name}({base}):", docstring(getattr(lexomat, name), "    "), ""]
+    for entry in entries:
+        if entry[1] == "module":
+            lines += definition(entry, getattr(lexomat, entry[0]), "", False) + [""]
+    lines += [
+        "# At run time vText, vDataForBase and vBot each have these operations themselves; the",
+        "# base class exists only here.",
+        "class _TextOperations:",
+    ]
+    lines += [f"    {field}: {ftype}" for field, ftype in FIELDS["_TextOperations"]]
+    for entry in entries:
+        if entry[1] == "text":
+            lines += definition(entry, getattr(lexomat.vText, entry[0]), "    ", True)
+    lines.append("")
+    for cls_name in ("vText", "vDataForBase", "vBot"):
+        cls = getattr(lexomat, cls_name)
+        lines += [f"class {cls_name}(_TextOperations):", docstring(cls, "    ")]
+        lines += [f"    {field}: {ftype}" for field, ftype in FIELDS.get(cls_name, [])]
+        lines.append(f"    def __init__({INITS[cls_name]}) -> None: ...")
+        for entry in entries:
+            if entry[1] == SUBJECTS.get(cls_name):
+                lines += definition(entry, getattr(cls, entry[0]), "    ", True)
+        lines.append("")
     with open(output, "w", encoding="utf-8") as f:
-        f.write(text)
+        f.write("\n".join(lines))
 
 
 main()

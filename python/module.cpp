@@ -1,53 +1,65 @@
 // The Python module lexomat (imported as lexomat._lexomat by the package): the text primitives,
-// vText, vDataForBase, vBot and the library's exceptions.
+// vText, vDataForBase, vBot and the library's exceptions. The classes' constructors and fields
+// are bound here; every operation comes from the operations' description.
 #include <pybind11/pybind11.h>
 
-#include "python/base_operations.h"
 #include "python/casters.h"
-#include "python/docstrings.h"
 #include "python/exceptions.h"
+#include "python/fields.h"
 #include "python/guarded.h"
-#include "python/text_operations.h"
-#include "toolkit/integer_text.h"
-#include "toolkit/text.h"
+#include "python/operation_methods.h"
 
 namespace py = pybind11;
 
 namespace {
 
-// The primitives as functions; Delete and SetLength return the shortened text.
-void BindPrimitives(py::module_& m) {
-  m.def(
-      "Copy",
-      [](const Text& t, Int32 index, Int32 count) { return Copy(t, index.value, count.value); },
-      py::arg("t"), py::arg("index"), py::arg("count"), Doc("Copy"));
-  // Lambdas rather than function addresses: the toolkit may overload these for speed.
-  m.def(
-      "Pos", [](const Text& t, const Text& needle) { return Pos(t, needle); }, py::arg("t"),
-      py::arg("needle"), Doc("Pos"));
-  m.def(
-      "Delete",
-      [](Text t, Int32 index, Int32 count) {
-        Delete(t, index.value, count.value);
-        return t;
+using TextClass = py::class_<GuardedText, std::shared_ptr<GuardedText>>;
+using BaseClass = py::class_<GuardedBase, std::shared_ptr<GuardedBase>>;
+using BotClass = py::class_<GuardedBot, std::shared_ptr<GuardedBot>>;
+
+// vText's scratch fields, which vDataForBase and vBot have too.
+template <class Class>
+void TextFields(Class& c) {
+  IntField(c, "pos", &vText::pos,
+           "Position at which the last CutDo found its delimiter; 0 when it was not found.");
+  IntField(c, "razdLen", &vText::razdLen,
+           "Length of the delimiter given to the last DoPosle or CutDo.");
+}
+
+void BaseFields(BaseClass& c) {
+  c.def(py::init([](const Text& path) {
+          py::gil_scoped_release release;
+          return std::make_shared<GuardedBase>(path);
+        }),
+        py::arg("path"),
+        "Opens the base file at path, made empty when nothing of that name exists.");
+  TextFields(c);
+  IntField(c, "section", &vDataForBase::section,
+           "The section of the last LastSection, or of the entry the last ReadOtvety found (-1: "
+           "none).");
+  Field(c, "sectionName", &vDataForBase::sectionName, "The name of the last MakeSectionName.");
+  Field(c, "otvety", &vDataForBase::otvety, "An answers text the base works on.");
+}
+
+void BotFields(BotClass& c) {
+  c.def(py::init<>());
+  TextFields(c);
+  c.def_property(
+      "base",
+      [](py::handle self) {
+        return Locked<GuardedBot>(self, [](GuardedBot& v) { return v.owner; });
       },
-      py::arg("t"), py::arg("index"), py::arg("count"), Doc("Delete", "Returns the shortened t."));
-  m.def(
-      "SetLength",
-      [](Text t, Int32 n) {
-        SetLength(t, n.value);
-        return t;
+      [](py::handle self, py::handle given) {
+        GuardedBot& bot = Initialised<GuardedBot>(self.ptr());
+        std::shared_ptr<GuardedBase> base = Held<GuardedBase>(given);
+        py::gil_scoped_release release;
+        std::scoped_lock lock(bot.mutex);
+        bot.Borrow(std::move(base));
       },
-      py::arg("t"), py::arg("n"), Doc("SetLength", "Returns the shortened t."));
-  m.def(
-      "LowerCase", [](const Text& t) { return LowerCase(t); }, py::arg("t"), Doc("LowerCase"));
-  m.def(
-      "UpperCase", [](const Text& t) { return UpperCase(t); }, py::arg("t"), Doc("UpperCase"));
-  m.def(
-      "StrToInt", [](const Text& t) { return StrToInt(t); }, py::arg("t"),
-      Doc("StrToInt", "Anything else raises EConvertError \"'t' is not a valid integer value\"."));
-  m.def(
-      "IntToStr", [](Int32 n) { return IntToStr(n.value); }, py::arg("n"), Doc("IntToStr"));
+      "The bot's vDataForBase, None until one is given.");
+  IntField(c, "count", &vBot::count, "How many answers remain after GetOtvet or NextOtvet.");
+  Field(c, "otvety", &vBot::otvety, "The loaded answers text that NextOtvet walks.");
+  Field(c, "otvet", &vBot::otvet, "The last answer given.");
 }
 
 }  // namespace
@@ -55,14 +67,24 @@ void BindPrimitives(py::module_& m) {
 PYBIND11_MODULE(_lexomat, m) {
   m.doc() =
       "The text library of a Russian-language chat bot. Texts are str, one character per "
-      "Windows-1251 byte.";
+      "Windows-1251 byte, or Windows-1251 bytes.";
   BindExceptions(m);
-  BindPrimitives(m);
-  py::class_<GuardedText, std::shared_ptr<GuardedText>> text(
-      m, "vText",
-      "The text operations of the library. pos and razdLen are scratch results of the splitting "
-      "operations.");
+  RegisterRefusals();
+  TextClass text(m, "vText",
+                 "The text operations of the library. pos and razdLen are scratch results of the "
+                 "splitting operations.");
   text.def(py::init<>());
-  text_operations::Bind(text);
-  BindBaseOperations(m);
+  TextFields(text);
+  BaseClass base(m, "vDataForBase",
+                 "The question-and-answer base in one INI file: sections named by key length and "
+                 "running number (\"4_0\"), keys \"?\" plus the question, values answers texts "
+                 "(\"да|нет|\"). Every operation is all or nothing; a write that cannot be made "
+                 "raises EIniFileException.");
+  BaseFields(base);
+  BotClass bot(m, "vBot",
+               "The bot-level operations on a question-and-answer base. A new vBot has no base: "
+               "give it one with bot.base = vDataForBase(path); every operation but Log needs "
+               "it.");
+  BotFields(bot);
+  BindOperations(m, text, base, bot);
 }

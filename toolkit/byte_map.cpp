@@ -4,12 +4,12 @@
 // uses AVX-512 or AVX2 where the processor has them and a 128-bit unit elsewhere.
 #include "toolkit/byte_map.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "toolkit/large_string.h"
 #include "toolkit/plain_byte_loops.h"
+#include "toolkit/vbmi_lookup.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "toolkit/byte_map.cpp"
@@ -39,12 +39,12 @@ bool Fits(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
   return plain::FitsMapped(table.data(), mask, word, n, wildcard);
 }
 bool EqualPaired(const ByteTable& table, const ByteRows&, const std::uint8_t* a,
-                 const std::uint8_t* b, std::size_t n) {
+                 const std::uint8_t* b, std::size_t n, bool) {
   return plain::EqualMapped(table.data(), a, b, n);
 }
 bool FitsPaired(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
-                const std::uint8_t* word, std::size_t n, std::uint8_t wildcard,
-                const std::uint8_t*) {
+                const std::uint8_t* word, std::size_t n, std::uint8_t wildcard, const std::uint8_t*,
+                bool) {
   return plain::FitsMapped(table.data(), mask, word, n, wildcard);
 }
 #else
@@ -182,33 +182,67 @@ bool Fits(const ByteTable&, const ByteRows& rows, const std::uint8_t* mask,
   });
 }
 
+// Nonzero where y is neither x nor, when x is a letter of the Latin or the main Cyrillic alphabet
+// or ё, its other case: the pairs that make up nearly all of a text, told by bit arithmetic
+// alone. Zero there is certain; nonzero leaves the lane to the partner lookup.
+HWY_INLINE V NotCaseTwins(D d, V x, V y) {
+  const hn::RebindToSigned<D> di;
+  const V diff = hn::Xor(x, y);
+  const auto latin = hn::Lt(hn::BitCast(di, hn::Add(hn::Or(x, hn::Set(d, 0x20)), hn::Set(d, 0x1F))),
+                            hn::BitCast(di, hn::Set(d, 0x80 + 26)));
+  const V high = hn::Set(d, 0xC0);
+  const auto cyrillic = hn::Eq(hn::And(x, high), high);
+  const auto caseBit =
+      hn::And(hn::Eq(diff, hn::Set(d, 0x20)), hn::Or(hn::RebindMask(d, latin), cyrillic));
+  const auto yo = hn::And(hn::Eq(diff, hn::Set(d, 0x10)),
+                          hn::Eq(hn::Or(x, hn::Set(d, 0x10)), hn::Set(d, 0xB8)));
+  return hn::AndNot(hn::VecFromMask(d, hn::Or(caseBit, yo)), diff);
+}
+
 // Calls misfit(x, partner of x, y) on four vectors of each input at a time, only x looked up,
-// the tail zero-padded alike on both sides; true when it gives zero everywhere.
-template <class Misfit>
-HWY_INLINE bool AllFitPaired(const ByteRows& partners, const std::uint8_t* x, const std::uint8_t* y,
-                             std::size_t n, Misfit misfit) {
-  const D d;
+// the tail zero-padded alike on both sides; true when it gives zero everywhere. With twins, a
+// table that pairs every letter with its other case, the step is first tested with
+// quick(x, y), which is zero where the lane fits for certain, and looked up only when it is not
+// zero everywhere.
+template <class Misfit, class Quick>
+HWY_INLINE bool StepFitsPaired(D d, const ByteRows& partners, const std::uint8_t* p,
+                               const std::uint8_t* q, bool twins, const Misfit& misfit,
+                               const Quick& quick) {
   const std::size_t lanes = hn::Lanes(d);
-  auto fit = [&](const std::uint8_t* p, const std::uint8_t* q) {
-    const V x0 = hn::LoadU(d, p), x1 = hn::LoadU(d, p + lanes);
-    const V x2 = hn::LoadU(d, p + 2 * lanes), x3 = hn::LoadU(d, p + 3 * lanes);
-    V p0 = x0, p1 = x1, p2 = x2, p3 = x3;
-    Lookup(d, partners, p0, p1, p2, p3);
-    const V m01 = hn::Or(misfit(x0, p0, hn::LoadU(d, q)), misfit(x1, p1, hn::LoadU(d, q + lanes)));
-    const V m23 = hn::Or(misfit(x2, p2, hn::LoadU(d, q + 2 * lanes)),
-                         misfit(x3, p3, hn::LoadU(d, q + 3 * lanes)));
-    return hn::AllTrue(d, hn::Eq(hn::Or(m01, m23), hn::Zero(d)));
-  };
-  const std::size_t step = 4 * lanes;
+  // The quick test loads each pair of vectors as it goes, so that its constants stay in
+  // registers; the lookup loads them again, from the first-level cache.
+  if (twins) {
+    V misfits = quick(hn::LoadU(d, p), hn::LoadU(d, q));
+    for (std::size_t k = 1; k < 4; ++k) {
+      misfits = hn::Or(misfits, quick(hn::LoadU(d, p + k * lanes), hn::LoadU(d, q + k * lanes)));
+    }
+    if (hn::AllTrue(d, hn::Eq(misfits, hn::Zero(d)))) return true;
+  }
+  const V x0 = hn::LoadU(d, p), x1 = hn::LoadU(d, p + lanes);
+  const V x2 = hn::LoadU(d, p + 2 * lanes), x3 = hn::LoadU(d, p + 3 * lanes);
+  const V y0 = hn::LoadU(d, q), y1 = hn::LoadU(d, q + lanes);
+  const V y2 = hn::LoadU(d, q + 2 * lanes), y3 = hn::LoadU(d, q + 3 * lanes);
+  V p0 = x0, p1 = x1, p2 = x2, p3 = x3;
+  Lookup(d, partners, p0, p1, p2, p3);
+  const V m01 = hn::Or(misfit(x0, p0, y0), misfit(x1, p1, y1));
+  const V m23 = hn::Or(misfit(x2, p2, y2), misfit(x3, p3, y3));
+  return hn::AllTrue(d, hn::Eq(hn::Or(m01, m23), hn::Zero(d)));
+}
+
+template <class Misfit, class Quick>
+HWY_INLINE bool AllFitPaired(const ByteRows& partners, const std::uint8_t* x, const std::uint8_t* y,
+                             std::size_t n, bool twins, const Misfit& misfit, const Quick& quick) {
+  const D d;
+  const std::size_t step = 4 * hn::Lanes(d);
   std::size_t i = 0;
   for (; i + step <= n; i += step) {
-    if (!fit(x + i, y + i)) return false;
+    if (!StepFitsPaired(d, partners, x + i, y + i, twins, misfit, quick)) return false;
   }
   if (i == n) return true;
   Tail tail;
   std::memcpy(tail.a, x + i, n - i);
   std::memcpy(tail.b, y + i, n - i);
-  return fit(tail.a, tail.b);
+  return StepFitsPaired(d, partners, tail.a, tail.b, twins, misfit, quick);
 }
 
 // Nonzero where y is neither x nor its partner.
@@ -218,22 +252,27 @@ HWY_INLINE V NeitherOf(V x, V partner, V y) {
 }
 
 bool EqualPaired(const ByteTable&, const ByteRows& partners, const std::uint8_t* a,
-                 const std::uint8_t* b, std::size_t n) {
-  return AllFitPaired(partners, a, b, n, NeitherOf);
+                 const std::uint8_t* b, std::size_t n, bool twins) {
+  const D d;
+  return AllFitPaired(partners, a, b, n, twins, NeitherOf,
+                      [&](V x, V y) { return NotCaseTwins(d, x, y); });
 }
 
 // wildcards: the bytes that map to the wildcard, up to two (a repeated one when one, and no byte
 // at all when none: then the second is flagged by wildcards[2]).
 bool FitsPaired(const ByteTable&, const ByteRows& partners, const std::uint8_t* mask,
                 const std::uint8_t* word, std::size_t n, std::uint8_t,
-                const std::uint8_t* wildcards) {
+                const std::uint8_t* wildcards, bool twins) {
   const D d;
   const V wild0 = hn::Set(d, wildcards[0]), wild1 = hn::Set(d, wildcards[1]);
   const V wildOn = hn::Set(d, wildcards[2]);
-  return AllFitPaired(partners, mask, word, n, [&](V m, V partner, V w) {
-    const V wild = hn::And(hn::VecFromMask(d, hn::Or(hn::Eq(m, wild0), hn::Eq(m, wild1))), wildOn);
-    return hn::AndNot(wild, NeitherOf(m, partner, w));
-  });
+  auto wild = [&](V m) {
+    return hn::And(hn::VecFromMask(d, hn::Or(hn::Eq(m, wild0), hn::Eq(m, wild1))), wildOn);
+  };
+  return AllFitPaired(
+      partners, mask, word, n, twins,
+      [&](V m, V partner, V w) { return hn::AndNot(wild(m), NeitherOf(m, partner, w)); },
+      [&](V m, V w) { return hn::AndNot(wild(m), NotCaseTwins(d, m, w)); });
 }
 
 #endif  // HWY_TARGET == HWY_SCALAR
@@ -257,20 +296,20 @@ const std::uint8_t* Bytes(const char* p) {
   return reinterpret_cast<const std::uint8_t*>(p);
 }
 
-// Results are mapped a block at a time into the stack and appended, so the string is written
-// once, never zero-filled first.
-constexpr std::size_t kBlock = 16 << 10;
-
 }  // namespace
 
+// The two-table permute, where the processor has it, maps any table at the rate of a copy; the
+// rows serve every other vector unit.
 void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
+  if (VbmiLookupUsable()) return VbmiMapBytes(map.table().data(), Bytes(src), out, n);
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(map.table(), map.rows(), Bytes(src), out, n);
 }
 
 // A table for one call takes its rows only: its partners serve the comparisons alone.
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
+  if (VbmiLookupUsable()) return VbmiMapBytes(table.data(), Bytes(src), out, n);
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, MappingRowsOf(table), Bytes(src), out, n);
 }
 
@@ -278,29 +317,15 @@ bool AnyHighByte(std::string_view text) {
   return HWY_DYNAMIC_DISPATCH(byte_map_kernels::AnyHigh)(Bytes(text.data()), text.size());
 }
 
-namespace {
-
-std::string MappedThroughBlocks(const ByteTable& table, const ByteRows& rows,
-                                std::string_view text) {
-  std::string result;
-  ReserveForAppending(result, text.size());
-  alignas(64) std::uint8_t block[kBlock];
-  for (std::size_t at = 0; at < text.size(); at += kBlock) {
-    const std::size_t n = std::min(kBlock, text.size() - at);
-    HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, rows, Bytes(text.data() + at), block, n);
-    result.append(reinterpret_cast<const char*>(block), n);
-  }
-  return result;
-}
-
-}  // namespace
-
+// Mapped straight into the result's storage, so each byte is stored once.
 std::string MappedCopy(const ByteMap& map, std::string_view text) {
-  return MappedThroughBlocks(map.table(), map.rows(), text);
+  return FilledString(text.size(),
+                      [&](char* out, std::size_t n) { MapBytes(map, text.data(), out, n); });
 }
 
 std::string MappedCopy(const ByteTable& table, std::string_view text) {
-  return MappedThroughBlocks(table, MappingRowsOf(table), text);
+  return FilledString(text.size(),
+                      [&](char* out, std::size_t n) { MapBytes(table, text.data(), out, n); });
 }
 
 // The partners are worked out when every class of bytes that the table maps alike has two
@@ -324,12 +349,19 @@ ByteMap::ByteMap(const ByteTable& table) : table_(table), rows_(MappingRowsOf(ta
   partner_ = partner;
   partnerRows_ = MappingRowsOf(partner_);
   paired_ = true;
+  twins_ = true;
+  auto twins = [&](int capital, int small) {
+    if (partner_[capital] != small) twins_ = false;
+  };
+  for (int i = 0; i < 26; ++i) twins(0x41 + i, 0x61 + i);
+  for (int i = 0; i < 32; ++i) twins(0xC0 + i, 0xE0 + i);
+  twins(0xA8, 0xB8);
 }
 
 bool EqualMapped(const ByteMap& map, const char* a, const char* b, std::size_t n) {
   if (map.paired_) {
     return HWY_DYNAMIC_DISPATCH(byte_map_kernels::EqualPaired)(map.table(), map.partnerRows_,
-                                                               Bytes(a), Bytes(b), n);
+                                                               Bytes(a), Bytes(b), n, map.twins_);
   }
   return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Equal)(map.table(), map.rows(), Bytes(a), Bytes(b),
                                                        n);
@@ -343,8 +375,9 @@ bool FitsMapped(const ByteMap& map, const char* mask, const char* word, std::siz
     const bool any = map.table()[wildcard] == wildcard;
     const std::uint8_t wildcards[3] = {wildcard, map.partner_[wildcard],
                                        static_cast<std::uint8_t>(any ? 0xFF : 0)};
-    return HWY_DYNAMIC_DISPATCH(byte_map_kernels::FitsPaired)(
-        map.table(), map.partnerRows_, Bytes(mask), Bytes(word), n, wildcard, wildcards);
+    return HWY_DYNAMIC_DISPATCH(byte_map_kernels::FitsPaired)(map.table(), map.partnerRows_,
+                                                              Bytes(mask), Bytes(word), n, wildcard,
+                                                              wildcards, map.twins_);
   }
   return HWY_DYNAMIC_DISPATCH(byte_map_kernels::Fits)(map.table(), map.rows(), Bytes(mask),
                                                       Bytes(word), n, wildcard);

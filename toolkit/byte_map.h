@@ -40,6 +40,10 @@ class ByteMap {
   bool paired_ = false;
   ByteTable partner_{};
   ByteRows partnerRows_;
+  // Whether the pairs include every letter of the Latin and the main Cyrillic alphabet, and ё, with
+  // its other case, as a case table's do: the comparisons then test those pairs by bit arithmetic
+  // first.
+  bool twins_ = false;
 };
 
 // The functions below take a ByteMap, or a table that they prepare for the one call.

@@ -10,6 +10,7 @@
 #include "toolkit/case_table.h"
 #include "toolkit/plain_byte_loops.h"
 #include "toolkit/testing/simd_targets.h"
+#include "toolkit/vbmi_lookup.h"
 
 namespace {
 
@@ -147,6 +148,35 @@ TEST(MapBytes, EveryByteOfEveryLengthAroundTheUnrolledStep) {
       const auto expected = static_cast<char>(table[static_cast<unsigned char>(src[i])]);
       ASSERT_EQ(copied[i], expected) << "length " << n << " position " << i;
       ASSERT_EQ(inPlace[i], expected) << "in place, length " << n << " position " << i;
+    }
+  }
+}
+
+// The two-table permute directly, where the processor has it (MapLikeThePlainLoop meets it on the
+// AVX-512 target there too): every table shape, length and offset, in place and into another
+// buffer whose bytes beyond the n must stay.
+TEST(VectorByteMaps, TwoTablePermuteMapsLikeThePlainLoop) {
+  hwy::SetSupportedTargetsForTest(0);
+  const bool usable = VbmiLookupUsable();
+  UseTheRunsSimdTargets();
+  if (!usable) GTEST_SKIP() << "the processor has no AVX-512 VBMI";
+  std::mt19937 random(12);
+  for (std::size_t n : {0, 1, 63, 64, 65, 127, 128, 200, 4097}) {
+    for (std::size_t offset : {0, 1, 7}) {
+      const std::string src = RandomBytes(random, n + offset);
+      for (const ByteTable& table : TablesOfEveryShape(random)) {
+        std::string expected(n, '\0');
+        plain::MapBytes(table.data(), U(src, offset),
+                        reinterpret_cast<std::uint8_t*>(expected.data()), n);
+        std::string out(n + 70, '#');
+        VbmiMapBytes(table.data(), U(src, offset), reinterpret_cast<std::uint8_t*>(out.data()), n);
+        ASSERT_EQ(out.substr(0, n), expected) << "length " << n << ", offset " << offset;
+        ASSERT_EQ(out.substr(n), std::string(70, '#'));
+        std::string inPlace = src;
+        auto* at = reinterpret_cast<std::uint8_t*>(inPlace.data()) + offset;
+        VbmiMapBytes(table.data(), at, at, n);
+        ASSERT_EQ(inPlace.substr(offset), expected);
+      }
     }
   }
 }

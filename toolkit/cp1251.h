@@ -4,6 +4,8 @@
 // Unicode form.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,6 +13,21 @@
 #include "toolkit/text.h"
 
 namespace cp1251 {
+
+// The code point of every byte.
+extern const std::array<char16_t, 256> kCodePoints;
+
+// The bytes of the code points below U+0800 and of U+2000–U+21FF, where every mapped code point
+// lies; -1 marks what Windows-1251 lacks.
+extern const std::array<std::int16_t, 0x800> kLowBytes;
+extern const std::array<std::int16_t, 0x200> kHighBytes;
+
+// The byte that stands for code point cp, or -1 when Windows-1251 lacks it.
+inline int ByteOf(char32_t cp) {
+  if (cp < 0x800) return kLowBytes[cp];
+  if (cp - 0x2000 < 0x200) return kHighBytes[cp - 0x2000];
+  return -1;
+}
 
 // The UTF-8 form of the Windows-1251 bytes of t; never fails.
 std::string ToUtf8(const Text& t);
@@ -23,7 +40,12 @@ Text FromUtf8(std::string_view utf8);
 // Raises the EConvertError that FromUtf8 raises for the character cp, which Windows-1251 lacks.
 [[noreturn]] void Unmappable(char32_t cp);
 
-// The file-system path that a Windows-1251 file name stands for (its UTF-8 form).
+// Whether name can name a file: it holds no zero byte.
+bool IsFileName(const Text& name);
+
+// The file-system path that a Windows-1251 file name stands for (its UTF-8 form). A name holding
+// a zero byte raises EConvertError "File name holds a zero byte, which would cut it short", so
+// that no caller can cut it short.
 std::filesystem::path ToPath(const Text& name);
 
 }  // namespace cp1251

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "toolkit/errors.h"
 
 namespace {
@@ -81,4 +84,54 @@ TEST(Cp1251, RefusesMalformedUtf8) {
     EXPECT_THROW(cp1251::FromUtf8(bytes), EConvertError);
   }
   EXPECT_EQ(MessageOf("ab\xFF"), "Invalid UTF-8 at byte 3");
+}
+
+// Every code point maps to the byte whose code point it is, and to nothing else.
+TEST(Cp1251, ByteOfInvertsTheTableForEveryCodePoint) {
+  std::vector<int> expected(0x110000, -1);
+  for (int b = 0; b < 256; ++b) expected[cp1251::kCodePoints[b]] = b;
+  for (char32_t cp = 0; cp < 0x110000; ++cp) {
+    ASSERT_EQ(cp1251::ByteOf(cp), expected[cp]) << std::hex << static_cast<unsigned>(cp);
+  }
+}
+
+// Mixed runs of ASCII and other bytes at every alignment, so that the eight-byte steps meet
+// every kind of boundary.
+TEST(Cp1251, MixedTextsRoundTripAtEveryAlignment) {
+  std::string bytes;
+  for (int i = 0; i < 600; ++i) {
+    bytes += static_cast<char>(i % 7 == 0 ? 0x80 + (i * 37) % 128 : 'a' + i % 26);
+  }
+  for (std::size_t start = 0; start < 16; ++start) {
+    const Text t(bytes.substr(start));
+    std::string plain;
+    for (char c : t.str()) {
+      const char32_t cp = cp1251::kCodePoints[static_cast<unsigned char>(c)];
+      plain += cp1251::ToUtf8(Text(std::string(1, c)));
+      ASSERT_EQ(cp1251::ByteOf(cp), static_cast<unsigned char>(c));
+    }
+    EXPECT_EQ(cp1251::ToUtf8(t), plain) << start;
+    EXPECT_EQ(cp1251::FromUtf8(plain), t) << start;
+  }
+}
+
+TEST(Cp1251, ErrorsInsideAsciiRunsNameTheirByte) {
+  EXPECT_EQ(MessageOf("abcdefghij\xFFxyzabcdefgh"), "Invalid UTF-8 at byte 11");
+  EXPECT_EQ(MessageOf("abcdefgh\xD0"), "Invalid UTF-8 at byte 9");
+  EXPECT_EQ(MessageOf("abcdefghабв\u263Aabcdefgh"), "Character U+263A has no Windows-1251 form");
+}
+
+TEST(Cp1251, PathsRefuseAZeroByte) {
+  EXPECT_EQ(cp1251::ToPath(cp1251::FromUtf8("база.ini")).string(), "база.ini");
+  EXPECT_TRUE(cp1251::IsFileName("a.ini"));
+  for (const std::string& name :
+       {std::string("a\0b", 3), std::string("\0", 1), std::string("a\0", 2)}) {
+    EXPECT_FALSE(cp1251::IsFileName(Text(name)));
+    try {
+      cp1251::ToPath(Text(name));
+      ADD_FAILURE() << "no refusal";
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(e.Message().str(), "File name holds a zero byte, which would cut it short");
+    }
+  }
 }

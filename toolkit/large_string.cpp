@@ -1,9 +1,17 @@
+// Compiled as C++23 alone in this library: std::string's resize_and_overwrite, which writes a
+// new size without zero-filling it, comes with C++23 in libstdc++ 12. The string's layout and the
+// library's string code do not depend on the language mode, so the rest of the library and its
+// callers stay C++20.
 #include "toolkit/large_string.h"
 
 #include <cstdint>
 
 #if defined(__linux__)
 #include <sys/mman.h>
+#endif
+
+#if !defined(__cpp_lib_string_resize_and_overwrite)
+#error "large_string.cpp needs std::string::resize_and_overwrite: compile it as C++23"
 #endif
 
 namespace {
@@ -25,4 +33,15 @@ void ReserveForAppending(std::string& s, std::size_t n) {
   const std::uintptr_t last = (begin + n) & ~(kHugePage - 1);
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 #endif
+}
+
+// The capacity is reserved first, so that resize_and_overwrite finds it and copies nothing.
+std::string FilledString(std::size_t n, FillBytes fill, const void* context) {
+  std::string s;
+  ReserveForAppending(s, n);
+  s.resize_and_overwrite(n, [&](char* out, std::size_t size) {
+    fill(context, out, size);
+    return size;
+  });
+  return s;
 }

@@ -1,4 +1,4 @@
-// Room for a result that is filled by appending, without zero-filling it first.
+// Room for a result that is written once, never zero-filled first.
 #pragma once
 
 #include <cstddef>
@@ -8,3 +8,19 @@
 // asked to back it with huge pages where it can, so that filling it faults a few large pages in
 // instead of thousands of small ones.
 void ReserveForAppending(std::string& s, std::size_t n);
+
+// What FilledString calls to write all n bytes at out.
+using FillBytes = void (*)(const void* context, char* out, std::size_t n);
+
+// A string of n bytes that fill writes straight into its storage, reserved as
+// ReserveForAppending reserves it: each byte is stored once.
+std::string FilledString(std::size_t n, FillBytes fill, const void* context);
+
+// The same with any callable fill(out, n).
+template <class Fill>
+std::string FilledString(std::size_t n, const Fill& fill) {
+  return FilledString(
+      n,
+      [](const void* f, char* out, std::size_t size) { (*static_cast<const Fill*>(f))(out, size); },
+      &fill);
+}

@@ -11,6 +11,7 @@
 #include "toolkit/byte_set.h"
 #include "toolkit/case_table.h"
 #include "toolkit/large_string.h"
+#include "toolkit/letter_tally.h"
 #include "toolkit/vtext.h"
 
 namespace {
@@ -33,43 +34,19 @@ ByteTable BuildLatinTable() {
   return latin;
 }
 
-// How often each byte of text occurs: eight bytes from each 64-bit load go into eight
-// interleaved tallies, so that runs of one byte do not wait on each other's increments. The
-// tallies are 16-bit, so that all eight take an eighth of the first-level cache, and are added up
-// every 256 KiB, before one of them can overflow.
-std::array<std::size_t, 256> RawCounts(std::string_view bytes) {
-  constexpr std::size_t kChunk = std::size_t{1} << 18;  // 32768 increments of a tally at most
-  std::array<std::size_t, 256> raw{};
-  for (std::size_t start = 0; start < bytes.size(); start += kChunk) {
-    const std::size_t end = std::min(bytes.size(), start + kChunk);
-    std::array<std::array<std::uint16_t, 256>, 8> t{};
-    std::size_t i = start;
-    for (; i + 8 <= end; i += 8) {
-      std::uint64_t w;
-      std::memcpy(&w, bytes.data() + i, 8);
-      ++t[0][w & 0xFF];
-      ++t[1][(w >> 8) & 0xFF];
-      ++t[2][(w >> 16) & 0xFF];
-      ++t[3][(w >> 24) & 0xFF];
-      ++t[4][(w >> 32) & 0xFF];
-      ++t[5][(w >> 40) & 0xFF];
-      ++t[6][(w >> 48) & 0xFF];
-      ++t[7][w >> 56];
-    }
-    for (; i < end; ++i) ++t[0][Byte(bytes[i])];
-    for (int b = 0; b < 256; ++b) {
-      raw[b] += std::size_t{t[0][b]} + t[1][b] + t[2][b] + t[3][b] + t[4][b] + t[5][b] + t[6][b] +
-                t[7][b];
-    }
+// How often each byte of text occurs, the bytes at even and at odd positions tallied apart so
+// that runs of one byte do not wait on each other's increments. The tallies are 32-bit, enough
+// for any Text and quicker to increment than 64-bit ones.
+ByteCounts RawCounts(std::string_view bytes) {
+  std::array<std::array<std::uint32_t, 256>, 2> t{};
+  std::size_t i = 0;
+  for (; i + 2 <= bytes.size(); i += 2) {
+    ++t[0][Byte(bytes[i])];
+    ++t[1][Byte(bytes[i + 1])];
   }
-  return raw;
-}
-
-// The same for a short text, counted into one tally, since clearing and adding up eight would
-// take longer than its increments wait for each other.
-std::array<std::size_t, 256> ShortRawCounts(std::string_view bytes) {
-  std::array<std::size_t, 256> raw{};
-  for (char c : bytes) ++raw[Byte(c)];
+  if (i < bytes.size()) ++t[0][Byte(bytes[i])];
+  ByteCounts raw;
+  for (int b = 0; b < 256; ++b) raw[b] = std::size_t{t[0][b]} + t[1][b];
   return raw;
 }
 
@@ -92,9 +69,7 @@ LetterPairs BuildLetterPairs() {
 // capital's count. No byte is both a capital and a small letter, so the pairs do not chain.
 ByteCounts LowerCaseCounts(const Text& text) {
   static const LetterPairs kPairs = BuildLetterPairs();
-  constexpr std::size_t kShort = 2048;
-  const std::string_view bytes = text.view();
-  ByteCounts counts = bytes.size() < kShort ? ShortRawCounts(bytes) : RawCounts(bytes);
+  ByteCounts counts = RawCounts(text.view());
   for (std::size_t k = 0; k < kPairs.count; ++k) {
     const auto [capital, small] = kPairs.pair[k];
     counts[small] += counts[capital];
@@ -103,26 +78,13 @@ ByteCounts LowerCaseCounts(const Text& text) {
   return counts;
 }
 
-// Appends count copies of each byte, in the given order, through a block on the stack: the
-// result is written once and a short text costs one append rather than one per byte value.
-void AppendRuns(std::string& out, const std::array<unsigned char, 256>& order,
-                const ByteCounts& counts) {
-  constexpr std::size_t kBlock = 4096;
-  char block[kBlock];
-  std::size_t used = 0;
+// count copies of each byte, in the given order, from out on.
+void WriteRuns(char* out, const std::array<unsigned char, 256>& order, const ByteCounts& counts) {
   for (unsigned char b : order) {
-    for (std::size_t left = counts[b]; left > 0;) {
-      const std::size_t n = std::min(left, kBlock - used);
-      std::memset(block + used, b, n);
-      used += n;
-      left -= n;
-      if (used == kBlock) {
-        out.append(block, used);
-        used = 0;
-      }
-    }
+    if (counts[b] == 0) continue;
+    std::memset(out, b, counts[b]);
+    out += counts[b];
   }
-  out.append(block, used);
 }
 
 // The bytes in ascending order of their value as signed 8-bit numbers: 0x80 … 0xFF, 0x00 … 0x7F.
@@ -140,6 +102,60 @@ std::size_t DistinctValues(const std::array<unsigned char, 256>& key) {
   return static_cast<std::size_t>(std::count(given.begin(), given.end(), true));
 }
 
+// The letters of a text of few distinct ones (lower-cased), each with its forms and how often it
+// occurs.
+struct FewLetters {
+  LetterForms forms[kMaxTallied];
+  std::uint64_t wanted[kMaxTallied];
+  std::size_t n = 0;
+};
+
+// Whether text holds at most kMaxTallied distinct letters (lower-cased); if so, they go into
+// letters with their counts. The next new letter is searched for on vectors among the bytes that
+// do not fold to one already found, and the letters are then counted on vectors, so a long text
+// costs two vector passes instead of a tally of every byte.
+bool FindFewLetters(std::string_view text, FewLetters& letters) {
+  ByteSet fresh = ByteSet::Every();
+  for (std::size_t i = fresh.FirstIn(text, 0); i < text.size(); i = fresh.FirstIn(text, i + 1)) {
+    if (letters.n == kMaxTallied) return false;
+    const unsigned char small = case_table::kLower[Byte(text[i])];
+    const unsigned char capital = case_table::kUpper[small];
+    letters.forms[letters.n++] = {small, capital};
+    fresh.Remove(small);
+    fresh.Remove(capital);
+  }
+  std::fill_n(letters.wanted, letters.n, 0);
+  TallyLetters(text, letters.forms, letters.n, letters.wanted);
+  return true;
+}
+
+// The text is counted a stretch at a time, the first stretches short, and a letter leaves the
+// count as soon as the text has held it often enough: the answer is 1 once none is left, and 0
+// once the rest of the text is too short to make up what is still missing.
+Truth HoldsFewLetters(std::string_view text, FewLetters letters) {
+  constexpr std::size_t kLongestStretch = std::size_t{1} << 16;
+  std::uint64_t counts[kMaxTallied] = {};
+  std::size_t stretch = 256;
+  for (std::size_t at = 0;; at += stretch, stretch = std::min(2 * stretch, kLongestStretch)) {
+    std::uint64_t missing = 0;
+    for (std::size_t k = 0; k < letters.n;) {
+      if (counts[k] < letters.wanted[k]) {
+        missing += letters.wanted[k] - counts[k];
+        ++k;
+        continue;
+      }
+      --letters.n;
+      letters.forms[k] = letters.forms[letters.n];
+      letters.wanted[k] = letters.wanted[letters.n];
+      counts[k] = counts[letters.n];
+    }
+    if (letters.n == 0) return 1;
+    if (missing > text.size() - at) return 0;
+    stretch = std::min(stretch, text.size() - at);
+    TallyLetters(text.substr(at, stretch), letters.forms, letters.n, counts);
+  }
+}
+
 }  // namespace
 
 Truth vText::NaEnglishe(const Text& text) {
@@ -155,10 +171,8 @@ Truth vText::NaRuss(const Text& text) {
 // order, gives exactly the exchange sort's result in linear time.
 Text vText::Anagramma(const Text& text) {
   const ByteCounts counts = LowerCaseCounts(text);
-  std::string sorted;
-  ReserveForAppending(sorted, text.view().size());
-  AppendRuns(sorted, kSignedOrder, counts);
-  return Text(std::move(sorted));
+  return Text(FilledString(text.view().size(),
+                           [&](char* out, std::size_t) { WriteRuns(out, kSignedOrder, counts); }));
 }
 
 // Keeping the first occurrence of each byte and dropping the later ones is what deleting every
@@ -191,11 +205,15 @@ Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
 }
 
 // Matching the sorted letters against the sorted text succeeds exactly when no byte is wanted
-// more often than the text holds it, so comparing counts gives the same answer.
+// more often than the text holds it, so comparing counts gives the same answer. Only the letters
+// that bukvy names are counted in the text when they are few; else the whole text is tallied.
 Truth vText::EstLiBukvy(const Text& text, const Text& bukvy) {
   if (bukvy.empty()) return 1;
-  const ByteCounts have = LowerCaseCounts(text);
+  if (bukvy.view().size() > text.view().size()) return 0;
+  FewLetters few;
+  if (FindFewLetters(bukvy.view(), few)) return HoldsFewLetters(text.view(), few);
   const ByteCounts want = LowerCaseCounts(bukvy);
+  const ByteCounts have = LowerCaseCounts(text);
   for (int b = 0; b < 256; ++b) {
     if (want[b] > have[b]) return 0;
   }

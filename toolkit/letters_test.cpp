@@ -7,6 +7,7 @@
 #include "toolkit/case_table.h"
 #include "toolkit/testing/generated_inputs.h"
 #include "toolkit/testing/reference_steps.h"
+#include "toolkit/testing/simd_targets.h"
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
@@ -110,8 +111,7 @@ TEST(Anagramma, MatchesTheReferenceStepsOnGeneratedInputs) {
   }
 }
 
-// Texts on both sides of the length where counting changes from one tally to eight, and one
-// longer than the stretch after which the eight are added up, against a plain sort.
+// Texts of odd and even lengths, short and long, against a plain sort.
 TEST(Anagramma, LongTextsLikeAPlainSort) {
   std::mt19937 random(24);
   for (std::size_t n : {2047, 2048, 2049, 2055, 300000}) {
@@ -210,5 +210,50 @@ TEST(EstLiBukvy, MatchesTheReferenceStepsOnGeneratedInputs) {
     vText v;
     ASSERT_EQ(v.EstLiBukvy(text, bukvy), reference_steps::EstLiBukvy(text, bukvy))
         << Show(text) << " " << Show(bukvy);
+  }
+}
+
+// Texts long enough for the vector counts and their tails, letters named by bukvy from one to
+// more than are counted on vectors, each wanted as often as the text holds it, once less or now
+// and then once more, so that the answer is found at any point of the text, or only at its end.
+TEST(EstLiBukvy, FewAndManyLettersOnLongerGeneratedInputs) {
+  ForEachSimdTarget([](const char* target) {
+    GeneratedInputs in(24);
+    const Text alphabet = T("аАбБвВгГдДеЕёЁжЖaAbBcCdDeE ,|\x01") + Text(std::string(1, '\0'));
+    int held = 0;
+    constexpr int kCases = 1500;
+    for (int i = 0; i < kCases; ++i) {
+      const Text text = in.TextOver(alphabet, 300);
+      const std::string lower = LowerCase(text).str();
+      const Text letters = in.TextOver(alphabet, 1 + in.Below(12));
+      Text bukvy;
+      for (std::int32_t k = 1; k <= letters.Length(); ++k) {
+        const char letter = letters[k];
+        const auto have = std::count(lower.begin(), lower.end(), case_table::ToLower(letter));
+        const auto copies = std::max<std::ptrdiff_t>(0, have - in.Below(2) + (in.Below(8) == 0));
+        bukvy += Text(std::string(static_cast<std::size_t>(copies), letter));
+      }
+      vText v;
+      const Truth expected = reference_steps::EstLiBukvy(text, bukvy);
+      held += expected;
+      ASSERT_EQ(v.EstLiBukvy(text, bukvy), expected)
+          << target << " " << Show(text) << " " << Show(bukvy);
+    }
+    // Both answers are common.
+    EXPECT_GT(held, kCases / 5);
+    EXPECT_LT(held, kCases * 4 / 5);
+  });
+}
+
+// A letter met only at the end of a long text, after the first stretches and the longest, and a
+// letter wanted once more than the text holds.
+TEST(EstLiBukvy, LetterAtTheEndOfALongText) {
+  for (std::size_t n : {300, 70000, 300000}) {
+    const Text text = Text(std::string(n, 'a')) + T("Ё");
+    vText v;
+    EXPECT_EQ(v.EstLiBukvy(text, T("ёa")), 1) << n;
+    EXPECT_EQ(v.EstLiBukvy(text, T("Ёё")), 0) << n;
+    EXPECT_EQ(v.EstLiBukvy(text, Text(std::string(n, 'A')) + T("ё")), 1) << n;
+    EXPECT_EQ(v.EstLiBukvy(text, Text(std::string(n + 1, 'A'))), 0) << n;
   }
 }

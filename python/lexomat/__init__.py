@@ -1,10 +1,12 @@
 """The text library of a Russian-language chat bot.
 
 Texts are str, one character per Windows-1251 byte (byte 0x98 is U+0098), so every byte string
-has exactly one str; a character outside Windows-1251 raises EConvertError.
+has exactly one str; a character outside Windows-1251 raises EConvertError. Every operation also
+takes Windows-1251 bytes and then gives bytes.
 """
 
 from lexomat._lexomat import (
+    Char,
     Copy,
     Delete,
     EConvertError,
@@ -22,6 +24,7 @@ from lexomat._lexomat import (
 )
 
 __all__ = [
+    "Char",
     "Copy",
     "Delete",
     "EConvertError",

@@ -4,7 +4,6 @@ parameter names, every public name is stubbed, and docstrings match help()'s."""
 import ast
 import inspect
 import os
-import re
 import unittest
 
 import lexomat
@@ -17,10 +16,7 @@ def stub_tree():
 
 
 def runtime_parameters(function):
-    # pybind11's first docstring line: NAME(self: T, a: str, b: int = ...) -> R
-    signature = function.__doc__.split("\n", 1)[0]
-    inside = signature[signature.index("(") + 1 : signature.rindex(") ->")]
-    return [p.split(":")[0].strip() for p in re.split(r",\s*(?![^\[]*\])", inside) if p]
+    return list(inspect.signature(function).parameters)
 
 
 def stub_parameters(node):

@@ -1,0 +1,45 @@
+// An operation's checked arguments and its result values, as every front end hands them over and
+// gets them back.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "toolkit/text.h"
+#include "toolkit/vtext.h"
+
+namespace operations {
+
+// A checked argument: a Text for the text kinds, an integer for the others.
+using Argument = std::variant<Text, std::int32_t>;
+
+class Arguments {
+ public:
+  Arguments() = default;
+  explicit Arguments(std::vector<Argument> values) : values_(std::move(values)) {}
+  const Text& text(std::size_t i) const { return std::get<Text>(values_[i]); }
+  Text& text(std::size_t i) { return std::get<Text>(values_[i]); }
+  std::int32_t integer(std::size_t i) const { return std::get<std::int32_t>(values_[i]); }
+  std::uint32_t pattern(std::size_t i) const { return static_cast<std::uint32_t>(integer(i)); }
+  Truth flag(std::size_t i) const { return static_cast<Truth>(integer(i)); }
+  char character(std::size_t i) const { return text(i).str()[0]; }
+  void set(std::size_t i, Argument a) { values_[i] = std::move(a); }
+  std::size_t size() const { return values_.size(); }
+  const Argument& operator[](std::size_t i) const { return values_[i]; }
+  void push_back(Argument a) { values_.push_back(std::move(a)); }
+
+ private:
+  std::vector<Argument> values_;
+};
+
+// A truth value, which the CLI gives as the integer 1 or 0 and Python as a bool.
+struct TruthValue {
+  bool value;
+};
+
+// A result: null, a Text, an integer or a truth value.
+using Value = std::variant<std::monostate, Text, std::int32_t, TruthValue>;
+
+}  // namespace operations

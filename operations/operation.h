@@ -1,0 +1,83 @@
+// The one description of every operation of the library, behind every front end (the CLI, the
+// Python module, the window, the manual pages): its name, parameters, what it acts on, its
+// result and the fields it reports, what it does and an example. Adding an operation is adding
+// one entry to the catalog.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "operations/arguments.h"
+#include "operations/parameter.h"
+
+class vBot;
+class vDataForBase;
+class vText;
+
+namespace operations {
+
+// What an operation acts on.
+enum class Subject {
+  kNone,  // a Text primitive, a plain function
+  kText,  // a vText (also a vDataForBase or a vBot, which are vTexts)
+  kBot,   // a vBot
+  kBase,  // a vDataForBase
+};
+
+// The objects a call may reach; each front end fills in those it has.
+struct Target {
+  vText* text = nullptr;
+  vBot* bot = nullptr;
+  vDataForBase* base = nullptr;
+};
+
+// A field of the answer besides the result: an in/out argument afterwards or a field of the
+// object acted on.
+struct Field {
+  const char* name;
+  Value (*get)(const Target&, const Arguments&);
+};
+
+enum class ResultKind { kNone, kText, kInteger, kTruth };
+
+struct Operation {
+  const char* name;
+  Subject subject;
+  std::vector<Param> params;
+  bool needsBase;  // refused on a bot or storage object without a base
+  ResultKind result;
+  std::vector<Field> fields;             // in the order the CLI prints them
+  const char* summary;                   // what it does, one line
+  std::vector<const char*> exampleArgs;  // UTF-8, as lexomat-cli takes them
+  const char* exampleResult;             // the first line lexomat-cli prints for them
+  Value (*run)(const Target&, Arguments&);
+};
+
+// Every operation, in the order --help lists them.
+const std::vector<Operation>& Operations();
+
+// The operation of that name, or nullptr.
+const Operation* FindOperation(std::string_view name);
+
+// The largest number of parameters that an operation has.
+std::size_t MostParameters();
+
+// The operation with its parameters: "CutDo text razd".
+std::string Signature(const Operation& op);
+
+// The example as a command line and its output: "lexomat-cli NotLang ghbdtn → привет"; an empty
+// argument or output shows as "".
+std::string ExampleLine(const Operation& op);
+
+// Runs op on checked args; the in/out arguments are changed in place. A base operation whose
+// target lacks its base is refused (kNoBase) before anything runs; what the operation raises
+// passes to the caller.
+Value Run(const Operation& op, const Target& target, Arguments& args);
+
+// The answer's fields after Run, in order.
+std::vector<std::pair<std::string, Value>> FieldsOf(const Operation& op, const Target& target,
+                                                    const Arguments& args);
+
+}  // namespace operations

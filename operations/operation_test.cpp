@@ -1,0 +1,140 @@
+#include "operations/operation.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "base/testing/test_folder.h"
+#include "base/vbot.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/testing/test_text.h"
+
+namespace {
+
+using namespace operations;
+
+const Operation& Op(std::string_view name) {
+  const Operation* op = FindOperation(name);
+  if (op == nullptr) throw std::runtime_error("no operation " + std::string(name));
+  return *op;
+}
+
+TEST(Description, EveryEntryIsWhole) {
+  std::set<std::string> names;
+  for (const Operation& op : Operations()) {
+    EXPECT_TRUE(names.insert(op.name).second) << op.name << " twice";
+    EXPECT_NE(std::string(op.summary), "") << op.name;
+    EXPECT_EQ(op.exampleArgs.size(), op.params.size()) << op.name;
+    EXPECT_TRUE(op.run != nullptr) << op.name;
+    EXPECT_EQ(FindOperation(op.name), &op);
+    for (const char* w : op.exampleArgs) {
+      EXPECT_EQ(std::string(w).find(' '), std::string::npos) << op.name << ": a blank in " << w;
+    }
+    // Only the bot's and the storage object's operations can lack a base.
+    if (op.needsBase) {
+      EXPECT_TRUE(op.subject == Subject::kBot || op.subject == Subject::kBase) << op.name;
+    }
+  }
+  EXPECT_EQ(FindOperation("Nope"), nullptr);
+  EXPECT_EQ(MostParameters(), 5u);
+}
+
+struct RuleCase {
+  const char* op;
+  std::size_t param;
+  std::string text;  // checked as a Text when isText
+  std::int64_t integer;
+  bool isText;
+  RefusalKind kind;
+  const char* message;  // empty: accepted
+};
+
+TEST(Description, ArgumentRulesAreStatedOnce) {
+  const RuleCase rows[] = {
+      {"Log", 0, std::string("a\0b", 3), 0, true, RefusalKind::kValue,
+       "argument fileName holds a zero byte, which would cut the file name short"},
+      {"BaseFileExists", 0, std::string("\0", 1), 0, true, RefusalKind::kValue,
+       "argument path holds a zero byte, which would cut the file name short"},
+      {"Log", 1, std::string("a\0b", 3), 0, true, RefusalKind::kValue, ""},
+      {"PoleChudes", 2, "..", 0, true, RefusalKind::kValue,
+       "argument wildcard must be one character"},
+      {"PoleChudes", 2, "", 0, true, RefusalKind::kValue,
+       "argument wildcard must be one character"},
+      {"PoleChudes", 2, "?", 0, true, RefusalKind::kValue, ""},
+      {"Transliter", 1, std::string(254, 'a'), 0, true, RefusalKind::kValue, ""},
+      {"Transliter", 1, std::string(255, 'a'), 0, true, RefusalKind::kValue,
+       "argument buffer holds more than 254 characters"},
+      {"Transliter", 1, std::string(10, 'a') + '\0' + std::string(300, 'b'), 0, true,
+       RefusalKind::kValue, ""},
+      {"Copy", 1, "1", 0, true, RefusalKind::kType, "argument index must be an integer"},
+      {"Copy", 0, "", 1, false, RefusalKind::kType, "argument t must be a string"},
+      {"Copy", 1, "", 2147483648, false, RefusalKind::kRange,
+       "argument index must lie in -2147483648..2147483647"},
+      {"Copy", 1, "", -2147483648, false, RefusalKind::kRange, ""},
+      {"DoPosle", 1, "", 256, false, RefusalKind::kRange, "argument before must lie in 0..255"},
+      {"DoPosle", 1, "", -1, false, RefusalKind::kRange, "argument before must lie in 0..255"},
+      {"PosOtDo", 2, "", 4294967295, false, RefusalKind::kRange, ""},
+      {"PosOtDo", 2, "", 4294967296, false, RefusalKind::kRange,
+       "argument from must lie in -2147483648..4294967295"},
+  };
+  for (const RuleCase& c : rows) {
+    const Param& p = Op(c.op).params[c.param];
+    try {
+      const Argument a = c.isText ? CheckText(p, Text(c.text)) : CheckInteger(p, c.integer);
+      EXPECT_STREQ(c.message, "") << c.op << " " << p.name << " accepted";
+      if (p.kind == ParamKind::kUnsigned) {
+        EXPECT_EQ(std::get<std::int32_t>(a), -1);
+      }
+    } catch (const Refusal& r) {
+      EXPECT_EQ(std::string(r.what()), c.message) << c.op;
+      EXPECT_EQ(r.kind(), c.kind) << c.op;
+    }
+  }
+}
+
+TEST(Description, RunsOnTheTargetAndReportsItsFields) {
+  vText v;
+  const Target target{&v};
+  Arguments cut({Text("123-456"), Text("3-")});
+  EXPECT_EQ(std::get<Text>(operations::Run(Op("CutDo"), target, cut)), Text("12"));
+  const auto fields = FieldsOf(Op("CutDo"), target, cut);
+  ASSERT_EQ(fields.size(), 3u);
+  EXPECT_EQ(fields[0].first, "text");
+  EXPECT_EQ(std::get<Text>(fields[0].second), Text("456"));
+  EXPECT_EQ(std::get<std::int32_t>(fields[1].second), 3);
+  EXPECT_EQ(std::get<std::int32_t>(fields[2].second), 2);
+
+  Arguments anti({T("пpивeт"), std::int32_t{0}, Text("pe"), T("ре")});
+  EXPECT_EQ(std::get<Text>(operations::Run(Op("AntiAntibot"), target, anti)), T("привет"));
+  EXPECT_EQ(anti.integer(1), 1);
+
+  Arguments translit({T("жук"), Text(std::string("ab\0cd", 5))});
+  EXPECT_EQ(std::get<Text>(operations::Run(Op("Transliter"), target, translit)), Text("ab>|<yk"));
+}
+
+TEST(Description, BaseOperationsWithoutABaseAreRefusedBeforeTheyRun) {
+  vBot bot;
+  vText v;
+  for (const Operation& op : Operations()) {
+    if (op.subject != Subject::kBot && op.subject != Subject::kBase) continue;
+    Arguments args;
+    for (const Param& p : op.params) {
+      args.push_back(IsTextKind(p.kind) ? CheckText(p, Text("x")) : CheckInteger(p, 1));
+    }
+    for (const Target& target : {Target{&v, nullptr, nullptr}, Target{&bot, &bot, nullptr}}) {
+      const bool reachesNoBase = op.subject == Subject::kBase || op.needsBase || !target.bot;
+      if (!reachesNoBase) continue;  // Log writes its own file, not the base
+      try {
+        operations::Run(op, target, args);
+        ADD_FAILURE() << op.name << " ran without a base";
+      } catch (const Refusal& r) {
+        EXPECT_EQ(r.kind(), RefusalKind::kNoBase);
+        EXPECT_EQ(std::string(r.what()),
+                  std::string(op.name) + " needs a base: the bot has no base");
+      }
+    }
+  }
+}
+
+}  // namespace

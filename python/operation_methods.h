@@ -1,0 +1,17 @@
+// Every operation of the description as a Python function or method, made from its entry: the
+// module's functions for the Text primitives, vText's text operations (which vDataForBase and
+// vBot have too), vDataForBase's storage operations and vBot's bot operations.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include "python/guarded.h"
+
+void BindOperations(pybind11::module_& m,
+                    pybind11::class_<GuardedText, std::shared_ptr<GuardedText>>& text,
+                    pybind11::class_<GuardedBase, std::shared_ptr<GuardedBase>>& base,
+                    pybind11::class_<GuardedBot, std::shared_ptr<GuardedBot>>& bot);
+
+// Raises the Python form of a refusal of the description (TypeError, OverflowError, ValueError,
+// RuntimeError for a missing base), registered with the module's exception translators.
+void RegisterRefusals();

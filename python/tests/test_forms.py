@@ -1,0 +1,135 @@
+"""The forms a call may take: bytes as well as str, objects made without __init__, zero bytes in
+file names and messages."""
+
+import os
+import tempfile
+import unittest
+
+import lexomat
+
+
+def text_operations():
+    return [e for e in lexomat._lexomat._operations if e[1] in ("module", "text")]
+
+
+def sample_arguments(params, as_bytes):
+    values = {
+        "text": "Пpивeт, ghbdtn кот|мир",
+        "character": "т",
+        "buffer": "ab",
+        "filename": "x.log",
+        "int": 2,
+        "unsigned": 3,
+        "flag": True,
+    }
+    out = []
+    for _, kind, _, _ in params:
+        v = values[kind]
+        out.append(v.encode("cp1251") if as_bytes and isinstance(v, str) else v)
+    return out
+
+
+def as_bytes(value):
+    if isinstance(value, str):
+        return value.encode("cp1251")
+    if isinstance(value, tuple):
+        return tuple(as_bytes(v) for v in value)
+    return value
+
+
+class BytesTest(unittest.TestCase):
+    def test_every_text_operation_takes_and_gives_bytes(self):
+        v = lexomat.vText()
+        checked = 0
+        for name, subject, _, params in text_operations():
+            if not any(kind in ("text", "character", "buffer", "filename") for _, kind, _, _ in params):
+                continue
+            function = getattr(lexomat if subject == "module" else v, name)
+            with self.subTest(name=name):
+                try:
+                    expected = as_bytes(function(*sample_arguments(params, False)))
+                except (lexomat.ERangeError, lexomat.EConvertError) as e:
+                    with self.assertRaises(type(e)):
+                        function(*sample_arguments(params, True))
+                    continue
+                self.assertEqual(function(*sample_arguments(params, True)), expected)
+                checked += 1
+        self.assertGreater(checked, 20)
+
+    def test_bytes_hold_any_byte(self):
+        every = bytes(range(256))
+        self.assertEqual(lexomat.Copy(every, 1, 256), every)
+        self.assertEqual(lexomat.LowerCase(b"\xc0\xdf"), b"\xe0\xff")
+        self.assertEqual(lexomat.vText().CutDo(b"12-34", b"-"), (b"12", b"34"))
+
+    def test_str_and_bytes_do_not_mix(self):
+        with self.assertRaisesRegex(TypeError, "cannot mix str and bytes"):
+            lexomat.Pos("abc", b"b")
+
+    def test_texts_come_back_in_their_narrowest_form(self):
+        self.assertEqual(lexomat.Copy("\u00a0\u00bb", 1, 2), "\u00a0\u00bb")
+        self.assertEqual(lexomat.Copy("ab\U0001F600"[:2], 1, 2), "ab")
+        with self.assertRaisesRegex(lexomat.EConvertError, "U\\+1F600"):
+            lexomat.Copy("a\U0001F600", 1, 2)
+
+
+FIELD_VALUES = {"pos": 1, "razdLen": 1, "section": 1, "count": 1, "base": None}
+for _name in ("sectionName", "otvety", "otvet"):
+    FIELD_VALUES[_name] = "x"
+
+
+class UninitialisedTest(unittest.TestCase):
+    def test_every_method_and_field_raises_type_error(self):
+        entries = {e[0]: e for e in lexomat._lexomat._operations}
+        for cls in (lexomat.vText, lexomat.vDataForBase, lexomat.vBot):
+            obj = cls.__new__(cls)
+            for name in dir(cls):
+                if name.startswith("_"):
+                    continue
+                with self.subTest(cls=cls.__name__, name=name):
+                    attribute = getattr(cls, name)
+                    if isinstance(attribute, property):
+                        with self.assertRaisesRegex(TypeError, "not initialised"):
+                            getattr(obj, name)
+                        with self.assertRaisesRegex(TypeError, "not initialised"):
+                            setattr(obj, name, FIELD_VALUES[name])
+                        continue
+                    arguments = sample_arguments(entries[name][3], False)
+                    with self.assertRaisesRegex(TypeError, "not initialised"):
+                        attribute(obj, *arguments)
+
+    def test_the_named_calls_of_the_report(self):
+        with self.assertRaisesRegex(TypeError, "not initialised"):
+            lexomat.vDataForBase.__new__(lexomat.vDataForBase).ReadOtvety("x")
+        with self.assertRaisesRegex(TypeError, "not initialised"):
+            lexomat.vText.__new__(lexomat.vText).NotLang("x")
+        bot = lexomat.vBot()
+        with self.assertRaises(TypeError):
+            bot.base = lexomat.vDataForBase.__new__(lexomat.vDataForBase)
+
+
+class ZeroBytesTest(unittest.TestCase):
+    def setUp(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        self.folder = folder.name
+
+    def test_file_names_are_refused_not_cut_short(self):
+        cut = os.path.join(self.folder, "a")
+        with self.assertRaisesRegex(ValueError, "argument fileName holds a zero byte"):
+            lexomat.vBot().Log(cut + "\0b", "x")
+        with self.assertRaises(ValueError):
+            lexomat.vDataForBase(os.path.join(self.folder, "c.ini") + "\0d")
+        base = lexomat.vDataForBase(os.path.join(self.folder, "base.ini"))
+        with self.assertRaisesRegex(ValueError, "argument path holds a zero byte"):
+            base.BaseFileExists(os.path.join(self.folder, "base.ini") + "\0zzz")
+        self.assertEqual(sorted(os.listdir(self.folder)), ["base.ini"])
+
+    def test_messages_keep_their_zero_bytes(self):
+        with self.assertRaises(lexomat.EConvertError) as caught:
+            lexomat.StrToInt("\x005")
+        self.assertEqual(str(caught.exception), "'\x005' is not a valid integer value")
+
+
+if __name__ == "__main__":
+    unittest.main()

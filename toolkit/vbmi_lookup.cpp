@@ -1,0 +1,62 @@
+#include "toolkit/vbmi_lookup.h"
+
+#include <hwy/targets.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+#if defined(__x86_64__)
+
+namespace {
+
+bool ProcessorHasVbmi() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+         __builtin_cpu_supports("avx512vbmi");
+}
+
+}  // namespace
+
+bool VbmiLookupUsable() {
+  static const bool kHasVbmi = ProcessorHasVbmi();
+  return kHasVbmi && (hwy::SupportedTargets() & HWY_AVX3) != 0;
+}
+
+#define LEXOMAT_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
+
+namespace {
+
+// Each permute picks by the low seven bits of a byte from two quarters of the table (bit 6
+// choosing the quarter); bit 7 chooses between the two results.
+LEXOMAT_VBMI inline __m512i Lookup(const __m512i (&quarters)[4], __m512i x) {
+  const __m512i low = _mm512_permutex2var_epi8(quarters[0], x, quarters[1]);
+  const __m512i high = _mm512_permutex2var_epi8(quarters[2], x, quarters[3]);
+  return _mm512_mask_blend_epi8(_mm512_movepi8_mask(x), low, high);
+}
+
+}  // namespace
+
+// The tail is loaded and stored under a mask, so no byte beyond the n is read or written.
+LEXOMAT_VBMI void VbmiMapBytes(const unsigned char* table, const std::uint8_t* in,
+                               std::uint8_t* out, std::size_t n) {
+  const __m512i quarters[4] = {_mm512_loadu_si512(table), _mm512_loadu_si512(table + 64),
+                               _mm512_loadu_si512(table + 128), _mm512_loadu_si512(table + 192)};
+  std::size_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    _mm512_storeu_si512(out + i, Lookup(quarters, _mm512_loadu_si512(in + i)));
+  }
+  if (i == n) return;
+  const __mmask64 rest = (std::uint64_t{1} << (n - i)) - 1;
+  _mm512_mask_storeu_epi8(out + i, rest, Lookup(quarters, _mm512_maskz_loadu_epi8(rest, in + i)));
+}
+
+#else
+
+bool VbmiLookupUsable() {
+  return false;
+}
+
+void VbmiMapBytes(const unsigned char*, const std::uint8_t*, std::uint8_t*, std::size_t) {}
+
+#endif
