@@ -5,22 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <signal.h>
-
 #include <atomic>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "base/file_lock.h"
 #include "base/file_permissions.h"
+#include "base/stale_temporaries.h"
 #include "base/symlink_target.h"
 #include "base/whole_file.h"
 #include "base/write_all.h"
+#include "base/writer_note.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
@@ -36,45 +34,11 @@ std::uint64_t SystemRandom() {
          (++counter << 48);
 }
 
-// The name of target's temporary files up to the writer's process id: ".123.ini.tmp-".
-std::string TemporaryPrefix(const std::filesystem::path& target) {
-  return "." + target.filename().string() + ".tmp-";
-}
-
-// True when name is a temporary file of prefix whose writer no longer runs.
-bool IsStaleTemporary(const std::string& name, const std::string& prefix) {
-  if (!name.starts_with(prefix)) return false;
-  const char* first = name.data() + prefix.size();
-  pid_t pid = 0;
-  const auto [end, ec] = std::from_chars(first, name.data() + name.size(), pid);
-  if (ec != std::errc() || end == first || *end != '-' || pid <= 0) return false;
-  return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// Removes what writers killed part way left beside target. Only files whose writing process is
-// gone are touched, so a writer that could not take the lock keeps its own. Whatever the folder
-// holds, nothing here raises: an entry that cannot be read or removed is passed over.
-void RemoveStaleTemporaries(const std::filesystem::path& target) {
-  const std::string prefix = TemporaryPrefix(target);
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(target.parent_path(), ec), end; !ec && it != end;
-       it.increment(ec)) {
-    if (IsStaleTemporary(it->path().filename().string(), prefix)) {
-      std::error_code ignored;
-      std::filesystem::remove(it->path(), ignored);
-    }
-  }
-}
-
 // Creates a new temporary file beside target, private to its owner; -1 on failure. O_EXCL with
 // O_NOFOLLOW: a file or link that stands at a name is never opened, the next name is tried.
 int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
-  const std::string prefix = TemporaryPrefix(target) + std::to_string(::getpid()) + "-";
   for (int attempt = 0; attempt < 100; ++attempt) {
-    char random[17];
-    std::snprintf(random, sizeof random, "%016llx",
-                  static_cast<unsigned long long>(ReplacementCallsInUse().random()));
-    temporary = target.parent_path() / (prefix + random);
+    temporary = target.parent_path() / TemporaryName(target, ReplacementCallsInUse().random());
     const int fd = ::open(temporary.c_str(),
                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -100,6 +64,48 @@ void FlushFolder(const std::filesystem::path& folder) {
   ::close(fd);
 }
 
+// Puts the new file where none stood, failing (EEXIST) where one stands now: a file that another
+// writer created meanwhile is never replaced unseen.
+int CreateInPlace(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return -1;
+  // A file system without that rename: a hard link too is made only where no name is.
+  if (::link(from, to) == 0) {
+    ::unlink(from);
+    return 0;
+  }
+  if (errno == EEXIST) return -1;
+  // Nor hard links: a plain rename, which the lock still guards.
+  return ReplacementCallsInUse().rename(from, to);
+}
+
+// Writes pieces into a new temporary file beside target and puts it in target's place; the errno
+// of the step that failed (the temporary file is gone then), or 0.
+int Replace(const std::filesystem::path& target, const struct stat* old,
+            std::span<const std::string_view> pieces) {
+  std::filesystem::path temporary;
+  const int fd = CreateTemporary(target, temporary);
+  if (fd < 0) return errno;
+  const ReplacementCalls& calls = ReplacementCallsInUse();
+  int error = 0;
+  // Keeps the errno of the first step that failed; a failure without one (a short write) is EIO.
+  const auto step = [&error](bool done) {
+    if (!done && error == 0) error = errno != 0 ? errno : EIO;
+    return error == 0;
+  };
+  // The old file's permissions only once the content is on disk: until then nobody but this
+  // writer may open the half-written file.
+  errno = 0;
+  if (step(WriteAll(fd, pieces)) && step(calls.fsync(fd) == 0)) step(TakePermissions(fd, old));
+  step(::close(fd) == 0);
+  if (error == 0) {
+    step((old ? calls.rename(temporary.c_str(), target.c_str())
+              : CreateInPlace(temporary.c_str(), target.c_str())) == 0);
+  }
+  if (error != 0) ::unlink(temporary.c_str());
+  return error;
+}
+
 }  // namespace
 
 ReplacementCalls& ReplacementCallsInUse() {
@@ -107,47 +113,45 @@ ReplacementCalls& ReplacementCallsInUse() {
   return calls;
 }
 
-void ReplaceFileAtomically(const Text& path, std::string_view bytes) {
-  ReplaceFileAtomically(path, std::span<const std::string_view>(&bytes, 1));
+void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path, std::string_view bytes) {
+  ReplaceFileAtomically(lock, path, std::span<const std::string_view>(&bytes, 1));
 }
 
-void ReplaceFileAtomically(const Text& path, std::span<const std::string_view> pieces) {
+void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path,
+                           std::span<const std::string_view> pieces) {
   std::size_t size = 0;
   for (std::string_view piece : pieces) size += piece.size();
   std::filesystem::path target = SymlinkTarget(cp1251::ToPath(path));
   if (target.parent_path().empty()) target = std::filesystem::path(".") / target;
+  // Renaming over a folder or a device would destroy it or fail half way.
+  if (auto refusal = ReplacementRefusal(path)) throw *refusal;
+  // A file that no reader would take in is as good as lost.
+  if (size > kMaxFileBytes) throw EIniFileException(path, EFBIG);
+  if (!lock.StillCurrent(target)) {
+    throw EIniFileException(path, 0,
+                            lock.baseExisted()
+                                ? "the base file was replaced meanwhile by a program that did "
+                                  "not wait for its lock"
+                                : "another program created the base file meanwhile");
+  }
   struct stat old {};
   const bool hadOld = ::stat(target.c_str(), &old) == 0;
-  // Renaming over a folder or a device would destroy it or fail half way.
-  if (hadOld && !S_ISREG(old.st_mode)) throw EIniFileException(path);
-  // A file that no reader would take in is as good as lost.
-  if (size > kMaxFileBytes) throw EIniFileException(path);
-  // A rename needs only the folder's permission: a read-only file must refuse it all the same.
-  if (hadOld && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
-    throw EIniFileException(path);
-  }
-  RemoveStaleTemporaries(target);
 
-  std::filesystem::path temporary;
-  const int fd = CreateTemporary(target, temporary);
-  if (fd < 0) throw EIniFileException(path);
-  const ReplacementCalls& calls = ReplacementCallsInUse();
-  // The old file's permissions only once the content is on disk: until then nobody but this
-  // writer may open the half-written file.
-  bool done =
-      WriteAll(fd, pieces) && calls.fsync(fd) == 0 && TakePermissions(fd, hadOld ? &old : nullptr);
-  done = (::close(fd) == 0) && done;
-  done = done && calls.rename(temporary.c_str(), target.c_str()) == 0;
-  if (!done) {
-    ::unlink(temporary.c_str());
-    throw EIniFileException(path);
+  const int note = lock.lockFileFd();
+  if (HoldsUnfinishedNote(note)) RemoveStaleTemporaries(target);
+  LeaveNote(note);
+  const int error = Replace(target, hadOld ? &old : nullptr, pieces);
+  ClearNote(note);
+  if (error == EEXIST && !hadOld) {
+    throw EIniFileException(path, EEXIST, "another program created the base file meanwhile");
   }
+  if (error != 0) throw EIniFileException(path, error);
   FlushFolder(target.parent_path());
 }
 
 void WriteFileAtomically(const Text& path, std::string_view bytes) {
   // Checked before the lock, so that no lock file appears beside what cannot be written.
-  if (!BaseFileMayBeReplaced(path)) throw EIniFileException(path);
-  const FileLock lock = LockBaseFile(path);
-  ReplaceFileAtomically(path, bytes);
+  if (auto refusal = ReplacementRefusal(path)) throw *refusal;
+  const BaseFileLock lock = LockBaseFile(path);
+  ReplaceFileAtomically(lock, path, bytes);
 }

@@ -58,7 +58,7 @@ TEST(ReplaceFileAtomically, WritesPiecesAsIfJoined) {
   const Text file = folder.File("base.ini");
   WriteFileBytes(cp1251::ToPath(file), "old");
   const std::vector<std::string_view> pieces = {"[4_0]\r\n", "", "?k=v|\r\n", "tail"};
-  ReplaceFileAtomically(file, pieces);
+  ReplaceFileAtomically(LockBaseFile(file), file, pieces);
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?k=v|\r\ntail");
 }
 
@@ -74,22 +74,74 @@ TEST(WriteFileAtomically, WritesThroughASymbolicLinkWhichStaysALink) {
   EXPECT_EQ(Entries(folder.path() / "data"), (std::set<std::string>{"real.ini", "real.ini.lock"}));
 }
 
-TEST(WriteFileAtomically, RemovesTemporariesOfKilledWritersOnly) {
-  TestFolder folder;
-  const Text file = folder.File("base.ini");
-  WriteFileBytes(cp1251::ToPath(file), "old\r\n");
-  // A child that has ended stands for a writer killed part way.
+// A process id that no process has now: a child that has ended, standing for a killed writer.
+pid_t GonePid() {
   const pid_t gone = ::fork();
   if (gone == 0) ::_exit(0);
   ::waitpid(gone, nullptr, 0);
-  const std::string stale = ".base.ini.tmp-" + std::to_string(gone) + "-0";
-  const std::string live = ".base.ini.tmp-" + std::to_string(::getpid()) + "-999";
-  const std::string other = ".other.ini.tmp-" + std::to_string(gone) + "-0";
-  for (const std::string& name : {stale, live, other})
-    WriteFileBytes(cp1251::ToPath(folder.File(name)), "half");
+  return gone;
+}
+
+TEST(WriteFileAtomically, AfterAKilledWritersNoteRemovesExactlyWhatSuchAWriterLeft) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  WriteFileBytes(cp1251::ToPath(file), "old\r\n");
+  const std::string gone = std::to_string(GonePid());
+  const std::string stale = ".base.ini.tmp-" + gone + "-00000000deadbeef";
+  const auto plant = [&](const std::string& name, mode_t mode) {
+    WriteFileBytes(folder / name, "half");
+    ::chmod((folder / name).c_str(), mode);
+  };
+  plant(stale, 0600);
+  const std::set<std::string> kept = {
+      ".base.ini.tmp-" + std::to_string(::getpid()) + "-00000000deadbeef",  // a running writer's
+      ".other.ini.tmp-" + gone + "-00000000deadbeef",                       // another base's
+      ".base.ini.tmp-" + gone + "-notes",                                   // a user's own
+      ".base.ini.tmp-" + gone + "-00000000deadbee",                         // one digit short
+      ".base.ini.tmp-" + gone + "-00000000DEADBEEF",                        // not our digits
+      ".base.ini.tmp-0" + gone + "-00000000deadbeef",                       // not our number
+      ".base.ini.tmp-" + gone + "-00000000deadbeee",                        // made public
+      ".base.ini.tmp-" + gone + "-00000000deadbeed",                        // a FIFO
+      ".base.ini.tmp-" + gone + "-00000000deadbeec",                        // a folder
+      ".base.ini.tmp-" + gone + "-00000000deadbeeb",                        // a link
+  };
+  for (const std::string& name : kept) {
+    if (name.ends_with("eee")) {
+      plant(name, 0644);
+    } else if (name.ends_with("eed")) {
+      ::mkfifo((folder / name).c_str(), 0600);
+    } else if (name.ends_with("eec")) {
+      std::filesystem::create_directory(folder / name);
+    } else if (name.ends_with("eeb")) {
+      std::filesystem::create_symlink(folder / stale, folder / name);
+    } else {
+      plant(name, 0600);
+    }
+  }
+  // The note that the killed writer left in the lock file.
+  WriteFileBytes(folder / "base.ini.lock", gone + "\n");
+  ::chmod((folder / "base.ini.lock").c_str(), 0600);
+
   WriteFileAtomically(file, "new\r\n");
-  EXPECT_EQ(Entries(folder.path()),
-            (std::set<std::string>{"base.ini", "base.ini.lock", live, other}));
+
+  std::set<std::string> expected = kept;
+  expected.insert({"base.ini", "base.ini.lock"});
+  EXPECT_EQ(Entries(folder.path()), expected);
+  EXPECT_EQ(FileBytes(folder / "base.ini.lock"), "") << "the note is cleared";
+}
+
+TEST(WriteFileAtomically, WithoutANoteLeavesTheFolderUnsearched) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  WriteFileBytes(cp1251::ToPath(file), "old\r\n");
+  const std::string stale = ".base.ini.tmp-" + std::to_string(GonePid()) + "-00000000deadbeef";
+  WriteFileBytes(folder / stale, "half");
+  ::chmod((folder / stale).c_str(), 0600);
+  // A running writer's note: that writer clears it and its file itself.
+  WriteFileBytes(folder / "base.ini.lock", std::to_string(::getppid()) + "\n");
+  WriteFileAtomically(file, "new\r\n");
+  WriteFileAtomically(file, "newer\r\n");
+  EXPECT_TRUE(std::filesystem::exists(folder / stale));
 }
 
 TEST(WriteFileAtomically, FailsOnAFolderInTheFilesPlace) {

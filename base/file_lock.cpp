@@ -5,16 +5,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <thread>
+#include <optional>
+#include <utility>
 
 #include "base/file_permissions.h"
+#include "base/fork_safety.h"
+#include "base/release_watch.h"
 #include "base/symlink_target.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+// Why two locks. The lock file alone is lost with its name: a writer that locked a lock file
+// which someone then removed, or replaced by another file, still holds a lock that the next
+// writer never sees, and the two would write at once. Checking, after locking, that the locked
+// file is still the one at the path closes the gap before the lock is held, not the one after.
+// So a writer also locks the version of the base file that it reads, with an open file
+// description's write lock (F_OFD_SETLK), and works only on a version whose lock it holds and
+// that is still the base file; whoever replaces the version replaced it under that lock, so a
+// second writer that got past the lock file waits there and then sees the new version.
+//
+// What that second lock lets readers do: anyone who may read the base can open it and take a
+// read lock (fcntl) on it, which conflicts with a write lock. A writer that finds only a read
+// lock in its way does not wait: readers cannot hold writers off. It then writes under the lock
+// file alone, as a writer where the system has no such locks does; the lock file cannot be
+// opened by those who may only read the base, and a flock of a reader on the base file does not
+// meet these locks at all.
+
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 // O_NOFOLLOW: a link planted at the lock file's place is refused, never followed to a file of
 // the planter's choice; O_NONBLOCK: a FIFO there must not make the open wait.
@@ -30,62 +50,167 @@ int CreateLockFile(const std::filesystem::path& lockPath, mode_t mode, const str
   return fd;
 }
 
-// The lock file opened for writing, created when missing; -1 when that fails or anything but a
-// regular file stands there. Only a descriptor that may write is taken: a reader's read-only
-// one could hold the writers off.
-int OpenLockFile(const std::filesystem::path& lockPath, mode_t mode, const struct stat* owner) {
+// The lock file opened for writing, created when missing; -1 with error set when that fails or
+// anything but a regular file stands there (error 0). Only a descriptor that may write is taken:
+// a reader's read-only one could hold the writers off.
+int OpenLockFile(const std::filesystem::path& lockPath, mode_t mode, const struct stat* owner,
+                 int& error) {
   int fd = -1;
-  // Another writer may create or (by hand) remove the file between the two opens; a few rounds
-  // settle that.
+  // Another writer may create or remove the file between the two opens; a few rounds settle it.
   for (int round = 0; round < 3 && fd < 0; ++round) {
     fd = ::open(lockPath.c_str(), kLockFlags);
     if (fd >= 0 || errno != ENOENT) break;
     fd = CreateLockFile(lockPath, mode, owner);
     if (fd < 0 && errno != EEXIST) break;
   }
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = 0;
     ::close(fd);
     return -1;
   }
   return fd;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True while path (not followed) names the file open at fd.
+bool NamedBy(int fd, const std::filesystem::path& path) {
+  struct stat open {
+  }, named{};
+  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(open, named);
+}
+
+enum class Attempt {
+  kTaken,
+  kBusy,      // another writer holds it: wait
+  kPassOver,  // not worth waiting for (readers' locks, no such locks here)
+  kFailed,    // errno tells why
+};
+
+Attempt TryFlock(int fd) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Attempt::kTaken;
+  if (errno == EWOULDBLOCK || errno == EINTR) return Attempt::kBusy;
+  return Attempt::kFailed;
+}
+
+struct flock WholeFile(short type) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  return range;
+}
+
+// The base version's own lock: a writer's write lock is waited for, a reader's read lock is not.
+Attempt TryVersionLock(int fd) {
+  struct flock wanted = WholeFile(F_WRLCK);
+  if (::fcntl(fd, F_OFD_SETLK, &wanted) == 0) return Attempt::kTaken;
+  if (errno == EINTR) return Attempt::kBusy;
+  if (errno != EAGAIN && errno != EACCES) return Attempt::kPassOver;
+  struct flock found = WholeFile(F_WRLCK);
+  if (::fcntl(fd, F_OFD_GETLK, &found) != 0) return Attempt::kPassOver;
+  // F_UNLCK: the holder let go just now, so the next try may succeed.
+  return found.l_type == F_RDLCK ? Attempt::kPassOver : Attempt::kBusy;
+}
+
+// Tries attempt until it is no longer kBusy or deadline passes (then kBusy), sleeping until a
+// holder closes the file between tries.
+Attempt WaitFor(int fd, Clock::time_point deadline, Attempt (*attempt)(int)) {
+  Attempt result = attempt(fd);
+  if (result != Attempt::kBusy) return result;
+  // Made after the first try so that an uncontended lock costs no watch, and before the second,
+  // so that no release between the two goes unseen.
+  ReleaseWatch watch(fd);
+  while ((result = attempt(fd)) == Attempt::kBusy && Clock::now() < deadline) watch.Wait(deadline);
+  return result;
+}
+
+// Unlocks before closing: the close is what wakes the waiters, so the lock must be gone by then.
+void UnlockAndClose(int fd, bool versionLock) {
+  if (versionLock) {
+    struct flock range = WholeFile(F_UNLCK);
+    ::fcntl(fd, F_OFD_SETLK, &range);
+  } else {
+    ::flock(fd, LOCK_UN);
+  }
+  ::close(fd);
+}
+
 }  // namespace
+
+FileLock::FileLock(int fd, State state, int error)
+    : fd_(fd), state_(state), error_(error), generation_(ForkGeneration()) {
+  if (fd_ >= 0) CloseInChildren(fd_);
+}
 
 FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
                            const struct stat* owner, std::chrono::milliseconds timeout) {
-  const int fd = OpenLockFile(lockPath, mode, owner);
-  if (fd < 0) return FileLock(-1, State::kUnavailable);
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  // Polling keeps the wait bounded without signals; the pause grows so a long wait costs little.
-  std::chrono::milliseconds pause{1};
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno == EINTR) continue;
-    if (errno != EWOULDBLOCK) {
-      ::close(fd);
-      return FileLock(-1, State::kUnavailable);
-    }
-    const auto now = std::chrono::steady_clock::now();
-    if (now >= deadline) {
-      ::close(fd);
-      return FileLock(-1, State::kTimedOut);
-    }
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(pause, deadline - now));
-    pause = std::min(pause * 2, std::chrono::milliseconds{50});
-  }
-  return FileLock(fd, State::kHeld);
+  return Acquire(lockPath, mode, owner, Clock::now() + timeout);
 }
 
-FileLock::FileLock(FileLock&& other) noexcept : fd_(other.fd_), state_(other.state_) {
+FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
+                           const struct stat* owner, Clock::time_point deadline) {
+  for (;;) {
+    int error = 0;
+    const int fd = OpenLockFile(lockPath, mode, owner, error);
+    if (fd < 0) return FileLock(-1, State::kUnavailable, error);
+    const Attempt result = WaitFor(fd, deadline, TryFlock);
+    if (result != Attempt::kTaken) {
+      error = errno;
+      ::close(fd);
+      if (result == Attempt::kBusy) return FileLock(-1, State::kTimedOut, 0);
+      return FileLock(-1, State::kUnavailable, error);
+    }
+    // A lock file removed or replaced meanwhile is nobody's lock any more: the next writer takes
+    // whatever is at the path now, so that is the one to hold.
+    if (NamedBy(fd, lockPath)) return FileLock(fd, State::kHeld, 0);
+    UnlockAndClose(fd, false);
+    if (Clock::now() >= deadline) return FileLock(-1, State::kTimedOut, 0);
+  }
+}
+
+FileLock::FileLock(FileLock&& other) noexcept
+    : fd_(other.fd_), state_(other.state_), error_(other.error_), generation_(other.generation_) {
   other.fd_ = -1;
 }
 
 FileLock::~FileLock() {
-  // Closing the only descriptor of the open file releases the flock.
-  if (fd_ >= 0) ::close(fd_);
+  // In a forked child the descriptor was closed at the fork; its number may be another's now.
+  if (fd_ < 0 || generation_ != ForkGeneration()) return;
+  StopClosingInChildren(fd_);
+  UnlockAndClose(fd_, false);
+}
+
+int FileLock::fd() const {
+  return generation_ == ForkGeneration() ? fd_ : -1;
+}
+
+BaseFileLock::BaseFileLock(BaseFileLock&& other) noexcept
+    : lockFile_(std::move(other.lockFile_)),
+      baseFd_(other.baseFd_),
+      generation_(other.generation_),
+      existed_(other.existed_),
+      device_(other.device_),
+      inode_(other.inode_) {
+  other.baseFd_ = -1;
+}
+
+BaseFileLock::~BaseFileLock() {
+  if (baseFd_ < 0 || generation_ != ForkGeneration()) return;
+  StopClosingInChildren(baseFd_);
+  UnlockAndClose(baseFd_, true);
+}
+
+bool BaseFileLock::StillCurrent(const std::filesystem::path& target) const {
+  struct stat now {};
+  if (::stat(target.c_str(), &now) != 0) return !existed_ && errno == ENOENT;
+  return existed_ && now.st_dev == device_ && now.st_ino == inode_;
 }
 
 std::filesystem::path LockFileOf(const Text& path) {
@@ -94,20 +219,96 @@ std::filesystem::path LockFileOf(const Text& path) {
   return lock;
 }
 
-bool BaseFileMayBeReplaced(const Text& path) {
+std::optional<EIniFileException> ReplacementRefusal(const Text& path) {
   const std::filesystem::path target = SymlinkTarget(cp1251::ToPath(path));
   struct stat info {};
-  if (::stat(target.c_str(), &info) != 0) return true;
-  return S_ISREG(info.st_mode) && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) == 0;
+  if (::stat(target.c_str(), &info) != 0) return std::nullopt;
+  if (S_ISDIR(info.st_mode)) return EIniFileException(path, EISDIR);
+  if (!S_ISREG(info.st_mode)) return EIniFileException(path, 0, "the base file is no regular file");
+  // A rename needs only the folder's permission: a read-only file must refuse it all the same.
+  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    return EIniFileException(path, errno);
+  }
+  return std::nullopt;
 }
 
-FileLock LockBaseFile(const Text& path) {
+bool BaseFileMayBeReplaced(const Text& path) {
+  return !ReplacementRefusal(path);
+}
+
+namespace {
+
+// The version of the base file at target that a writer may work on, with its own lock where it
+// can be had. Sets what lock records; false when deadline passed while another writer held it.
+bool TakeVersion(const std::filesystem::path& target, Clock::time_point deadline, int& baseFd,
+                 bool& existed, struct stat& version) {
+  for (;;) {
+    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    if (fd < 0) {
+      // Missing, or not to be opened for writing (the write refuses it later): no version lock.
+      existed = ::stat(target.c_str(), &version) == 0;
+      return true;
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      existed = ::stat(target.c_str(), &version) == 0;
+      return true;
+    }
+    const Attempt result = WaitFor(fd, deadline, TryVersionLock);
+    if (result == Attempt::kBusy) {
+      ::close(fd);
+      return false;
+    }
+    struct stat named {};
+    if (::stat(target.c_str(), &named) == 0 && SameFile(opened, named)) {
+      existed = true;
+      version = opened;
+      if (result == Attempt::kTaken) {
+        baseFd = fd;
+      } else {
+        ::close(fd);
+      }
+      return true;
+    }
+    // Replaced while we waited: the lock of the version that went guards nothing.
+    UnlockAndClose(fd, result == Attempt::kTaken);
+    if (Clock::now() >= deadline) return false;
+  }
+}
+
+}  // namespace
+
+BaseFileLock LockBaseFile(const Text& path) {
+  const std::filesystem::path target = SymlinkTarget(cp1251::ToPath(path));
   struct stat base {};
-  const bool exists = ::stat(SymlinkTarget(cp1251::ToPath(path)).c_str(), &base) == 0;
+  const bool exists = ::stat(target.c_str(), &base) == 0;
   // A base file still to be made: the lock is for those who may write it once it is there.
   const mode_t baseMode = exists ? base.st_mode : NewFileMode();
-  FileLock lock = FileLock::Acquire(LockFileOf(path), LockFileMode(baseMode),
-                                    exists ? &base : nullptr, kBaseLockTimeout);
-  if (lock.state() != FileLock::State::kHeld) throw EIniFileException(path);
+  const Clock::time_point deadline = Clock::now() + kBaseLockTimeout;
+  FileLock lockFile = FileLock::Acquire(LockFileOf(path), LockFileMode(baseMode),
+                                        exists ? &base : nullptr, deadline);
+  switch (lockFile.state()) {
+    case FileLock::State::kHeld:
+      break;
+    case FileLock::State::kTimedOut:
+      throw EIniFileException(path, 0, kLockHeldReason);
+    case FileLock::State::kUnavailable:
+      if (lockFile.error() == 0 || lockFile.error() == ELOOP) {
+        throw EIniFileException(path, lockFile.error(), "the lock file is no regular file");
+      }
+      throw EIniFileException(path, lockFile.error());
+  }
+  BaseFileLock lock(std::move(lockFile));
+  struct stat version {};
+  int baseFd = -1;
+  if (!TakeVersion(target, deadline, baseFd, lock.existed_, version)) {
+    throw EIniFileException(path, 0, kLockHeldReason);
+  }
+  lock.baseFd_ = baseFd;
+  lock.generation_ = ForkGeneration();
+  if (baseFd >= 0) CloseInChildren(baseFd);
+  lock.device_ = version.st_dev;
+  lock.inode_ = version.st_ino;
   return lock;
 }

@@ -75,12 +75,12 @@ TEST(LockBaseFile, ANewLockFileMayBeOpenedByExactlyThoseWhoMayWriteTheBase) {
     const Text base = folder.File("base.ini");
     WriteFileBytes(cp1251::ToPath(base), "");
     ASSERT_EQ(::chmod(cp1251::ToPath(base).c_str(), m.base), 0);
-    { const FileLock lock = LockBaseFile(base); }
+    { const BaseFileLock lock = LockBaseFile(base); }
     EXPECT_EQ(ModeOf(folder / "base.ini.lock"), m.lock);
   }
   // A base still to be made is the umask's 0644: only its owner will write it.
   TestFolder folder;
-  { const FileLock lock = LockBaseFile(folder.File("base.ini")); }
+  { const BaseFileLock lock = LockBaseFile(folder.File("base.ini")); }
   EXPECT_EQ(ModeOf(folder / "base.ini.lock"), 0600u);
 }
 
@@ -90,7 +90,7 @@ TEST(LockBaseFile, AnExistingLockFileKeepsItsMode) {
   WriteFileBytes(cp1251::ToPath(base), "");
   WriteFileBytes(folder / "base.ini.lock", "");
   ::chmod((folder / "base.ini.lock").c_str(), 0640);
-  { const FileLock lock = LockBaseFile(base); }
+  { const BaseFileLock lock = LockBaseFile(base); }
   EXPECT_EQ(ModeOf(folder / "base.ini.lock"), 0640u);
 }
 

@@ -10,6 +10,7 @@
 
 #include "base/atomic_file.h"
 #include "base/file_lock.h"
+#include "base/fork_safety.h"
 #include "base/ini_document.h"
 #include "base/whole_file.h"
 #include "toolkit/cp1251.h"
@@ -37,8 +38,10 @@ bool Unstorable(const Text& section, const Text& key, const Text& value) {
 
 struct IniFile::Loaded {
   IniDocument document;
-  bool writable;  // false when something unreadable stands in the file's place, or no lock
-  std::optional<FileLock> lock;
+  // Why a change must fail, when something unreadable stands in the file's place or the file may
+  // not be written (then there is no lock either).
+  std::optional<EIniFileException> refusal;
+  std::optional<BaseFileLock> lock;
   bool changed = false;
 };
 
@@ -47,12 +50,21 @@ IniFile::IniFile(Text fileName) : fileName_(std::move(fileName)) {}
 IniFile::~IniFile() = default;
 
 IniFile::Scope::Scope(IniFile& ini, Access access) : ini_(ini), access_(access) {
+  // In a forked child, an operation that another thread of the parent was running will never
+  // end: it is dropped unfinished (its locks went with the fork), never joined. Its content is
+  // let go without being destroyed, since that thread may have been changing it.
+  if (ini_.depth_ > 0 && ini_.generation_ != ForkGeneration()) {
+    (void)ini_.loaded_.release();
+    ini_.depth_ = 0;
+    ini_.expectedKey_.reset();
+  }
   if (ini_.depth_ > 0 && access == Access::kChange && ini_.access_ == Access::kRead) {
-    throw EIniFileException(ini_.fileName_);
+    throw EIniFileException(ini_.fileName_, 0, "a change was asked for within a reading");
   }
   if (ini_.depth_++ > 0) return;
   ini_.access_ = access;
   ini_.abandoned_ = false;
+  ini_.generation_ = ForkGeneration();
 }
 
 IniFile::Scope::~Scope() {
@@ -71,35 +83,42 @@ void IniFile::Scope::Commit() {
   const std::unique_ptr<Loaded> loaded = std::move(ini_.loaded_);
   // A part of the operation gave up (its exception was caught on the way): its changes are
   // lost, which must not pass for success.
-  if (ini_.abandoned_) throw EIniFileException(ini_.fileName_);
+  if (ini_.abandoned_) {
+    throw EIniFileException(ini_.fileName_, 0, "a part of the operation failed before it");
+  }
   if (!loaded || !loaded->changed) return;
   // Written piece by piece: the unchanged runs straight from the bytes as read.
   std::vector<std::string_view> pieces;
   try {
     pieces = loaded->document.Pieces();
   } catch (const std::bad_alloc&) {
-    throw EIniFileException(ini_.fileName_);
+    throw EIniFileException(ini_.fileName_, ENOMEM);
   }
-  ReplaceFileAtomically(ini_.fileName_, pieces);
+  if (!loaded->lock) throw EIniFileException(ini_.fileName_, 0, "the base file was not locked");
+  ReplaceFileAtomically(*loaded->lock, ini_.fileName_, pieces);
 }
 
 IniFile::Loaded& IniFile::Content() {
   if (loaded_) return *loaded_;
   // Where nothing can be written there is nothing to guard: no lock, and no lock file beside a
   // read-only base or a device.
-  const bool mayWrite = access_ == Access::kChange && BaseFileMayBeReplaced(fileName_);
-  std::optional<FileLock> lock;
-  if (mayWrite) lock.emplace(LockBaseFile(fileName_));
+  std::optional<EIniFileException> refusal;
+  if (access_ == Access::kChange) refusal = ReplacementRefusal(fileName_);
+  std::optional<BaseFileLock> lock;
+  if (access_ == Access::kChange && !refusal) lock.emplace(LockBaseFile(fileName_));
   WholeFileOf<ByteBuffer> file = ReadWholeFileBuffer(cp1251::ToPath(fileName_));
   // Only a missing file may be created; anything else unread would be destroyed by a write.
-  const bool writable = mayWrite && (file.error == 0 || file.error == ENOENT);
+  if (!refusal && file.error != 0 && file.error != ENOENT) {
+    refusal.emplace(fileName_, file.error);
+  }
   try {
     loaded_.reset(new Loaded{expectedKey_ ? IniDocument(std::move(file.bytes), expectedKey_->view())
                                           : IniDocument(std::move(file.bytes)),
-                             writable, std::move(lock)});
+                             refusal, std::move(lock)});
   } catch (const std::bad_alloc&) {
     // A file too large to parse in the memory at hand is treated as unreadable.
-    loaded_.reset(new Loaded{IniDocument(), false, std::move(lock)});
+    if (!refusal) refusal.emplace(fileName_, ENOMEM);
+    loaded_.reset(new Loaded{IniDocument(), refusal, std::move(lock)});
   }
   return *loaded_;
 }
@@ -109,7 +128,7 @@ void IniFile::ExpectKey(const Text& key) {
 }
 
 void IniFile::RefuseUnwritable(const Loaded& loaded) const {
-  if (!loaded.writable) throw EIniFileException(fileName_);
+  if (loaded.refusal) throw *loaded.refusal;
 }
 
 void IniFile::ReadSections(std::vector<Text>& list) {
@@ -140,7 +159,12 @@ std::optional<IniFile::NumberedValue> IniFile::ReadStringInNumberedSections(cons
 }
 
 void IniFile::WriteString(const Text& section, const Text& key, const Text& value) {
-  if (Unstorable(section, key, value)) throw EIniFileException(fileName_);
+  if (Unstorable(section, key, value)) {
+    throw EIniFileException(fileName_, 0,
+                            "the file cannot hold a line break in a name, key or value, \"=\" "
+                            "in a key, \"]\" in a section name, or an entry that reads as a "
+                            "section");
+  }
   Run(Access::kChange, [&] {
     Loaded& loaded = Content();
     // Refused before the change, so that the operation ends here, as a failed write would.

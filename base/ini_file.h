@@ -122,4 +122,5 @@ class IniFile {
   bool abandoned_ = false;           // an inner changing scope of it ended without its commit
   std::unique_ptr<Loaded> loaded_;   // the content of the running operation, once read
   std::optional<Text> expectedKey_;  // of the running operation, until it reads
+  std::uint64_t generation_ = 0;     // ForkGeneration when the running operation began
 };

@@ -160,8 +160,11 @@ void vBot::Log(const Text& fileName, const Text& line) {
   // A name with a zero byte names no file: it is refused, never cut short, and Log reports nothing.
   if (!cp1251::IsFileName(fileName)) return;
   const Text text = line + "\r\n";
-  const int fd =
-      ::open(cp1251::ToPath(fileName).c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+  // O_NONBLOCK: a FIFO without a reader fails the open (ENXIO) instead of waiting for one, and a
+  // full pipe or a stopped terminal fails the write, so Log never waits on its file; O_NOCTTY: a
+  // terminal named here must not become the process's own.
+  const int fd = ::open(cp1251::ToPath(fileName).c_str(),
+                        O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
   if (fd < 0) return;
   WriteAll(fd, text.view());
   ::close(fd);

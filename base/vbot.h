@@ -41,7 +41,9 @@ class vBot : public vText {
   // 1 when one occurrence of answer was deleted (the whole entry for its only answer).
   Truth DeleteOtvet(const Text& question, const Text& answer);
 
-  // Appends line and CR LF to the named file, creating it when needed; reports nothing.
+  // Appends line and CR LF to the named file, creating it when needed; reports nothing. Never
+  // waits on the file: a FIFO without a reader, a full pipe or a stopped terminal gets nothing
+  // (or only the part that fitted), as a file that cannot be opened does.
   void Log(const Text& fileName, const Text& line);
 
   std::unique_ptr<vDataForBase> base;

@@ -1,6 +1,7 @@
 #include "cli/argument_parsing.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -11,12 +12,6 @@
 namespace {
 
 using operations::Param;
-
-void CheckCount(const Operation& op, std::size_t given) {
-  if (given == op.params.size()) return;
-  throw UsageError(std::string(op.name) + " takes " + std::to_string(op.params.size()) +
-                   " argument(s), got " + std::to_string(given) + ": " + operations::Signature(op));
-}
 
 // The codec's refusal of a character becomes a usage error with the codec's own message.
 Text Decode(std::string_view utf8) {
@@ -38,6 +33,10 @@ operations::Argument FromJson(const Param& p, const nlohmann::json& value) {
       operations::RefuseOutOfRange(p);
     }
     return operations::CheckInteger(p, static_cast<std::int64_t>(u));
+  }
+  // A whole number beyond 64 bits reaches here as a double: out of range, as it is in Python.
+  if (value.is_number_float() && std::fabs(value.get<double>()) >= 0x1p63) {
+    operations::RefuseOutOfRange(p);
   }
   if (!value.is_number_integer()) operations::RefuseType(p);
   return operations::CheckInteger(p, value.get<std::int64_t>());
@@ -83,8 +82,8 @@ Text BaseFileName(std::string_view utf8) {
 
 Arguments ArgumentsFromJson(const Operation& op, const nlohmann::json& args) {
   if (!args.is_array()) throw UsageError("\"args\" must be an array");
-  CheckCount(op, args.size());
   return Checked([&] {
+    if (args.size() != op.params.size()) operations::RefuseCount(op, args.size());
     Arguments values;
     for (std::size_t i = 0; i < args.size(); ++i) values.push_back(FromJson(op.params[i], args[i]));
     return values;
@@ -92,8 +91,8 @@ Arguments ArgumentsFromJson(const Operation& op, const nlohmann::json& args) {
 }
 
 Arguments ArgumentsFromWords(const Operation& op, const std::vector<std::string>& words) {
-  CheckCount(op, words.size());
   return Checked([&] {
+    if (words.size() != op.params.size()) operations::RefuseCount(op, words.size());
     Arguments values;
     for (std::size_t i = 0; i < words.size(); ++i)
       values.push_back(FromWord(op.params[i], words[i]));

@@ -55,6 +55,12 @@ std::string ExampleLine(const Operation& op) {
   return s + " → " + Shown(op.exampleResult);
 }
 
+void RefuseCount(const Operation& op, std::size_t given) {
+  throw Refusal(RefusalKind::kCount, std::string(op.name) + " takes " +
+                                         std::to_string(op.params.size()) + " argument(s), got " +
+                                         std::to_string(given) + ": " + Signature(op));
+}
+
 // A bot operation needs a bot (the CLI has one only with --base), and one that needs a base its
 // base; a storage operation needs its storage object.
 Value Run(const Operation& op, const Target& target, Arguments& args) {

@@ -71,6 +71,10 @@ std::string Signature(const Operation& op);
 // argument or output shows as "".
 std::string ExampleLine(const Operation& op);
 
+// Refuses a call of op with the wrong number of arguments (kCount): "Copy takes 3 argument(s),
+// got 2: Copy t index count".
+[[noreturn]] void RefuseCount(const Operation& op, std::size_t given);
+
 // Runs op on checked args; the in/out arguments are changed in place. A base operation whose
 // target lacks its base is refused (kNoBase) before anything runs; what the operation raises
 // passes to the caller.

@@ -79,10 +79,7 @@ operations::Argument Convert(const Operation& op, const Param& p, PyObject* o, C
 Call Bind(const Operation& op, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   const std::size_t n = op.params.size();
   std::vector<PyObject*> given(n, nullptr);
-  if (static_cast<std::size_t>(nargs) > n) {
-    Raise(PyExc_TypeError, std::string(op.name) + "() takes " + std::to_string(n) +
-                               " argument(s), got " + std::to_string(nargs));
-  }
+  if (static_cast<std::size_t>(nargs) > n) operations::RefuseCount(op, nargs);
   for (Py_ssize_t i = 0; i < nargs; ++i) given[i] = args[i];
   const Py_ssize_t keywords = kwnames == nullptr ? 0 : PyTuple_GET_SIZE(kwnames);
   for (Py_ssize_t k = 0; k < keywords; ++k) {
@@ -107,6 +104,8 @@ Call Bind(const Operation& op, PyObject* const* args, Py_ssize_t nargs, PyObject
       call.args.push_back(Convert(op, p, given[i], call));
     } else if (p.emptyByDefault) {
       call.args.push_back(Text());
+    } else if (keywords == 0) {
+      operations::RefuseCount(op, nargs);
     } else {
       Raise(PyExc_TypeError,
             std::string(op.name) + "() missing required argument '" + PythonName(p) + "'");

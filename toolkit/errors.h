@@ -2,7 +2,10 @@
 // the window and the CLI decode it at their edge.
 #pragma once
 
+#include <cstring>
 #include <exception>
+#include <string>
+#include <utility>
 
 #include "toolkit/text.h"
 
@@ -30,8 +33,38 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-// A write to the INI file at PATH that could not be made: "Unable to write to PATH".
+// A write to the INI file at PATH that could not be made: "Unable to write to PATH". Its cause
+// travels beside the message, which stays exactly that sentence.
 class EIniFileException : public Exception {
  public:
-  explicit EIniFileException(const Text& path) : Exception(Text("Unable to write to ") + path) {}
+  // No cause known: Errno() 0, Reason() empty.
+  explicit EIniFileException(const Text& path) : EIniFileException(path, 0, std::string()) {}
+  // A system call failed with error: the reason is the system's text for it ("Permission
+  // denied"), in English whatever the locale.
+  EIniFileException(const Text& path, int error)
+      : EIniFileException(path, error, DescriptionOf(error)) {}
+  // A cause of the base's own, told by reason (plain ASCII, "another process held the lock for
+  // 5 s"), with the errno value that goes with it or 0.
+  EIniFileException(const Text& path, int error, std::string reason)
+      : Exception(Text("Unable to write to ") + path),
+        fileName_(path),
+        errno_(error),
+        reason_(std::move(reason)) {}
+
+  // The file's name as given (Windows-1251).
+  const Text& FileName() const noexcept { return fileName_; }
+  // The errno value of the failed system call; 0 when the cause is none.
+  int Errno() const noexcept { return errno_; }
+  // Why the write failed, in plain ASCII; empty when not known.
+  const std::string& Reason() const noexcept { return reason_; }
+
+ private:
+  static std::string DescriptionOf(int error) {
+    const char* text = error != 0 ? ::strerrordesc_np(error) : nullptr;
+    return text ? text : "error " + std::to_string(error);
+  }
+
+  Text fileName_;
+  int errno_;
+  std::string reason_;
 };

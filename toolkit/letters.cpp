@@ -78,12 +78,20 @@ ByteCounts LowerCaseCounts(const Text& text) {
   return counts;
 }
 
-// count copies of each byte, in the given order, from out on.
-void WriteRuns(char* out, const std::array<unsigned char, 256>& order, const ByteCounts& counts) {
+// count copies of each byte, in the given order, from out on to end. A short run, the common
+// case, is one fixed 32-byte store while there is room for it: the next runs overwrite what it
+// wrote beyond itself, and no branch waits on the count.
+void WriteRuns(char* out, const char* end, const std::array<unsigned char, 256>& order,
+               const ByteCounts& counts) {
+  constexpr std::size_t kShortRun = 32;
   for (unsigned char b : order) {
-    if (counts[b] == 0) continue;
-    std::memset(out, b, counts[b]);
-    out += counts[b];
+    const std::size_t n = counts[b];
+    if (n <= kShortRun && static_cast<std::size_t>(end - out) >= kShortRun) {
+      std::memset(out, b, kShortRun);
+    } else {
+      std::memset(out, b, n);
+    }
+    out += n;
   }
 }
 
@@ -171,8 +179,9 @@ Truth vText::NaRuss(const Text& text) {
 // order, gives exactly the exchange sort's result in linear time.
 Text vText::Anagramma(const Text& text) {
   const ByteCounts counts = LowerCaseCounts(text);
-  return Text(FilledString(text.view().size(),
-                           [&](char* out, std::size_t) { WriteRuns(out, kSignedOrder, counts); }));
+  return Text(FilledString(text.view().size(), [&](char* out, std::size_t n) {
+    WriteRuns(out, out + n, kSignedOrder, counts);
+  }));
 }
 
 // Keeping the first occurrence of each byte and dropping the later ones is what deleting every

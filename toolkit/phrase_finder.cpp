@@ -63,15 +63,12 @@ HWY_INLINE bool Take(Search& s, std::size_t c, std::size_t n) {
   return s.count == s.capacity;
 }
 
-// Takes the candidates marked in mask, the starts at through at + lanes − 1; an empty mask, the
-// common case, costs one test.
-template <bool kFold, class D, class M>
-bool TakeMarked(D d, M mask, Search& s, std::size_t at, std::size_t n) {
-  if (hn::AllFalse(d, mask)) return false;
-  constexpr std::size_t kWords = (HWY_MAX_BYTES + 63) / 64;
-  std::uint8_t bits[kWords * 8] = {};
-  hn::StoreMaskBits(d, mask, bits);
-  for (std::size_t w = 0; w < kWords; ++w) {
+// Takes the candidates whose bits are set in the first words of bits, bit i standing for the
+// start at + i; true once the batch is full.
+template <bool kFold>
+HWY_INLINE bool TakeBits(const std::uint8_t* bits, std::size_t words, Search& s, std::size_t at,
+                         std::size_t n) {
+  for (std::size_t w = 0; w < words; ++w) {
     std::uint64_t word;
     std::memcpy(&word, bits + 8 * w, 8);
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
@@ -84,57 +81,100 @@ bool TakeMarked(D d, M mask, Search& s, std::size_t at, std::size_t n) {
   return false;
 }
 
+// Takes the candidates marked in mask, the starts at through at + lanes − 1; an empty mask, the
+// common case, costs one test.
+template <bool kFold, class D, class M>
+bool TakeMarked(D d, M mask, Search& s, std::size_t at, std::size_t n) {
+  if (hn::AllFalse(d, mask)) return false;
+  constexpr std::size_t kWords = (HWY_MAX_BYTES + 63) / 64;
+  std::uint8_t bits[kWords * 8] = {};
+  hn::StoreMaskBits(d, mask, bits);
+  return TakeBits<kFold>(bits, kWords, s, at, n);
+}
+
+// The same for four masks of consecutive vectors at once, their bits laid end to end, so that a
+// step with candidates costs one call and one walk over its bits.
+template <bool kFold, class D, class M>
+HWY_INLINE bool TakeMarked4(D d, M m0, M m1, M m2, M m3, Search& s, std::size_t at, std::size_t n) {
+  const std::size_t lanes = hn::Lanes(d);
+  // Masks of fewer than eight lanes (the baseline's one) do not fill whole bytes of bits.
+  if (lanes % 8 != 0) {
+    return TakeMarked<kFold>(d, m0, s, at, n) || TakeMarked<kFold>(d, m1, s, at + lanes, n) ||
+           TakeMarked<kFold>(d, m2, s, at + 2 * lanes, n) ||
+           TakeMarked<kFold>(d, m3, s, at + 3 * lanes, n);
+  }
+  constexpr std::size_t kWords = (4 * HWY_MAX_BYTES + 63) / 64;
+  std::uint8_t bits[kWords * 8] = {};
+  const std::size_t bytes = lanes / 8;
+  hn::StoreMaskBits(d, m0, bits);
+  hn::StoreMaskBits(d, m1, bits + bytes);
+  hn::StoreMaskBits(d, m2, bits + 2 * bytes);
+  hn::StoreMaskBits(d, m3, bits + 3 * bytes);
+  return TakeBits<kFold>(bits, (4 * bytes + 7) / 8, s, at, n);
+}
+
 // The other byte that folds to b: its capital, or b itself.
 std::uint8_t Variant(std::uint8_t b, bool fold) {
   const std::uint8_t capital = case_table::kUpper[b];
   return fold && case_table::kLower[capital] == b ? capital : b;
 }
 
-// A byte of the phrase as vectors of the two bytes that fold to it.
-template <class D>
+// Whether the two bytes that fold to b differ in more than one bit, or in one that b lacks; else
+// x | (b ^ other) equals b exactly for the two, one compare instead of two. Only a few letters
+// outside the two alphabets, ё and the other bytes of one form are so.
+bool NeedsTwoCompares(std::uint8_t b, bool fold) {
+  const auto spread = static_cast<std::uint8_t>(b ^ Variant(b, fold));
+  return (spread & (spread - 1)) != 0 || (b & spread) != spread;
+}
+
+// A byte of the phrase as the test for the bytes that fold to it: both compared when kTwo, else
+// x | spread compared with it, spread being the bit in which the two differ (none when one).
+template <class D, bool kTwo>
 struct Variants {
   hn::Vec<D> one, other;
 };
 
-template <bool kFold, class D>
-Variants<D> VariantsOf(D d, std::uint8_t b) {
-  return {hn::Set(d, b), hn::Set(d, Variant(b, kFold))};
+template <bool kFold, bool kTwo, class D>
+Variants<D, kTwo> VariantsOf(D d, std::uint8_t b) {
+  const std::uint8_t other = Variant(b, kFold);
+  if constexpr (kTwo) return {hn::Set(d, b), hn::Set(d, other)};
+  return {hn::Set(d, b), hn::Set(d, static_cast<std::uint8_t>(b ^ other))};
 }
 
 // The lanes of the vector at p that hold either variant.
-template <class D>
-HWY_INLINE auto Holds(D d, const std::uint8_t* p, const Variants<D>& v) {
+template <class D, bool kTwo>
+HWY_INLINE auto Holds(D d, const std::uint8_t* p, const Variants<D, kTwo>& v) {
   const auto bytes = hn::LoadU(d, p);
-  return hn::Or(hn::Eq(bytes, v.one), hn::Eq(bytes, v.other));
+  if constexpr (kTwo) return hn::Or(hn::Eq(bytes, v.one), hn::Eq(bytes, v.other));
+  return hn::Eq(hn::Or(bytes, v.other), v.one);
 }
 
 // The starts p through p + lanes − 1 whose first and last bytes match.
-template <class D>
-HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, const Variants<D>& first,
-                           const Variants<D>& last) {
+template <class D, class V>
+HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, const V& first,
+                           const V& last) {
   return hn::And(Holds(d, p, first), Holds(d, p + back, last));
 }
 
 // The same with the last byte but one, at inner, matching too: a phrase of three bytes has then
 // nothing more to compare, and a longer one few false candidates.
-template <class D>
+template <class D, class V>
 HWY_INLINE auto Candidates(D d, const std::uint8_t* p, std::size_t back, std::size_t inner,
-                           const Variants<D>& first, const Variants<D>& lastButOne,
-                           const Variants<D>& last) {
+                           const V& first, const V& lastButOne, const V& last) {
   return hn::And(Candidates(d, p, back, first, last), Holds(d, p + inner, lastButOne));
 }
 
 // from ≤ last, the last start where the nonempty phrase fits.
-template <bool kFold>
+template <bool kFold, bool kTwo>
 std::size_t Find(Search& s, std::size_t n, std::size_t from) {
   const hn::ScalableTag<std::uint8_t> d;
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t back = n - 1;
   const std::size_t last = s.size - n;
   const std::size_t inner = back > 0 ? back - 1 : 0;
-  const auto first = VariantsOf<kFold>(d, s.phrase[0]);
-  const auto lastButOne = VariantsOf<kFold>(d, s.phrase[inner]);
-  const auto final = VariantsOf<kFold>(d, s.phrase[back]);
+  const auto first = VariantsOf<kFold, kTwo>(d, s.phrase[0]);
+  const auto lastButOne = VariantsOf<kFold, kTwo>(d, s.phrase[inner]);
+  const auto final = VariantsOf<kFold, kTwo>(d, s.phrase[back]);
   std::size_t at = from;
   for (; at + 4 * lanes <= last + 1; at += 4 * lanes) {
     const std::uint8_t* p = s.text + at;
@@ -143,11 +183,7 @@ std::size_t Find(Search& s, std::size_t n, std::size_t from) {
     const auto m2 = Candidates(d, p + 2 * lanes, back, inner, first, lastButOne, final);
     const auto m3 = Candidates(d, p + 3 * lanes, back, inner, first, lastButOne, final);
     if (hn::AllFalse(d, hn::Or(hn::Or(m0, m1), hn::Or(m2, m3)))) continue;
-    if (TakeMarked<kFold>(d, m0, s, at, n) || TakeMarked<kFold>(d, m1, s, at + lanes, n) ||
-        TakeMarked<kFold>(d, m2, s, at + 2 * lanes, n) ||
-        TakeMarked<kFold>(d, m3, s, at + 3 * lanes, n)) {
-      return s.count;
-    }
+    if (TakeMarked4<kFold>(d, m0, m1, m2, m3, s, at, n)) return s.count;
   }
   for (; at + lanes <= last + 1; at += lanes) {
     const auto m = Candidates(d, s.text + at, back, inner, first, lastButOne, final);
@@ -170,17 +206,31 @@ std::size_t Find(Search& s, std::size_t n, std::size_t from) {
   return s.count;
 }
 
+// Whether any of the bytes that the vector test compares needs two compares.
+bool TestsNeedTwoCompares(const std::uint8_t* phrase, std::size_t n, bool fold) {
+  const std::size_t back = n - 1;
+  const std::size_t inner = back > 0 ? back - 1 : 0;
+  return NeedsTwoCompares(phrase[0], fold) || NeedsTwoCompares(phrase[inner], fold) ||
+         NeedsTwoCompares(phrase[back], fold);
+}
+
+std::size_t FindAll(Search& s, std::size_t n, std::size_t from, bool fold) {
+  if (!fold) return Find<false, false>(s, n, from);
+  return TestsNeedTwoCompares(s.phrase, n, true) ? Find<true, true>(s, n, from)
+                                                 : Find<true, false>(s, n, from);
+}
+
 std::size_t FindOccurrencesHere(const std::uint8_t* text, std::size_t size,
                                 const std::uint8_t* phrase, std::size_t n, std::size_t from,
                                 std::size_t step, bool fold, std::size_t* starts,
                                 std::size_t capacity) {
   Search s{text, phrase, size, from, step, starts, capacity, 0};
-  return fold ? Find<true>(s, n, from) : Find<false>(s, n, from);
+  return FindAll(s, n, from, fold);
 }
 
 // Occurrences of one or two bytes are their candidates: each lane counts its own down from zero,
 // two vectors a step, and the counts are widened before a lane can wrap.
-template <bool kFold>
+template <bool kFold, bool kTwo>
 std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::uint8_t* phrase,
                        std::size_t n) {
   const hn::ScalableTag<std::uint8_t> d;
@@ -188,8 +238,8 @@ std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::ui
   const std::size_t lanes = hn::Lanes(d);
   const std::size_t back = n - 1;
   const std::size_t end = size - back;  // one past the last start
-  const auto first = VariantsOf<kFold>(d, phrase[0]);
-  const auto final = VariantsOf<kFold>(d, phrase[back]);
+  const auto first = VariantsOf<kFold, kTwo>(d, phrase[0]);
+  const auto final = VariantsOf<kFold, kTwo>(d, phrase[back]);
   auto total = hn::Zero(wide);
   std::size_t at = 0;
   while (at + 2 * lanes <= end) {
@@ -221,11 +271,12 @@ std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::ui
 std::size_t CountOccurrencesHere(const std::uint8_t* text, std::size_t size,
                                  const std::uint8_t* phrase, std::size_t n, bool fold) {
   if (n <= 2) {
-    return fold ? CountShort<true>(text, size, phrase, n)
-                : CountShort<false>(text, size, phrase, n);
+    if (!fold) return CountShort<false, false>(text, size, phrase, n);
+    return TestsNeedTwoCompares(phrase, n, true) ? CountShort<true, true>(text, size, phrase, n)
+                                                 : CountShort<true, false>(text, size, phrase, n);
   }
   Search s{text, phrase, size, 0, 1, nullptr, SIZE_MAX, 0};
-  return fold ? Find<true>(s, n, 0) : Find<false>(s, n, 0);
+  return FindAll(s, n, 0, fold);
 }
 
 }  // namespace HWY_NAMESPACE

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/case_table.h"
+#include "toolkit/testing/simd_targets.h"
 
 namespace {
 
@@ -129,23 +130,28 @@ TEST(FindPhrase, EveryByteFoldsToItselfOrFromTheCapitalOfItsFold) {
   }
 }
 
+// On every vector target, since the test of a folded byte takes one compare or two, by the pair.
 TEST(FindPhrase, FoldedAgreesWithFindInTheLowerCase) {
-  std::mt19937 random(1252);
-  for (std::size_t size = 0; size <= kPastTheBlocks; ++size) {
-    const std::string text = RandomOver(random, kCasePairs, size);
-    for (std::size_t n = 1; n <= kMaxPhrase; ++n) {
-      const std::string piece = size >= n && random() % 2 == 0
-                                    ? text.substr(random() % (size - n + 1), n)
-                                    : RandomOver(random, kCasePairs, n);
-      // Now and then a phrase with capitals, which a folded search never finds.
-      const std::string phrase = random() % 4 == 0 ? piece : Lower(piece);
-      for (const std::size_t from : {std::size_t{0}, std::size_t{1}, random() % (size + 2)}) {
-        ASSERT_EQ(FindPhrase(text, phrase, from, Fold::kYes),
-                  PlainFind(text, phrase, from, Fold::kYes))
-            << "size " << size << " phrase " << n << " from " << from;
+  ForEachSimdTarget([](const char* target) {
+    std::mt19937 random(1252);
+    for (std::size_t size = 0; size <= kPastTheBlocks; ++size) {
+      const std::string text = RandomOver(random, kCasePairs, size);
+      for (std::size_t n = 1; n <= kMaxPhrase; ++n) {
+        const std::string piece = size >= n && random() % 2 == 0
+                                      ? text.substr(random() % (size - n + 1), n)
+                                      : RandomOver(random, kCasePairs, n);
+        // Now and then a phrase with capitals, which a folded search never finds.
+        const std::string phrase = random() % 4 == 0 ? piece : Lower(piece);
+        for (const std::size_t from : {std::size_t{0}, std::size_t{1}, random() % (size + 2)}) {
+          ASSERT_EQ(FindPhrase(text, phrase, from, Fold::kYes),
+                    PlainFind(text, phrase, from, Fold::kYes))
+              << target << ", size " << size << " phrase " << n << " from " << from;
+        }
+        ASSERT_EQ(CountOccurrences(text, phrase, Fold::kYes), PlainCount(text, phrase, Fold::kYes))
+            << target << ", size " << size << " phrase " << n;
       }
     }
-  }
+  });
 }
 
 // Every start, against every offset from the vector blocks and from the text's alignment, in a

@@ -2,7 +2,8 @@
 // operation, and every storage operation called on its own, opens the file once to read it and
 // puts the new content in place by one rename when it changed something, never writing the file
 // in place; refused input touches the file not at all. The lock file beside it is opened by
-// every operation that may write and never replaced; reads leave it alone.
+// every operation that may write and never replaced; a writer's note in it is gone once the write
+// is done; reads leave it alone.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -71,7 +72,7 @@ TEST(FileAccess, EachOperationReadsOnceAndReplacesAtMostOnce) {
   }
 }
 
-TEST(FileAccess, TheLockFileIsMadeOnceAndNeverReplaced) {
+TEST(FileAccess, TheLockFileIsMadeOnceNeverReplacedAndEmptyBetweenWrites) {
   TestFolder folder;
   vBot bot;
   bot.base = std::make_unique<vDataForBase>(Text((folder / "123.ini").string()));
@@ -85,7 +86,7 @@ TEST(FileAccess, TheLockFileIsMadeOnceAndNeverReplaced) {
   const FileEvents events = watch.Take();
   EXPECT_EQ(events.opens, 2);
   EXPECT_EQ(events.renamedOnto, 0);
-  EXPECT_EQ(events.writesInPlace, 0);
+  EXPECT_EQ(FileBytes(folder / "123.ini.lock"), "");
 }
 
 }  // namespace

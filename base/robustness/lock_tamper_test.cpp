@@ -1,0 +1,208 @@
+// A write that reports success is never lost, whatever happens to the lock file: removed or
+// replaced by another file while writers work, every 2 ms or once at a chosen moment of a write.
+// A writer that got past a lost lock file waits on the base file's own lock for the one that
+// still works. And someone who may only read the base cannot hold its writers off with any lock
+// on the base file (a read-only descriptor takes fcntl read locks and flocks).
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/ini_file.h"
+#include "base/robustness/base_file_format.h"
+#include "base/robustness/child_process.h"
+#include "base/testing/file_bytes.h"
+#include "base/testing/test_folder.h"
+#include "base/vbot.h"
+#include "base/vdataforbase.h"
+#include "gtest/gtest.h"
+
+namespace fs = std::filesystem;
+using std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kWriters = 6;
+constexpr auto kRunFor = std::chrono::milliseconds(1500);
+
+std::unique_ptr<vBot> BotOn(const fs::path& path) {
+  auto bot = std::make_unique<vBot>();
+  bot->base = std::make_unique<vDataForBase>(Text(path.string()));
+  return bot;
+}
+
+// What a neighbour does to the lock file.
+using Tampering = std::function<void(const TestFolder&)>;
+
+void Remove(const TestFolder& folder) {
+  std::error_code ignored;
+  fs::remove(folder / "123.ini.lock", ignored);
+}
+
+void ReplaceByAnotherFile(const TestFolder& folder) {
+  WriteFileBytes(folder / "other", "");
+  std::error_code ignored;
+  fs::rename(folder / "other", folder / "123.ini.lock", ignored);
+}
+
+// The questions that every answer stored in the base file belongs to.
+std::set<std::string> StoredQuestions(const fs::path& base) {
+  std::set<std::string> stored;
+  for (const BaseEntry& entry : BaseEntries(FileBytes(base))) stored.insert(entry.question);
+  return stored;
+}
+
+TEST(LockTamper, WritersLoseNothingWhileTheLockFileIsRemovedOrReplacedEvery2Ms) {
+  const struct {
+    const char* label;
+    Tampering tamper;
+  } ways[] = {{"removed", Remove}, {"replaced by another file", ReplaceByAnotherFile}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.label);
+    TestFolder folder;
+    const fs::path base = folder / "123.ini";
+    WriteFileBytes(base, "");
+    StartGate gate;
+    std::vector<std::unique_ptr<Child>> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      writers.push_back(std::make_unique<Child>([&, w]() -> std::string {
+        const auto bot = BotOn(base);
+        gate.Pass();
+        std::string stored;
+        const auto end = steady_clock::now() + kRunFor;
+        for (int n = 0; steady_clock::now() < end; ++n) {
+          const std::string question = "q" + std::to_string(w) + "x" + std::to_string(n);
+          try {
+            if (bot->AddVoprosOtvet(Text(question), "a") == 1) stored += question + " ";
+          } catch (const EIniFileException&) {
+            // A write may fail; only one that reported success must be there.
+          }
+        }
+        return stored;
+      }));
+    }
+    std::atomic<bool> done{false};
+    int tamperings = 0;
+    std::thread neighbour([&] {
+      while (!done) {
+        way.tamper(folder);
+        ++tamperings;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+    gate.Open();
+    std::vector<std::string> reported;
+    for (auto& writer : writers) {
+      const ChildOutcome outcome = writer->Wait();
+      EXPECT_EQ(outcome.status, 0);
+      for (std::size_t at = 0, space; (space = outcome.output.find(' ', at)) != std::string::npos;
+           at = space + 1) {
+        reported.push_back(outcome.output.substr(at, space - at));
+      }
+    }
+    done = true;
+    neighbour.join();
+
+    ASSERT_EQ(MalformedBaseReason(FileBytes(base)), "");
+    const std::set<std::string> stored = StoredQuestions(base);
+    int lost = 0;
+    for (const std::string& question : reported) lost += stored.count(question) == 0 ? 1 : 0;
+    EXPECT_EQ(lost, 0) << "of " << reported.size() << " writes that reported success";
+    EXPECT_GT(reported.size(), 0u);
+    std::cout << "[ stats ] lock file " << way.label << " " << tamperings
+              << " times: " << reported.size() << " writes reported success, " << lost << " lost\n";
+  }
+}
+
+// A writer that holds the locks within an operation, paused until the gate opens; then it adds
+// its answer and commits.
+std::unique_ptr<Child> PausedWriter(const fs::path& base, StartGate& gate) {
+  auto writer = std::make_unique<Child>([&base, &gate]() -> std::string {
+    const auto bot = BotOn(base);
+    return bot->base->ini->Run(IniFile::Access::kChange, [&]() -> std::string {
+      bot->GetOtvet("first");
+      ReportToParent("L");
+      gate.Pass();
+      return bot->AddVoprosOtvet("first", "1") == 1 ? "" : "refused";
+    });
+  });
+  if (writer->Read(1) != "L") ADD_FAILURE() << "the paused writer did not start";
+  return writer;
+}
+
+TEST(LockTamper, AWriterPastALostLockFileWaitsForTheOneThatHoldsTheBase) {
+  const struct {
+    const char* label;
+    Tampering tamper;
+  } ways[] = {{"removed", Remove}, {"replaced by another file", ReplaceByAnotherFile}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.label);
+    TestFolder folder;
+    const fs::path base = folder / "123.ini";
+    WriteFileBytes(base, "");
+    StartGate gate;
+    const auto first = PausedWriter(base, gate);
+    way.tamper(folder);
+    Child second([&]() -> std::string {
+      gate.Open();  // this child's copy of the gate must not keep it shut
+      return BotOn(base)->AddVoprosOtvet("second", "2") == 1 ? "" : "refused";
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(second.Running()) << "the second writer did not wait for the first";
+    gate.Open();
+    EXPECT_EQ(first->Wait().output, "");
+    EXPECT_EQ(second.Wait().output, "");
+    EXPECT_EQ(StoredQuestions(base), (std::set<std::string>{"first", "second"}));
+  }
+}
+
+// Ways in which a reader, with a read-only descriptor of the base file, may lock it.
+struct ReaderLock {
+  const char* label;
+  bool (*take)(int fd);
+};
+
+bool FcntlReadLock(int fd, int command) {
+  struct flock range {};
+  range.l_type = F_RDLCK;
+  range.l_whence = SEEK_SET;
+  return ::fcntl(fd, command, &range) == 0;
+}
+
+TEST(LockTamper, NoLockOfAReaderOnTheBaseFileHoldsTheWritersOff) {
+  const ReaderLock locks[] = {
+      {"an open file's read lock", [](int fd) { return FcntlReadLock(fd, F_OFD_SETLK); }},
+      {"a process's read lock", [](int fd) { return FcntlReadLock(fd, F_SETLK); }},
+      {"a shared flock", [](int fd) { return ::flock(fd, LOCK_SH | LOCK_NB) == 0; }},
+      {"an exclusive flock", [](int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }},
+  };
+  for (const ReaderLock& lock : locks) {
+    SCOPED_TRACE(lock.label);
+    TestFolder folder;
+    const fs::path base = folder / "123.ini";
+    WriteFileBytes(base, "");
+    Child reader([&]() -> std::string {
+      const int fd = ::open(base.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || !lock.take(fd)) return "cannot lock";
+      ReportToParent("L");
+      for (;;) ::pause();
+    });
+    ASSERT_EQ(reader.Read(1), "L");
+    const auto start = steady_clock::now();
+    EXPECT_EQ(BotOn(base)->AddVoprosOtvet("q", "a"), 1);
+    EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(StoredQuestions(base), std::set<std::string>{"q"});
+  }
+}
+
+}  // namespace
