@@ -25,6 +25,7 @@ struct Options {
   bool help = false;
   bool hasBase = false;
   bool hasMaxLine = false;
+  bool foldLookalikes = false;
   std::string base;
   std::size_t maxLine = kDefaultMaxLine;
   std::vector<std::string> words;  // the operation and its arguments
@@ -44,6 +45,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& why) {
     const std::string arg = argv[i];
     if (arg == "--json") {
       o.json = true;
+    } else if (arg == "--fold-lookalikes") {
+      o.foldLookalikes = true;
     } else if (arg == "--help" || arg == "-h") {
       o.help = true;
     } else if (arg == "--base") {
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
     const int status = RunHelp(o.words, std::cout, std::cerr);
     return OutputWritten(std::cout, std::cerr) ? status : 1;
   }
+  FoldLookalikes(o.foldLookalikes);
   if (o.hasBase) {
     try {
       Bot.base = std::make_unique<vDataForBase>(BaseFileName(o.base));

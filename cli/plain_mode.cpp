@@ -44,14 +44,17 @@ int Refused(const std::string& why, std::ostream& err) {
 }
 
 std::string UsageLine() {
-  return "usage: lexomat-cli [--base FILE] OP ARG...  |  "
-         "lexomat-cli --json [--base FILE] [--max-line BYTES]  |  lexomat-cli --help [OP]";
+  return "usage: lexomat-cli [--base FILE] [--fold-lookalikes] OP ARG...  |  "
+         "lexomat-cli --json [--base FILE] [--fold-lookalikes] [--max-line BYTES]  |  "
+         "lexomat-cli --help [OP]";
 }
 
 std::string HelpText() {
   std::string s = UsageLine() + "\n\n";
   s += "Texts are UTF-8 and must fit Windows-1251; integers are decimal (signed 32-bit, flags\n";
   s += "0..255). Operations marked * need --base FILE.\n";
+  s += "--fold-lookalikes folds look-alikes of other scripts in texts first (πора: пора) and\n";
+  s += "drops invisible characters and stray combining marks, so more texts fit Windows-1251.\n";
   s += "--json answers one request a line. A line longer than " + std::to_string(kDefaultMaxLine) +
        " bytes (--max-line BYTES sets\n";
   s += "another limit) or nesting arrays and objects more than " + std::to_string(kMaxNesting) +
