@@ -45,6 +45,9 @@ class CMakeBuild(build_ext):
              "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF", "-DBUILD_SHARED_LIBS=OFF",
              "-DLEXOMAT_BUILD_BENCH=OFF", "-DLEXOMAT_BUILD_BENCHMARKS=OFF",
              "-DLEXOMAT_BUILD_PYTHON=ON", f"-DPython_EXECUTABLE={sys.executable}",
+             # The library is compiled without link-time optimisation; pybind11's for the
+             # module's own few files would only lengthen the build.
+             "-DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF",
              *pybind11_options()],
             check=True)
         subprocess.run(

@@ -62,6 +62,35 @@ std::optional<std::int32_t> PlainNumberUpTo(std::string_view digits, std::int32_
 
 }  // namespace
 
+// Only a "[" at a line start can begin a header, so the scan jumps from "[" to "[" and never
+// looks at the lines between; in a section whose key line is still to be found, the key line
+// search finds the next "[" line in the same pass.
+template <typename Header, typename KeyLine>
+void LineScan::Scan(std::string_view text, Header header, KeyLine keyLine) {
+  for (std::size_t from = 0; from < text.size();) {
+    const std::string_view rest = text.substr(from);
+    const KeyLineOrBracket hit =
+        searching_ ? FindKeyLineOrBracket(rest, *key_) : KeyLineOrBracket{rest.find('['), false};
+    if (hit.at == kNone) return;
+    const std::size_t at = from + hit.at;
+    // The key line search finds line starts only, so it always goes on at one.
+    if (!searching_ && at > 0 && text[at - 1] != '\n') {
+      from = at + 1;
+      continue;
+    }
+    const LineEnd end = EndOfLine(text, at);
+    from = end.next;
+    if (const auto name =
+            text[at] == '[' ? HeaderName(text.substr(at, end.text - at)) : std::nullopt) {
+      header(at, *name);
+      searching_ = key_ != nullptr;
+    } else if (hit.keyLine) {
+      keyLine(at, end.next);
+      searching_ = false;
+    }
+  }
+}
+
 IniDocument::IniDocument(std::string_view bytes) : IniDocument(ByteBuffer(bytes)) {}
 
 IniDocument::IniDocument(ByteBuffer bytes) : IniDocument(std::move(bytes), nullptr) {}
@@ -69,40 +98,29 @@ IniDocument::IniDocument(ByteBuffer bytes) : IniDocument(std::move(bytes), nullp
 IniDocument::IniDocument(ByteBuffer bytes, std::string_view key)
     : IniDocument(std::move(bytes), &key) {}
 
-// Only a "[" at a line start can begin a header, so the scan jumps from "[" to "[" and never
-// looks at the lines between; in a section whose key line is still to be found, the key line
-// search finds the next "[" line in the same pass.
 IniDocument::IniDocument(ByteBuffer bytes, const std::string_view* key)
     : bytes_(std::move(bytes)), parsedKey_(key ? *key : std::string_view()) {
   const std::string_view all = bytes_.view();
   sections_.push_back(Section{false, {}, {}});
   std::size_t sectionStart = 0;
-  // The lines before the first header hold no entries, so no key is looked for there.
-  bool searching = false;
-  for (std::size_t from = 0; from < all.size();) {
-    const std::string_view rest = all.substr(from);
-    const KeyLineOrBracket hit =
-        searching ? FindKeyLineOrBracket(rest, *key) : KeyLineOrBracket{rest.find('['), false};
-    if (hit.at == kNone) break;
-    const std::size_t at = from + hit.at;
-    // The key line search finds line starts only, so it always goes on at one.
-    if (!searching && at > 0 && all[at - 1] != '\n') {
-      from = at + 1;
-      continue;
-    }
-    const LineEnd end = EndOfLine(all, at);
-    from = end.next;
-    if (const auto name =
-            all[at] == '[' ? HeaderName(all.substr(at, end.text - at)) : std::nullopt) {
-      BeginSection(at, *name, sectionStart);
-      sections_.back().keyLineKnown = key != nullptr;
-      searching = key != nullptr;
-    } else if (hit.keyLine) {
-      sections_.back().keyLine = at - sectionStart;
-      searching = false;
-    }
-  }
+  LineScan(key).Scan(
+      all,
+      [&](std::size_t at, std::string_view name) {
+        BeginSection(at, name, sectionStart);
+        sections_.back().keyLineKnown = key != nullptr;
+      },
+      [&](std::size_t at, std::size_t) { sections_.back().keyLine = at - sectionStart; });
   if (all.size() > sectionStart) sections_.back().runs.push_back(all.substr(sectionStart));
+}
+
+IniSkim::IniSkim(std::optional<std::string_view> key)
+    : key_(key.value_or(std::string_view())), keyView_(key_), scan_(key ? &keyView_ : nullptr) {}
+
+void IniSkim::Add(std::string_view lines) {
+  // Only the file's last line can lack its LF, so no kept line runs into the next.
+  const auto keep = [&](std::size_t at, std::size_t next) { kept_ += lines.substr(at, next - at); };
+  scan_.Scan(
+      lines, [&](std::size_t at, std::string_view) { keep(at, EndOfLine(lines, at).next); }, keep);
 }
 
 void IniDocument::BeginSection(std::size_t start, std::string_view name,

@@ -33,6 +33,24 @@
 
 #include "base/byte_buffer.h"
 
+// The walk by which a document is parsed: through text that begins at a line start and holds
+// whole lines, it finds every section header and, in each section, the first line of one key.
+// Text may come in consecutive runs of whole lines; the walk goes on from one to the next.
+class LineScan {
+ public:
+  // Looks for the lines of *key (which must outlive the walk), or for headers only when null.
+  explicit LineScan(const std::string_view* key = nullptr) : key_(key) {}
+
+  // Calls header(at, name) for each header line and keyLine(at, next) for the first line of the
+  // key in each section, at where the line begins in text, next where the line after it does.
+  template <typename Header, typename KeyLine>
+  void Scan(std::string_view text, Header header, KeyLine keyLine);
+
+ private:
+  const std::string_view* key_;
+  bool searching_ = false;  // in a section whose key line is still to be found
+};
+
 class IniDocument {
  public:
   // Parses bytes; every byte string is a document (the empty one has no sections).
@@ -141,4 +159,30 @@ class IniDocument {
     std::optional<Place> place;
   };
   mutable std::optional<Memo> memo_;
+};
+
+// What a read that asks only for the section names and the values of one key needs of a file:
+// its header lines and, in each section, the first line of the key, kept while the file goes by
+// in runs of whole lines. The document of the kept lines gives the same section names, and the
+// same values of that key in every section, as the document of the whole file; a few bytes a
+// section instead of the file's size.
+class IniSkim {
+ public:
+  // Keeps the lines of key, or the header lines only when there is none.
+  explicit IniSkim(std::optional<std::string_view> key);
+
+  IniSkim(const IniSkim&) = delete;
+  IniSkim& operator=(const IniSkim&) = delete;
+
+  // Takes in the next run of whole lines of the file (the first from the file's start).
+  void Add(std::string_view lines);
+
+  // The lines kept, in file order, with their line ends.
+  std::string_view Kept() const { return kept_; }
+
+ private:
+  std::string key_;
+  std::string_view keyView_;  // of key_, for the scan
+  LineScan scan_;
+  std::string kept_;
 };

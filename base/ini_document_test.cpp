@@ -245,4 +245,49 @@ TEST(IniDocument, AgreesWithTheStraightDocumentOnGeneratedContent) {
   }
 }
 
+// The runs of whole lines that a reading in chunks might give: split after random LFs.
+std::vector<std::string> RunsOfLines(const std::string& content, GeneratedDocument& generated) {
+  std::vector<std::string> runs(1);
+  for (char c : content) {
+    runs.back() += c;
+    if (c == '\n' && generated.Below(3) == 0) runs.emplace_back();
+  }
+  return runs;
+}
+
+TEST(IniSkim, KeepsWhatTheNamesAndTheKeysValuesNeedWhereverTheRunsSplit) {
+  GeneratedDocument generated(20261223);
+  for (int round = 0; round < 2000; ++round) {
+    const std::string content = generated.Content();
+    const bool withKey = round % 4 != 0;  // else the header lines only
+    const std::string key = generated.Key();
+    IniSkim skim(withKey ? std::optional<std::string_view>(key) : std::nullopt);
+    for (const std::string& run : RunsOfLines(content, generated)) skim.Add(run);
+    const std::string kept(skim.Kept());
+    const IniDocument doc = withKey ? IniDocument(ByteBuffer(kept), key) : IniDocument(kept);
+    const IniDocument whole(content);
+    ASSERT_EQ(Names(doc), Names(whole)) << content;
+    EXPECT_LE(kept.size(), content.size() + whole.SectionNames().size() + 1);
+    if (!withKey) continue;
+    for (const std::string section : {"s", "S", "4_0", "4_1", "4_2", "4_01", "t"}) {
+      ASSERT_EQ(ValueOf(doc, section, key), ValueOf(whole, section, key))
+          << content << " | " << section << " / " << key;
+    }
+    const auto skimmed = doc.HighestNonEmptyValue("4_", 2, key);
+    const auto read = whole.HighestNonEmptyValue("4_", 2, key);
+    ASSERT_EQ(skimmed.has_value(), read.has_value()) << content << " / " << key;
+    if (read) {
+      ASSERT_EQ(skimmed->number, read->number) << content << " / " << key;
+      ASSERT_EQ(skimmed->value, read->value) << content << " / " << key;
+    }
+  }
+}
+
+TEST(IniSkim, KeepsOnlyHeadersAndTheFirstLineOfTheKeyInEachSection) {
+  IniSkim skim(std::string_view("?k"));
+  skim.Add("before=1\r\n?k=0\r\n[4_0]\r\n?a=1\r\n?K=2\r\n?k=3\r\n");
+  skim.Add("[4_1]\r\n?b=4\r\n[4_2]\n?k=5");
+  EXPECT_EQ(skim.Kept(), "[4_0]\r\n?K=2\r\n[4_1]\r\n[4_2]\n?k=5");
+}
+
 }  // namespace

@@ -43,7 +43,17 @@ struct IniFile::Loaded {
   std::optional<EIniFileException> refusal;
   std::optional<BaseFileLock> lock;
   bool changed = false;
+  // A skimmed read's: the open file, and the key whose values the document holds (none: only
+  // the section names).
+  std::unique_ptr<ReadableFile> file = nullptr;
+  std::optional<Text> skimmedKey = std::nullopt;
 };
+
+// Whether a skim that kept the values of skimmedKey (none: the section names only) serves a read.
+bool IniFile::SkimServes(const std::optional<Text>& skimmedKey, Need need, const Text* key) {
+  if (need == Need::kNames) return true;
+  return need == Need::kKeyValues && key && skimmedKey && *key == *skimmedKey;
+}
 
 IniFile::IniFile(Text fileName) : fileName_(std::move(fileName)) {}
 
@@ -98,8 +108,12 @@ void IniFile::Scope::Commit() {
   ReplaceFileAtomically(*loaded->lock, ini_.fileName_, pieces);
 }
 
-IniFile::Loaded& IniFile::Content() {
+IniFile::Loaded& IniFile::Content(Need need, const Text* key) {
+  if (loaded_ && loaded_->file && !SkimServes(loaded_->skimmedKey, need, key)) {
+    return WholeOfSkimmed();
+  }
   if (loaded_) return *loaded_;
+  if (access_ == Access::kRead && SkimServes(expectedKey_, need, key)) return Skimmed();
   // Where nothing can be written there is nothing to guard: no lock, and no lock file beside a
   // read-only base or a device.
   std::optional<EIniFileException> refusal;
@@ -123,6 +137,35 @@ IniFile::Loaded& IniFile::Content() {
   return *loaded_;
 }
 
+// The file goes by in chunks while the scan keeps the few lines that the reads need: no buffer
+// of the file's size is faulted in, and each chunk is scanned while it is still in the cache.
+IniFile::Loaded& IniFile::Skimmed() {
+  auto file = std::make_unique<ReadableFile>(cp1251::ToPath(fileName_));
+  std::optional<std::string_view> key;
+  if (expectedKey_) key = expectedKey_->view();
+  IniSkim skim(key);
+  const int error = file->ReadLines([&](std::string_view lines) { skim.Add(lines); });
+  // What cannot be read whole reads as empty, as a whole read of it does.
+  const std::string_view kept = error == 0 ? skim.Kept() : std::string_view();
+  loaded_.reset(new Loaded{key ? IniDocument(ByteBuffer(kept), *key) : IniDocument(kept),
+                           std::nullopt, std::nullopt});
+  loaded_->file = std::move(file);
+  loaded_->skimmedKey = expectedKey_;
+  return *loaded_;
+}
+
+IniFile::Loaded& IniFile::WholeOfSkimmed() {
+  const std::unique_ptr<ReadableFile> file = std::move(loaded_->file);
+  ByteBuffer bytes;
+  file->ReadWhole(bytes);  // a failure leaves no bytes: an empty document, as for any read
+  try {
+    loaded_.reset(new Loaded{IniDocument(std::move(bytes)), std::nullopt, std::nullopt});
+  } catch (const std::bad_alloc&) {
+    loaded_.reset(new Loaded{IniDocument(), std::nullopt, std::nullopt});
+  }
+  return *loaded_;
+}
+
 void IniFile::ExpectKey(const Text& key) {
   if (depth_ > 0 && !loaded_) expectedKey_ = key;
 }
@@ -134,7 +177,9 @@ void IniFile::RefuseUnwritable(const Loaded& loaded) const {
 void IniFile::ReadSections(std::vector<Text>& list) {
   Scope operation(*this, Access::kRead);
   list.clear();
-  for (std::string_view name : Content().document.SectionNames()) list.emplace_back(name);
+  for (std::string_view name : Content(Need::kNames).document.SectionNames()) {
+    list.emplace_back(name);
+  }
 }
 
 void IniFile::ReadSection(const Text& section, std::vector<Text>& list) {
@@ -145,7 +190,7 @@ void IniFile::ReadSection(const Text& section, std::vector<Text>& list) {
 
 Text IniFile::ReadString(const Text& section, const Text& key, const Text& defaultValue) {
   Scope operation(*this, Access::kRead);
-  const auto value = Content().document.Value(section.view(), key.view());
+  const auto value = Content(Need::kKeyValues, &key).document.Value(section.view(), key.view());
   return value ? Text(*value) : defaultValue;
 }
 
@@ -153,7 +198,8 @@ std::optional<IniFile::NumberedValue> IniFile::ReadStringInNumberedSections(cons
                                                                             std::int32_t highest,
                                                                             const Text& key) {
   Scope operation(*this, Access::kRead);
-  const auto found = Content().document.HighestNonEmptyValue(prefix.view(), highest, key.view());
+  const auto found = Content(Need::kKeyValues, &key)
+                         .document.HighestNonEmptyValue(prefix.view(), highest, key.view());
   if (!found) return std::nullopt;
   return NumberedValue{found->number, Text(found->value)};
 }

@@ -113,7 +113,16 @@ class IniFile {
 
  private:
   struct Loaded;
-  Loaded& Content();
+  // What a read needs of the content: the section names, those and the values of one key, or
+  // everything (the content that a change works on).
+  enum class Need { kNames, kKeyValues, kWhole };
+  // The running operation's content, read at its first call. A read-only operation that has not
+  // asked for everything is read in chunks that keep only what the expected key's reads need; a
+  // later read that needs more reads the whole of that same version of the file.
+  Loaded& Content(Need need = Need::kWhole, const Text* key = nullptr);
+  static bool SkimServes(const std::optional<Text>& skimmedKey, Need need, const Text* key);
+  Loaded& Skimmed();
+  Loaded& WholeOfSkimmed();
   void RefuseUnwritable(const Loaded& loaded) const;
 
   Text fileName_;

@@ -63,6 +63,30 @@ TEST_F(IniFileTest, EveryCallReadsTheFileAsItIsNow) {
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[a]\r\n[b]\r\n");
 }
 
+// A writer replaces the file while a read-only operation runs: whatever the operation asks,
+// also what the reads of its expected key did not need, comes from the version it began with.
+TEST_F(IniFileTest, AReadOnlyOperationReadsOneVersionWhateverItAsks) {
+  IniFile ini(file);
+  const std::filesystem::path path = cp1251::ToPath(file);
+  WriteFileBytes(path, "[a]\r\nk=1\r\nj=2\r\n[b]\r\n");
+  {
+    IniFile::Scope operation(ini, IniFile::Access::kRead);
+    ini.ExpectKey("k");
+    std::vector<Text> list;
+    ini.ReadSections(list);
+    EXPECT_EQ(list, (std::vector<Text>{"a", "b"}));
+    WriteFileBytes(folder.path() / "new.ini", "[c]\r\nk=9\r\n");
+    std::filesystem::rename(folder.path() / "new.ini", path);
+    EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
+    EXPECT_EQ(ini.ReadString("a", "j", ""), Text("2"));
+    ini.ReadSection("a", list);
+    EXPECT_EQ(list, (std::vector<Text>{"k", "j"}));
+    ini.ReadSections(list);
+    EXPECT_EQ(list, (std::vector<Text>{"a", "b"}));
+  }
+  EXPECT_EQ(ini.ReadString("c", "k", ""), Text("9"));
+}
+
 TEST_F(IniFileTest, RefusesWhatTheFileCouldNotGiveBack) {
   struct Case {
     Text section, key, value;

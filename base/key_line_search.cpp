@@ -136,18 +136,31 @@ namespace hn = hwy::HWY_NAMESPACE;
 
 // Tests the starts from 1 on, four vectors of them a round while whole vectors lie inside the
 // text, then one a round; returns the first key line or, with kBrackets, the first "[" line,
-// whichever comes first. Gives through `next` the first start left untested when nothing is
-// found.
-template <bool kBrackets>
-Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
+// whichever comes first (the caller has tested the brackets up to the key's size). Gives through
+// `next` the first start left untested when nothing is found. kFirstFolds: the first anchor's
+// byte has two cases.
+//
+// The "[" is looked for in the bytes loaded behind the keys, so a vector of starts s tests the
+// brackets at s + key size: one load a vector less. That finds no bracket line too early: a key
+// line at p ends beyond p + key size, so no bracket line that the vector finds lies between a
+// key line still to be tested and its own start.
+template <bool kBrackets, bool kFirstFolds>
+Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan,
+                   std::size_t* next) {
   const std::size_t size = text.size(), keySize = key.size();
   const hn::ScalableTag<std::uint8_t> d;
   const std::size_t lanes = hn::Lanes(d);
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const Plan plan = PlanFor(text, key);
   const auto matches = [&](const Anchor& a, std::size_t s) {
     const auto v = hn::LoadU(d, bytes + static_cast<std::ptrdiff_t>(s) + a.offset);
     return hn::Eq(hn::Or(v, hn::Set(d, a.fold)), hn::Set(d, a.target));
+  };
+  const auto matchesFirst = [&](std::size_t s) {
+    const auto v = hn::LoadU(d, bytes + static_cast<std::ptrdiff_t>(s) + plan.first.offset);
+    if constexpr (kFirstFolds)
+      return hn::Eq(hn::Or(v, hn::Set(d, plan.first.fold)), hn::Set(d, plan.first.target));
+    else
+      return hn::Eq(v, hn::Set(d, plan.first.target));
   };
   // The first key line among the starts of one vector that pass every test, or kNone.
   const auto confirm = [&](std::size_t s, auto m) -> std::size_t {
@@ -162,18 +175,20 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* nex
   };
   const auto behind = [&](std::size_t s) { return hn::LoadU(d, bytes + s + keySize); };
   const auto firstTest = [&](std::size_t s, auto v) {
-    return hn::And(hn::Eq(v, hn::Set(d, '=')), matches(plan.first, s));
+    return hn::And(hn::Eq(v, hn::Set(d, '=')), matchesFirst(s));
   };
-  // The "[" among the starts themselves.
-  const auto open = [&](std::size_t s) { return hn::Eq(hn::LoadU(d, bytes + s), hn::Set(d, '[')); };
-  // The first "[" line among the starts of one vector, or kNone.
-  const auto bracket = [&](std::size_t s) -> std::size_t {
-    const auto m = open(s);
+  // The "[" among the bytes behind the keys.
+  const auto open = [&](auto v) { return hn::Eq(v, hn::Set(d, '[')); };
+  // The first "[" line among the bytes of v, loaded at the starts s behind the keys, or kNone.
+  const auto bracket = [&](std::size_t s, auto v) -> std::size_t {
+    const auto m = open(v);
     if (hn::AllFalse(d, m)) return kNone;
     std::uint8_t bits[HWY_MAX_BYTES / 8 + 8] = {};
     hn::StoreMaskBits(d, m, bits);
     for (std::size_t i = 0; i < lanes; ++i) {
-      if ((bits[i / 8] >> (i % 8) & 1) && IsBracketLineAt(text, s + i)) return s + i;
+      if ((bits[i / 8] >> (i % 8) & 1) && IsBracketLineAt(text, s + keySize + i)) {
+        return s + keySize + i;
+      }
     }
     return kNone;
   };
@@ -181,8 +196,11 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* nex
   const auto one = [&](std::size_t s, auto v) -> Hit {
     const std::size_t keyLine = confirm(s, firstTest(s, v));
     if constexpr (kBrackets) {
-      const std::size_t openLine = bracket(s);
-      if (openLine < keyLine) return Hit{openLine, false};
+      const std::size_t openLine = bracket(s, v);
+      // A bracket line may be a line of the key too, tested only in a later vector.
+      if (openLine < keyLine) {
+        return Hit{openLine, openLine + keySize < size && IsKeyLineAt(text, openLine, key)};
+      }
     }
     return Hit{keyLine, keyLine != kNone};
   };
@@ -194,8 +212,7 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* nex
     auto any = hn::Or(hn::Or(firstTest(s, v0), firstTest(s + lanes, v1)),
                       hn::Or(firstTest(s + 2 * lanes, v2), firstTest(s + 3 * lanes, v3)));
     if constexpr (kBrackets) {
-      any = hn::Or(any, hn::Or(hn::Or(open(s), open(s + lanes)),
-                               hn::Or(open(s + 2 * lanes), open(s + 3 * lanes))));
+      any = hn::Or(any, hn::Or(hn::Or(open(v0), open(v1)), hn::Or(open(v2), open(v3))));
     }
     if (HWY_LIKELY(hn::AllFalse(d, any))) continue;
     Hit hit = one(s, v0);
@@ -210,6 +227,13 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* nex
   }
   *next = s;
   return Hit{kNone, false};
+}
+
+template <bool kBrackets>
+Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
+  const Plan plan = PlanFor(text, key);
+  return plan.first.fold != 0 ? ScanVectorWise<kBrackets, true>(text, key, plan, next)
+                              : ScanVectorWise<kBrackets, false>(text, key, plan, next);
 }
 
 Hit FindVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
@@ -234,11 +258,17 @@ bool Searchable(std::string_view key) {
   return key.find_first_of("=\n") == std::string_view::npos;
 }
 
-// The first hit: the start 0 (which has no LF in front), the vector loop, then the starts that
-// the loop left, one by one.
+// The first hit: the start 0 (which has no LF in front), the brackets that the vector loop
+// leaves before it (none of which can follow a key line that the loop would find), the vector
+// loop, then the starts that the loop left, one by one.
 Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
   const Hit first = FirstHitFrom(text, key, 0, 0, brackets);
   if (first.at != kNone) return first;
+  for (std::size_t p = 1; brackets && p <= key.size() && p < text.size(); ++p) {
+    if (IsBracketLineAt(text, p)) {
+      return Hit{p, p + key.size() < text.size() && IsKeyLineAt(text, p, key)};
+    }
+  }
   std::size_t next = 1;
   const Hit hit = brackets ? HWY_DYNAMIC_DISPATCH(FindWithBracketsVectorWise)(text, key, &next)
                            : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, &next);

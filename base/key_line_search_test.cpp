@@ -58,6 +58,30 @@ TEST(FindKeyLine, FindsTheFirstLineOfTheKeyInEitherCase) {
   for (const Case& c : cases) EXPECT_EQ(FindKeyLine(c.text, c.key), c.found) << c.text;
 }
 
+TEST(FindKeyLineOrBracket, FindsTheFirstOfTheKeysLineAndAnyBracketLine) {
+  const std::string filler(300, 'x');
+  struct Case {
+    std::string text, key;
+    KeyLineOrBracket found;
+  };
+  const std::vector<Case> cases = {
+      {"k=1\n[a]", "longkey", {4, false}},        // a bracket nearer the start than the key is long
+      {"x\n[k=1", "[k", {2, true}},               // a bracket line that is the key's too
+      {filler + "\n[k=1", "[k", {301, true}},     // the same where vectors test it
+      {filler + "\nk=1\n[a]", "k", {301, true}},  // the key's line before a bracket
+      {filler + "\n[a]\nk=1", "k", {301, false}},
+      {filler + "[\nk=1", "k", {302, true}},  // a "[" inside a line is none
+  };
+  ForEachSimdTarget([&](const char* target) {
+    SCOPED_TRACE(target);
+    for (const Case& c : cases) {
+      const KeyLineOrBracket found = FindKeyLineOrBracket(c.text, c.key);
+      EXPECT_EQ(found.at, c.found.at) << c.key;
+      EXPECT_EQ(found.keyLine, c.found.keyLine) << c.key;
+    }
+  });
+}
+
 // Texts of lines of a few keys that differ in case, in length by a byte or in one byte, long
 // enough to cross several vectors, with "=" in values, CR-only line ends, lines without "=" and
 // lines that begin with "["; on every vector target that this processor runs.

@@ -6,10 +6,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
 namespace {
+
+// The pieces of a reading by lines: large enough that a system call costs little beside the
+// copy, small enough to stay in the processor's second-level cache until looked at.
+constexpr std::size_t kChunkBytes = 256 * 1024;
+// A buffer grown beyond this for a long line is given back after the read.
+constexpr std::size_t kKeptBufferBytes = 4 * kChunkBytes;
 
 // Reads fd to its end into bytes, expecting about expected bytes (one more lets the end show
 // without growing); a file that grows past kMaxFileBytes meanwhile gives EFBIG. 0 or an errno.
@@ -32,15 +39,23 @@ int ReadToEnd(int fd, std::size_t expected, Bytes& bytes) {
   return 0;
 }
 
-template <typename Bytes>
-int ReadOpenFile(int fd, Bytes& bytes) {
+// Refuses what cannot be read as a base file; else 0 and its size.
+int Check(int fd, std::size_t& size) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
   if (!S_ISREG(info.st_mode)) return EINVAL;
   if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) return EFBIG;
+  size = static_cast<std::size_t>(info.st_size);
+  return 0;
+}
+
+template <typename Bytes>
+int ReadOpenFile(int fd, Bytes& bytes) {
+  std::size_t size = 0;
+  if (const int error = Check(fd, size)) return error;
   try {
-    return ReadToEnd(fd, static_cast<std::size_t>(info.st_size), bytes);
+    return ReadToEnd(fd, size, bytes);
   } catch (const std::bad_alloc&) {
     return ENOMEM;
   } catch (const std::length_error&) {
@@ -48,15 +63,25 @@ int ReadOpenFile(int fd, Bytes& bytes) {
   }
 }
 
-template <typename Bytes>
-WholeFileOf<Bytes> ReadWhole(const std::filesystem::path& path) {
+int OpenForReading(const std::filesystem::path& path) {
   // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOCTTY: nor may a terminal become
   // the process's own.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return WholeFileOf<Bytes>{{}, errno};
-  WholeFileOf<Bytes> file;
-  file.error = ReadOpenFile(fd, file.bytes);
+  return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+template <typename Bytes>
+int ReadWhole(const std::filesystem::path& path, Bytes& bytes) {
+  const int fd = OpenForReading(path);
+  if (fd < 0) return errno;
+  const int error = ReadOpenFile(fd, bytes);
   ::close(fd);
+  return error;
+}
+
+template <typename Bytes>
+WholeFileOf<Bytes> ReadWholeAnew(const std::filesystem::path& path) {
+  WholeFileOf<Bytes> file;
+  file.error = ReadWhole(path, file.bytes);
   if (file.error != 0) file.bytes = Bytes();
   return file;
 }
@@ -64,9 +89,77 @@ WholeFileOf<Bytes> ReadWhole(const std::filesystem::path& path) {
 }  // namespace
 
 WholeFile ReadWholeFile(const std::filesystem::path& path) {
-  return ReadWhole<std::string>(path);
+  return ReadWholeAnew<std::string>(path);
 }
 
 WholeFileOf<ByteBuffer> ReadWholeFileBuffer(const std::filesystem::path& path) {
-  return ReadWhole<ByteBuffer>(path);
+  return ReadWholeAnew<ByteBuffer>(path);
+}
+
+int ReadWholeFileInto(const std::filesystem::path& path, ByteBuffer& bytes) {
+  const int error = ReadWhole(path, bytes);
+  if (error != 0) bytes.resize(0);
+  return error;
+}
+
+ReadableFile::ReadableFile(const std::filesystem::path& path) : fd_(OpenForReading(path)) {
+  if (fd_ < 0) {
+    error_ = errno;
+    return;
+  }
+  std::size_t size = 0;
+  error_ = Check(fd_, size);
+}
+
+ReadableFile::~ReadableFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int ReadableFile::ReadWhole(ByteBuffer& bytes) {
+  bytes.resize(0);
+  if (error_ != 0) return error_;
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return errno;
+  const int error = ReadOpenFile(fd_, bytes);
+  if (error != 0) bytes.resize(0);
+  return error;
+}
+
+int ReadableFile::ReadLinesVisiting(void (*visit)(void*, std::string_view), void* context) {
+  if (error_ != 0) return error_;
+  if (::lseek(fd_, 0, SEEK_SET) != 0) return errno;
+  thread_local ByteBuffer buffer;
+  struct Release {
+    ~Release() {
+      if (buffer.size() > kKeptBufferBytes) buffer = ByteBuffer();
+    }
+  } release;
+  try {
+    if (buffer.size() < kChunkBytes) buffer.resize(kChunkBytes);
+    std::size_t carried = 0;  // the start of a line not yet ended, at the buffer's front
+    std::size_t total = 0;
+    for (;;) {
+      // A line longer than the buffer: the buffer grows to hold it whole.
+      if (carried == buffer.size()) buffer.resize(std::min(2 * buffer.size(), kMaxFileBytes + 1));
+      const ssize_t n = ::read(fd_, buffer.data() + carried, buffer.size() - carried);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return errno;
+      if (n == 0) break;
+      total += static_cast<std::size_t>(n);
+      if (total > kMaxFileBytes) return EFBIG;
+      const std::size_t filled = carried + static_cast<std::size_t>(n);
+      const void* lf = ::memrchr(buffer.data() + carried, '\n', filled - carried);
+      if (!lf) {
+        carried = filled;
+        continue;
+      }
+      const std::size_t ended = static_cast<const char*>(lf) - buffer.data() + 1;
+      visit(context, std::string_view(buffer.data(), ended));
+      carried = filled - ended;
+      std::memmove(buffer.data(), buffer.data() + ended, carried);
+    }
+    if (carried > 0) visit(context, std::string_view(buffer.data(), carried));
+  } catch (const std::bad_alloc&) {
+    return ENOMEM;
+  }
+  return 0;
 }

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "base/testing/test_folder.h"
@@ -49,6 +50,14 @@ TEST(ReadWholeFile, GivesTheBytesOfARegularFileAndWhyAnythingElseCannotBeRead) {
     const WholeFileOf<ByteBuffer> buffer = ReadWholeFileBuffer(path);
     EXPECT_EQ(buffer.error, file.error);
     EXPECT_EQ(buffer.bytes.view(), file.bytes);
+    ByteBuffer reused("left from before");
+    EXPECT_EQ(ReadWholeFileInto(path, reused), file.error);
+    EXPECT_EQ(reused.view(), file.bytes);
+    ReadableFile open(path);
+    EXPECT_EQ(open.error(), file.error);
+    std::string pieces;
+    EXPECT_EQ(open.ReadLines([&](std::string_view lines) { pieces += lines; }), file.error);
+    EXPECT_EQ(pieces, file.bytes);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   }
 }
@@ -58,6 +67,50 @@ TEST(ReadWholeFile, FollowsASymbolicLink) {
   WriteFileBytes(folder / "real.ini", "x");
   fs::create_symlink("real.ini", folder / "base.ini");
   EXPECT_EQ(ReadWholeFile(folder / "base.ini").bytes, "x");
+}
+
+// Lines of many lengths, a few of them longer than a chunk, with and without a last LF.
+TEST(ReadableFile, ReadsRunsOfWholeLinesThatMakeUpTheFile) {
+  std::mt19937 random(20261222);
+  for (int round = 0; round < 6; ++round) {
+    std::string bytes;
+    while (bytes.size() < 3 * 256 * 1024) {
+      const std::size_t length = random() % 50 == 0 ? 300 * 1024 : random() % 200;
+      bytes += std::string(length, static_cast<char>('a' + random() % 26));
+      bytes += random() % 4 == 0 ? "\r\n" : "\n";
+    }
+    if (round % 2 == 1) bytes += "last line without its end";
+    TestFolder folder;
+    const fs::path path = folder / "base.ini";
+    WriteFileBytes(path, bytes);
+    ReadableFile file(path);
+    std::string read;
+    std::size_t runs = 0, unended = 0;
+    ASSERT_EQ(file.ReadLines([&](std::string_view lines) {
+      ++runs;
+      unended += !lines.ends_with('\n');
+      read += lines;
+    }),
+              0);
+    EXPECT_EQ(read, bytes);
+    EXPECT_GT(runs, 2u);
+    EXPECT_EQ(unended, round % 2 == 1 ? 1u : 0u);
+  }
+}
+
+TEST(ReadableFile, EveryReadGivesTheVersionItOpened) {
+  TestFolder folder;
+  const fs::path path = folder / "base.ini";
+  WriteFileBytes(path, "old\n");
+  ReadableFile file(path);
+  WriteFileBytes(folder / "new.ini", "new\n");
+  fs::rename(folder / "new.ini", path);
+  std::string lines;
+  EXPECT_EQ(file.ReadLines([&](std::string_view run) { lines += run; }), 0);
+  ByteBuffer whole;
+  EXPECT_EQ(file.ReadWhole(whole), 0);
+  EXPECT_EQ(lines, "old\n");
+  EXPECT_EQ(whole.view(), "old\n");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     form.show();
     QApplication::exec();
   } catch (const std::exception& e) {
-    reporter.report(messageOf(e));
+    reporter.report(messageOf(e), detailsOf(e));
   } catch (...) {
     reporter.report(QString());
   }

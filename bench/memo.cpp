@@ -2,10 +2,14 @@
 
 #include <cmath>
 
+int fractionalScaleGap(const QWidget* widget) {
+  const qreal ratio = widget->devicePixelRatioF();
+  return ratio == std::floor(ratio) ? 0 : 1;
+}
+
 void Memo::showEvent(QShowEvent* event) {
   // Checked at each show: the window may have moved to a screen of another scale meanwhile.
-  const qreal ratio = devicePixelRatioF();
-  const int gap = ratio == std::floor(ratio) ? 0 : 1;
+  const int gap = fractionalScaleGap(this);
   setViewportMargins(0, 0, gap, gap);
   QPlainTextEdit::showEvent(event);
 }

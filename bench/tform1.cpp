@@ -24,8 +24,8 @@
 #include "base/vdataforbase.h"
 #include "bench/base_file.h"
 #include "bench/error_reporter.h"
+#include "bench/file_memo.h"
 #include "bench/memo.h"
-#include "bench/memo_lines.h"
 #include "bench/push_button.h"
 #include "bench/spin_edit.h"
 #include "bench/unicode_edge.h"
@@ -79,6 +79,9 @@ constexpr TForm1::Kind kindOf(Member<SpinEdit>) {
 }
 constexpr TForm1::Kind kindOf(Member<QPlainTextEdit>) {
   return TForm1::Kind::Memo;
+}
+constexpr TForm1::Kind kindOf(Member<FileMemo>) {
+  return TForm1::Kind::FileMemo;
 }
 constexpr TForm1::Kind kindOf(Member<QCheckBox>) {
   return TForm1::Kind::CheckBox;
@@ -271,6 +274,8 @@ QWidget* TForm1::newControl(const Control& row) {
       memo->setTabChangesFocus(true);
       return memo;
     }
+    case Kind::FileMemo:
+      return new FileMemo(text, this);
     case Kind::CheckBox:
       return new QCheckBox(text, this);
   }
@@ -338,7 +343,6 @@ void TForm1::styleWindow(double dpi) {
 TForm1::TForm1(ErrorReporter& reporter, QWidget* parent) : QWidget(parent), reporter_(reporter) {
   Form1 = this;
   createControls();
-  memo2Lines_ = new MemoLines(Memo2);
   runGuarded(&TForm1::FormCreate);
 }
 
@@ -355,7 +359,7 @@ void TForm1::runGuarded(void (TForm1::*handler)()) {
   try {
     (this->*handler)();
   } catch (const std::exception& e) {
-    reporter_.report(messageOf(e));
+    reporter_.report(messageOf(e), detailsOf(e));
   }
 }
 
@@ -365,7 +369,7 @@ void TForm1::setInd(const QString& caption) {
 }
 
 void TForm1::reloadMemo2() {
-  memo2Lines_->show(readLines(basePath_));
+  Memo2->showFile(readLines(basePath_));
 }
 
 void TForm1::FormCreate() {

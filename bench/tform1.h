@@ -15,7 +15,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class ErrorReporter;
-class MemoLines;
+class FileMemo;
 class SpinEdit;
 
 class TForm1 : public QWidget {
@@ -39,11 +39,12 @@ class TForm1 : public QWidget {
       *Button17, *Button18, *Button19, *Button20, *Button21, *Button22, *Button23, *Button24,
       *Button25, *Button26;
   SpinEdit *CSpinEdit1, *CSpinEdit2, *CSpinEdit3, *CSpinEdit4, *CSpinEdit5;
-  QPlainTextEdit *Memo2, *Memo3;
+  FileMemo* Memo2;
+  QPlainTextEdit* Memo3;
   QCheckBox* CheckBox1;
 
   // The kinds of control the window is built from.
-  enum class Kind { Label, Edit, Button, SpinEdit, Memo, CheckBox };
+  enum class Kind { Label, Edit, Button, SpinEdit, Memo, FileMemo, CheckBox };
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -118,8 +119,7 @@ class TForm1 : public QWidget {
   void reloadMemo2();
 
   ErrorReporter& reporter_;
-  QString basePath_;       // the base file, fixed by FormCreate
-  MemoLines* memo2Lines_;  // keeps Memo2 showing the base file's lines
+  QString basePath_;  // the base file, fixed by FormCreate
 };
 
 // The one window object of the program; null while there is none.

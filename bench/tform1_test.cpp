@@ -25,6 +25,7 @@
 #include "base/vbot.h"
 #include "base/whole_file.h"
 #include "bench/error_reporter.h"
+#include "bench/file_memo.h"
 #include "bench/font_alias.h"
 #include "bench/spin_edit.h"
 #include "bench/tform1.h"
@@ -109,7 +110,12 @@ QString baseFileText() {
 class RecordingReporter : public ErrorReporter {
  public:
   void report(const QString& message) override { messages.append(message); }
+  void report(const QString& message, const QString& detail) override {
+    report(message);
+    details.append(detail);
+  }
   QStringList messages;
+  QStringList details;  // what the box shows under each message
 };
 
 // A started window with a recording reporter.
@@ -199,6 +205,10 @@ class TForm1Test : public QObject {
     QCOMPARE(bench.memo2(), QString("Memo2"));
     bench.click("Button10");
     QCOMPARE(bench.ind(), QString("Anagramma виймоор"));
+    // A write there fails with its cause under the message.
+    bench.click("Button2");
+    QCOMPARE(bench.reporter.messages.last(), QString("Unable to write to %1").arg(basePath()));
+    QCOMPARE(bench.reporter.details.last(), QString("Is a directory"));
   }
 
   void closeTickedRestoresTheSample() {
@@ -347,7 +357,7 @@ class TForm1Test : public QObject {
     if (ratio == std::floor(ratio)) QSKIP("run with QT_SCALE_FACTOR=1.5, as at 144 dpi");
     // The text area, rounded out to device pixels, stops before the frame's right and bottom
     // lines, rounded in; otherwise its paint covers them.
-    const QPlainTextEdit* memo = bench.form.Memo2;
+    const QAbstractScrollArea* memo = bench.form.Memo2;
     const QRect area = memo->viewport()->geometry();
     QVERIFY(std::ceil((area.x() + area.width()) * ratio) <=
             std::floor((memo->width() - 1) * ratio));

@@ -1,7 +1,8 @@
 // The bot's operations on bases of 1,000 to 1,000,000 questions of one key length, each measured
 // against the input and output it cannot avoid, timed in turn with it in the same iterations so
 // that the shared machine's noise falls on both alike:
-// - x_plain_read: the operation's time over that of one plain read of the same file;
+// - x_plain_read: the operation's time over that of one plain read of the same file into a
+//   buffer of the benchmark's own, reused and so already faulted in;
 // - x_floor (changing operations): over that of one plain read plus one fsynced atomic
 //   replacement of a file of the same size;
 // - peak_x_file and peak_MiB: the growth of the process's peak resident memory during one run of
@@ -20,6 +21,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/vbot.h"
@@ -85,18 +87,34 @@ const std::filesystem::path& BaseFile(int questions) {
   return it->second;
 }
 
-// The whole file, read as every reader of a base file reads it (into a buffer not zeroed first).
-ByteBuffer PlainRead(const std::filesystem::path& path) {
-  return ReadWholeFileBuffer(path).bytes;
+// The whole file's bytes, read afresh.
+std::string FileBytes(const std::filesystem::path& path) {
+  return std::string(ReadWholeFileBuffer(path).bytes.view());
 }
+
+// The floor of a read: the whole file read into a buffer of its own that every read reuses,
+// faulted in by a first read before any timing, so that the floor pays for the read alone and
+// shares no storage with the library.
+class PlainReader {
+ public:
+  explicit PlainReader(const std::filesystem::path& path) { Read(path); }
+
+  std::string_view Read(const std::filesystem::path& path) {
+    ReadWholeFileInto(path, buffer_);
+    return buffer_.view();
+  }
+
+ private:
+  ByteBuffer buffer_;
+};
 
 // The floor of every changing operation: one plain read, then the same bytes written to a new
 // file, flushed and renamed over the old one.
-void PlainReadAndReplace(const std::filesystem::path& path) {
+void PlainReadAndReplace(PlainReader& reader, const std::filesystem::path& path) {
   const std::filesystem::path temporary = path.string() + ".new";
-  const ByteBuffer bytes = PlainRead(path);
+  const std::string_view bytes = reader.Read(path);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  benchmark::DoNotOptimize(::write(fd, bytes.view().data(), bytes.size()));
+  benchmark::DoNotOptimize(::write(fd, bytes.data(), bytes.size()));
   ::fsync(fd);
   ::close(fd);
   ::rename(temporary.c_str(), path.c_str());
@@ -106,7 +124,7 @@ void PlainReadAndReplace(const std::filesystem::path& path) {
 std::filesystem::path FloorFile(int questions) {
   const std::filesystem::path path =
       BenchFolder().path() / ("replace" + std::to_string(questions) + ".ini");
-  WriteBytes(path, std::string(PlainRead(BaseFile(questions)).view()));
+  WriteBytes(path, FileBytes(BaseFile(questions)));
   return path;
 }
 
@@ -162,17 +180,20 @@ vBot BotOn(const std::filesystem::path& path) {
 
 void BM_PlainRead(benchmark::State& state) {
   const auto& path = BaseFile(static_cast<int>(state.range(0)));
-  for (auto _ : state) benchmark::DoNotOptimize(PlainRead(path));
+  PlainReader reader(path);
+  for (auto _ : state) benchmark::DoNotOptimize(reader.Read(path));
 }
 
 void BM_PlainReadAndReplace(benchmark::State& state) {
   const std::filesystem::path path = FloorFile(static_cast<int>(state.range(0)));
-  for (auto _ : state) PlainReadAndReplace(path);
+  PlainReader reader(path);
+  for (auto _ : state) PlainReadAndReplace(reader, path);
 }
 
 void BM_GetOtvet(benchmark::State& state) {
   const auto& path = BaseFile(static_cast<int>(state.range(0)));
   vBot bot = BotOn(path);
+  PlainReader reader(path);
   // The first question lies in section 0, the end of the walk down from the last section.
   const Text question(Question(0));
   ReportPeakMemory(state, path, [&] { benchmark::DoNotOptimize(bot.GetOtvet(question)); });
@@ -180,7 +201,7 @@ void BM_GetOtvet(benchmark::State& state) {
   for (auto _ : state) {
     t.operation += SecondsOf([&] { benchmark::DoNotOptimize(bot.GetOtvet(question)); });
     state.PauseTiming();
-    t.plainRead += SecondsOf([&] { benchmark::DoNotOptimize(PlainRead(path)); });
+    t.plainRead += SecondsOf([&] { benchmark::DoNotOptimize(reader.Read(path)); });
     state.ResumeTiming();
   }
   ReportRatios(state, path, t);
@@ -191,10 +212,11 @@ void BM_GetOtvet(benchmark::State& state) {
 template <typename Operation>
 void ChangingBenchmark(benchmark::State& state, Operation operation) {
   const int questions = static_cast<int>(state.range(0));
-  const std::string content(PlainRead(BaseFile(questions)).view());
+  const std::string content = FileBytes(BaseFile(questions));
   const std::filesystem::path path =
       BenchFolder().path() / ("work" + std::to_string(questions) + ".ini");
   const std::filesystem::path floor = FloorFile(questions);
+  PlainReader reader(floor);
   vBot bot = BotOn(path);
   WriteBytes(path, content);
   ReportPeakMemory(state, path, [&] { benchmark::DoNotOptimize(operation(bot, questions)); });
@@ -205,10 +227,10 @@ void ChangingBenchmark(benchmark::State& state, Operation operation) {
     state.ResumeTiming();
     t.operation += SecondsOf([&] { benchmark::DoNotOptimize(operation(bot, questions)); });
     state.PauseTiming();
-    t.plainRead += SecondsOf([&] { benchmark::DoNotOptimize(PlainRead(floor)); });
+    t.plainRead += SecondsOf([&] { benchmark::DoNotOptimize(reader.Read(floor)); });
     // Written afresh like the operation's file, so that both meet the same pending writeback.
     WriteBytes(floor, content);
-    t.floor += SecondsOf([&] { PlainReadAndReplace(floor); });
+    t.floor += SecondsOf([&] { PlainReadAndReplace(reader, floor); });
     state.ResumeTiming();
   }
   ReportRatios(state, BaseFile(questions), t);

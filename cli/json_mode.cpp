@@ -32,7 +32,9 @@ Json ToJson(const Value& v) {
 
 std::string Dump(const Outcome& outcome) {
   if (const auto* failure = std::get_if<Failure>(&outcome)) {
-    const Json j{{"error", Json{{"type", TypeName(failure->kind)}, {"message", failure->message}}}};
+    Json error{{"type", TypeName(failure->kind)}, {"message", failure->message}};
+    if (!failure->reason.empty()) error["reason"] = failure->reason;
+    const Json j{{"error", error}};
     // A message quoting a foreign exception may hold bytes that are not UTF-8.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
   }

@@ -58,7 +58,9 @@ std::string HelpText() {
   s += "--json answers one request a line. A line longer than " + std::to_string(kDefaultMaxLine) +
        " bytes (--max-line BYTES sets\n";
   s += "another limit) or nesting arrays and objects more than " + std::to_string(kMaxNesting) +
-       " deep gets an error answer.\n\n";
+       " deep gets an error answer.\n";
+  s += "A write that fails (\"Unable to write to FILE\") tells why on the next line, \"reason: ...\",\n";
+  s += "and in --json mode in the error's \"reason\" field.\n\n";
   for (const Operation& op : operations::Operations()) {
     s += HelpLine(op);
   }
@@ -74,6 +76,7 @@ int RunPlainMode(const std::vector<std::string>& words, bool hasBase, std::ostre
   if (const auto* failure = std::get_if<Failure>(&outcome)) {
     if (failure->kind == FailureKind::kUsage) return Refused(failure->message, err);
     err << failure->message << '\n';
+    if (!failure->reason.empty()) err << "reason: " << failure->reason << '\n';
     return 1;
   }
   Print(std::get<Response>(outcome), out);

@@ -251,13 +251,13 @@ TEST(CliOutput, AFileSizeLimitMakesAWriteFailNotTheProcess) {
   const std::string limited = "(ulimit -f 1; exec " LEXOMAT_CLI " --base '" + base + "' ";
   const CliRun plain = RunPiped("true", limited + "AddVoprosOtvet кот " + answer + ")");
   EXPECT_EQ(plain.exitCode, 1);
-  EXPECT_EQ(plain.err, "Unable to write to " + base + "\n");
+  EXPECT_EQ(plain.err, "Unable to write to " + base + "\nreason: File too large\n");
   const CliRun json = RunPiped(R"(printf '{"op":"WriteVopros","args":["кот",")" + answer +
                                    R"("]}\n{"op":"ReadOtvety","args":["кот"]}\n')",
                                limited + "--json)");
   EXPECT_EQ(json.exitCode, 0);
   EXPECT_EQ(json.out, R"({"error":{"type":"EIniFileException","message":"Unable to write to )" +
-                          base + "\"}}\n" +
+                          base + R"(","reason":"File too large"}})" + "\n" +
                           R"({"ok":"","section":-1,"sectionName":"4_0"})"
                           "\n");
 }

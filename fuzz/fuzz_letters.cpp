@@ -15,6 +15,8 @@ using fuzz::CheckEqual;
 using fuzz::OnObject;
 
 constexpr std::string_view kAlphabet = "aAbB \xA8\xB8\xC0\xE0\xFF";  // a A b B blank Ё ё А а я
+// More letters than EstLiBukvy counts on vectors, so that its tally of every byte is met too.
+constexpr std::string_view kManyLetters = "aAbBcCdDeEfFgGhH \xA8\xB8\xC0\xE0\xFF\xDF";
 
 void CheckNaEnglishe(fuzz::Input& in) {
   const Text t = in.NextText(kAlphabet);
@@ -42,9 +44,10 @@ void CheckBezPovtorov(fuzz::Input& in) {
 }
 
 void CheckEstLiBukvy(fuzz::Input& in) {
-  const Text text = in.NextText(kAlphabet);
-  const Text bukvy = in.Bool() ? Copy(UpperCase(reference_steps::Anagramma(text)), 1, in.Choice(8))
-                               : in.NextText(kAlphabet);
+  const std::string_view alphabet = in.Bool() ? kAlphabet : kManyLetters;
+  const Text text = in.NextText(alphabet);
+  const Text bukvy = in.Bool() ? Copy(UpperCase(reference_steps::Anagramma(text)), 1, in.Choice(16))
+                               : in.NextText(alphabet);
   CheckEqual(OnObject(in, [&](vText& v) { return v.EstLiBukvy(text, bukvy); }),
              reference_steps::EstLiBukvy(text, bukvy), "EstLiBukvy");
 }

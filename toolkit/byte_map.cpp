@@ -182,21 +182,30 @@ bool Fits(const ByteTable&, const ByteRows& rows, const std::uint8_t* mask,
   });
 }
 
+// The bit that tells a letter from its other case, found for a byte x by two lookups of classes:
+// the class of x's row (its high nibble) and of its column (its low nibble) meet in one bit only
+// for a letter, and that bit gives the difference. Rows 4–7 hold the Latin letters, a column range
+// in each pair of rows; rows C–F the Cyrillic ones, every column; rows A and B hold Ё and ё in
+// column 8.
+alignas(16) constexpr std::uint8_t kRowClass[16] = {0, 0, 0, 0, 1, 2, 1, 2, 0, 0, 8, 8, 4, 4, 4, 4};
+alignas(16) constexpr std::uint8_t kColumnClass[16] = {
+    2 | 4,         1 | 2 | 4, 1 | 2 | 4, 1 | 2 | 4, 1 | 2 | 4, 1 | 2 | 4, 1 | 2 | 4, 1 | 2 | 4,
+    1 | 2 | 4 | 8, 1 | 2 | 4, 1 | 2 | 4, 1 | 4,     1 | 4,     1 | 4,     1 | 4,     1 | 4};
+alignas(16) constexpr std::uint8_t kClassDifference[16] = {0,    0x20, 0x20, 0, 0x20, 0, 0, 0,
+                                                           0x10, 0,    0,    0, 0,    0, 0, 0};
+
 // Nonzero where y is neither x nor, when x is a letter of the Latin or the main Cyrillic alphabet
-// or ё, its other case: the pairs that make up nearly all of a text, told by bit arithmetic
-// alone. Zero there is certain; nonzero leaves the lane to the partner lookup.
+// or ё, its other case: the pairs that make up nearly all of a text, told without a lookup of the
+// table's rows. Zero there is certain; nonzero leaves the lane to the partner lookup.
 HWY_INLINE V NotCaseTwins(D d, V x, V y) {
-  const hn::RebindToSigned<D> di;
+  const V rows = hn::LoadDup128(d, kRowClass), columns = hn::LoadDup128(d, kColumnClass);
+  const V differences = hn::LoadDup128(d, kClassDifference);
+  const V lowNibble = hn::Set(d, 0x0F);
+  const V classes = hn::And(hn::TableLookupBytes(rows, hn::ShiftRight<4>(x)),
+                            hn::TableLookupBytes(columns, hn::And(x, lowNibble)));
   const V diff = hn::Xor(x, y);
-  const auto latin = hn::Lt(hn::BitCast(di, hn::Add(hn::Or(x, hn::Set(d, 0x20)), hn::Set(d, 0x1F))),
-                            hn::BitCast(di, hn::Set(d, 0x80 + 26)));
-  const V high = hn::Set(d, 0xC0);
-  const auto cyrillic = hn::Eq(hn::And(x, high), high);
-  const auto caseBit =
-      hn::And(hn::Eq(diff, hn::Set(d, 0x20)), hn::Or(hn::RebindMask(d, latin), cyrillic));
-  const auto yo = hn::And(hn::Eq(diff, hn::Set(d, 0x10)),
-                          hn::Eq(hn::Or(x, hn::Set(d, 0x10)), hn::Set(d, 0xB8)));
-  return hn::AndNot(hn::VecFromMask(d, hn::Or(caseBit, yo)), diff);
+  const auto twins = hn::Eq(diff, hn::TableLookupBytes(differences, classes));
+  return hn::AndNot(hn::VecFromMask(d, twins), diff);
 }
 
 // Calls misfit(x, partner of x, y) on four vectors of each input at a time, only x looked up,
@@ -213,6 +222,7 @@ HWY_INLINE bool StepFitsPaired(D d, const ByteRows& partners, const std::uint8_t
   // registers; the lookup loads them again, from the first-level cache.
   if (twins) {
     V misfits = quick(hn::LoadU(d, p), hn::LoadU(d, q));
+#pragma GCC unroll 3
     for (std::size_t k = 1; k < 4; ++k) {
       misfits = hn::Or(misfits, quick(hn::LoadU(d, p + k * lanes), hn::LoadU(d, q + k * lanes)));
     }
@@ -258,21 +268,34 @@ bool EqualPaired(const ByteTable&, const ByteRows& partners, const std::uint8_t*
                       [&](V x, V y) { return NotCaseTwins(d, x, y); });
 }
 
+// wild(m): 0xFF where the mask byte m is a wildcard.
+template <class Wild>
+HWY_INLINE bool FitsPairedWith(const ByteRows& partners, const std::uint8_t* mask,
+                               const std::uint8_t* word, std::size_t n, bool twins,
+                               const Wild& wild) {
+  const D d;
+  return AllFitPaired(
+      partners, mask, word, n, twins,
+      [&](V m, V partner, V w) { return hn::AndNot(wild(m), NeitherOf(m, partner, w)); },
+      [&](V m, V w) { return hn::AndNot(wild(m), NotCaseTwins(d, m, w)); });
+}
+
 // wildcards: the bytes that map to the wildcard, up to two (a repeated one when one, and no byte
-// at all when none: then the second is flagged by wildcards[2]).
+// at all when none: then the second is flagged by wildcards[2]). A wildcard of one form, the
+// common case, takes one compare.
 bool FitsPaired(const ByteTable&, const ByteRows& partners, const std::uint8_t* mask,
                 const std::uint8_t* word, std::size_t n, std::uint8_t,
                 const std::uint8_t* wildcards, bool twins) {
   const D d;
   const V wild0 = hn::Set(d, wildcards[0]), wild1 = hn::Set(d, wildcards[1]);
+  if (wildcards[0] == wildcards[1] && wildcards[2] == 0xFF) {
+    return FitsPairedWith(partners, mask, word, n, twins,
+                          [&](V m) { return hn::VecFromMask(d, hn::Eq(m, wild0)); });
+  }
   const V wildOn = hn::Set(d, wildcards[2]);
-  auto wild = [&](V m) {
+  return FitsPairedWith(partners, mask, word, n, twins, [&](V m) {
     return hn::And(hn::VecFromMask(d, hn::Or(hn::Eq(m, wild0), hn::Eq(m, wild1))), wildOn);
-  };
-  return AllFitPaired(
-      partners, mask, word, n, twins,
-      [&](V m, V partner, V w) { return hn::AndNot(wild(m), NeitherOf(m, partner, w)); },
-      [&](V m, V w) { return hn::AndNot(wild(m), NotCaseTwins(d, m, w)); });
+  });
 }
 
 #endif  // HWY_TARGET == HWY_SCALAR

@@ -180,3 +180,26 @@ TEST(VectorByteMaps, TwoTablePermuteMapsLikeThePlainLoop) {
     }
   }
 }
+
+// Through the case tables, whose comparisons test the letter pairs by their bits first: every
+// pair of bytes, one of them placed among copies of the other (at a place that varies, so that it
+// meets the vector steps and the tail), on every target.
+TEST(VectorByteMaps, CaseTablesCompareEveryPairOfBytes) {
+  ForEachSimdTarget([](const char* target) {
+    for (const ByteMap* map : {&case_table::LowerMap(), &case_table::UpperMap()}) {
+      const ByteTable& table = map->table();
+      for (int x = 0; x < 256; ++x) {
+        const std::string a(130, static_cast<char>(x));
+        for (int y = 0; y < 256; ++y) {
+          std::string b = a;
+          b[static_cast<std::size_t>(x + y) % b.size()] = static_cast<char>(y);
+          ASSERT_EQ(EqualMapped(*map, a.data(), b.data(), a.size()), table[x] == table[y])
+              << target << ", bytes " << x << " and " << y;
+          ASSERT_EQ(FitsMapped(*map, b.data(), a.data(), a.size(), '.'),
+                    table[x] == table[y] || table[y] == '.')
+              << target << ", bytes " << x << " and " << y;
+        }
+      }
+    }
+  });
+}

@@ -1,12 +1,14 @@
 // Phrase replacement, tails, cutting between phrases and phrase lists. Each walks its
 // texts once with offsets instead of copying what is left after every occurrence.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
+#include "toolkit/large_string.h"
 #include "toolkit/phrase_finder.h"
 #include "toolkit/vtext.h"
 
@@ -40,18 +42,57 @@ void AppendStretch(std::string& result, std::string_view stretch, bool fold) {
   }
 }
 
-// A replacement as long as the phrase leaves every other byte where it was, so result, the text
-// already folded in one pass, has each occurrence overwritten. The folded phrase is searched for
-// in result itself, which needs one compare per byte instead of one per case: a batch of
-// occurrences is overwritten only once it is found, and the next batch starts behind the last
-// one, so no overwritten byte is searched again. Whether there was one.
-bool OverwriteOccurrences(std::string& result, std::string_view phrase, std::string_view zamena) {
+// zamena's bytes at dst; a short one as one eight-byte read and write where room, the bytes up to
+// end, allows it, since a copy of a length known only now would be a call.
+void Overwrite(char* dst, const char* end, std::string_view zamena, std::uint64_t word,
+               std::uint64_t keep) {
+  if (zamena.size() > 8 || end - dst < 8) {
+    std::memcpy(dst, zamena.data(), zamena.size());
+    return;
+  }
+  std::uint64_t old;
+  std::memcpy(&old, dst, 8);
+  old = (old & keep) | word;
+  std::memcpy(dst, &old, 8);
+}
+
+// A replacement as long as the phrase leaves every other byte where it was: the text is folded
+// into out a piece at a time, and each piece is searched for the folded phrase while it is still
+// in the cache, one compare per byte instead of one per case. An occurrence is overwritten as soon
+// as it is found and the search goes on behind it, so no overwritten byte is searched again.
+// Whether there was one.
+bool ReplaceInPlace(const char* src, char* out, std::size_t size, bool fold,
+                    std::string_view phrase, std::string_view zamena) {
+  constexpr std::size_t kPiece = std::size_t{16} << 10;
+  constexpr std::size_t kBatch = 64;
+  // The replacement as the low bytes of a word, and the bytes of a word it leaves.
+  std::uint64_t word = 0, keep = ~std::uint64_t{0};
+  if (zamena.size() <= 8) {
+    std::memcpy(&word, zamena.data(), zamena.size());
+    keep = zamena.size() == 8 ? 0 : keep << (8 * zamena.size());
+  }
+  std::size_t starts[kBatch];
+  std::size_t next = 0;
   bool replaced = false;
-  ForEachOccurrence(result, phrase, phrase.size(), Fold::kNo, [&](std::size_t at) {
-    std::memcpy(result.data() + at, zamena.data(), zamena.size());
-    replaced = true;
-    return true;
-  });
+  for (std::size_t done = 0; done < size;) {
+    const std::size_t piece = std::min(kPiece, size - done);
+    if (fold) {
+      MapBytes(case_table::LowerMap(), src + done, out + done, piece);
+    } else {
+      std::memcpy(out + done, src + done, piece);
+    }
+    done += piece;
+    const std::string_view ready(out, done);
+    for (std::size_t found = kBatch; found == kBatch;) {
+      found = FindOccurrences(ready, phrase, next, phrase.size(), Fold::kNo, starts, kBatch);
+      for (std::size_t i = 0; i < found; ++i) {
+        Overwrite(out + starts[i], out + done, zamena, word, keep);
+      }
+      if (found == 0) break;
+      next = starts[found - 1] + phrase.size();
+      replaced = true;
+    }
+  }
   return replaced;
 }
 
@@ -70,10 +111,11 @@ Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamen
   const std::size_t n = phrase.view().size();
   const bool fold = !caseSensitive;
   if (zamena.view().size() == n) {
-    std::string result = fold ? MappedCopy(case_table::LowerMap(), source) : std::string(source);
-    if (OverwriteOccurrences(result, phrase.view(), zamena.view())) {
-      razdLen = phrase.Length();
-    }
+    bool replaced = false;
+    std::string result = FilledString(source.size(), [&](char* out, std::size_t size) {
+      replaced = ReplaceInPlace(source.data(), out, size, fold, phrase.view(), zamena.view());
+    });
+    if (replaced) razdLen = phrase.Length();
     return Text(std::move(result));
   }
   constexpr std::size_t kBatch = 64;

@@ -90,6 +90,34 @@ TEST(ZamenitelFraz, MatchesTheReferenceStepsAcrossSearchBlockBorders) {
   }
 }
 
+// A replacement of the phrase's own length is folded and searched a piece of 16 KiB at a time:
+// occurrences planted across the borders of the pieces, overlapping ones among them, replacements
+// up to and beyond eight bytes, near the text's end too.
+TEST(ZamenitelFraz, SameLengthReplacementAcrossPieceBorders) {
+  GeneratedInputs in(3);
+  constexpr std::size_t kPiece = std::size_t{16} << 10;
+  for (int i = 0; i < 60; ++i) {
+    const Text fraza = in.TextOver(NarrowAlphabet(), 11) + T("ф");
+    std::string text(2 * kPiece + static_cast<std::size_t>(in.Below(20)), 'x');
+    for (int plant = 0; plant < 6; ++plant) {
+      const std::size_t border =
+          plant < 5 ? kPiece * static_cast<std::size_t>(1 + plant % 2) : text.size();
+      const std::size_t at = border - static_cast<std::size_t>(in.Below(fraza.Length() + 1));
+      const Text planted = in.Below(2) ? UpperCase(fraza) : fraza;
+      text.replace(at, std::min(planted.view().size(), text.size() - at), planted.view());
+    }
+    const Text t(std::move(text));
+    std::string zamena(fraza.view().size(), '\0');
+    for (char& c : zamena) c = in.ByteOf(MixedAlphabet());
+    const Truth caseSensitive = in.Flag();
+    vText mine, reference;
+    ASSERT_EQ(mine.ZamenitelFraz(t, fraza, Text(zamena), caseSensitive),
+              reference_steps::ZamenitelFraz(reference, t, fraza, Text(zamena), caseSensitive))
+        << Show(fraza) << " " << Show(Text(zamena)) << " " << int(caseSensitive);
+    ASSERT_EQ(mine.razdLen, reference.razdLen) << Show(fraza);
+  }
+}
+
 TEST(PoslednyayaFraza, LastNBytesOrNothing) {
   struct Row {
     std::uint32_t n;
