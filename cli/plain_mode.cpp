@@ -79,7 +79,7 @@ int TakeStandardInput(const Operation& op, std::vector<std::string>& args,
 
 std::string OptionsHelp() {
   std::string s = "Options:\n";
-  for (const OptionSpec& o : Options()) {
+  for (const Option& o : Options()) {
     std::string name = o.name;
     if (o.value != OptionValue::kNone) name += std::string(" ") + ValueName(o.value);
     if (o.alias != nullptr) name += std::string(", ") + o.alias;
