@@ -15,6 +15,20 @@ QString messageOf(const std::exception& e) {
   return QString::fromUtf8(e.what());
 }
 
+QString detailsOf(const std::exception& e) {
+  if (const auto* failed = dynamic_cast<const EIniFileException*>(&e)) {
+    return QString::fromStdString(failed->Reason());
+  }
+  return QString();
+}
+
 void MessageBoxReporter::report(const QString& message) {
   QMessageBox::critical(QApplication::activeWindow(), applicationTitle(), message);
+}
+
+void MessageBoxReporter::report(const QString& message, const QString& details) {
+  QMessageBox box(QMessageBox::Critical, applicationTitle(), message, QMessageBox::Ok,
+                  QApplication::activeWindow());
+  box.setInformativeText(details);
+  box.exec();
 }

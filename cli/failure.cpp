@@ -38,7 +38,9 @@ Failure CurrentFailure() {
   } catch (const EConvertError& e) {
     return FailureOf(FailureKind::kConvertError, e);
   } catch (const EIniFileException& e) {
-    return FailureOf(FailureKind::kIniFileException, e);
+    Failure failure = FailureOf(FailureKind::kIniFileException, e);
+    failure.reason = e.Reason();
+    return failure;
   } catch (const UsageError& e) {
     return Failure{FailureKind::kUsage, e.what()};
   } catch (const operations::Refusal& e) {

@@ -14,6 +14,7 @@ enum class FailureKind {
 struct Failure {
   FailureKind kind;
   std::string message;
+  std::string reason = {};  // why a write failed (EIniFileException), beside the message; or empty
 };
 
 // The protocol's name of kind: "Usage", "ERangeError", "EConvertError", "EIniFileException".

@@ -31,6 +31,29 @@ void Raise(PyObject* type, const Exception& e) {
   Py_DECREF(message);
 }
 
+// An EIniFileException is an OSError whose str() stays the message; its cause comes beside it as
+// errno (None without a system error), strerror (None when not known) and filename.
+void RaiseIniFailure(const EIniFileException& e) {
+  PyObject* message = StrOf(e.Message());
+  if (message == nullptr) return;
+  PyObject* value = PyObject_CallOneArg(ini, message);
+  Py_DECREF(message);
+  if (value == nullptr) return;
+  PyObject* error = e.Errno() != 0 ? PyLong_FromLong(e.Errno()) : Py_NewRef(Py_None);
+  PyObject* reason =
+      e.Reason().empty() ? Py_NewRef(Py_None) : PyUnicode_FromString(e.Reason().c_str());
+  PyObject* filename = StrOf(e.FileName());
+  if (error && reason && filename && PyObject_SetAttrString(value, "errno", error) == 0 &&
+      PyObject_SetAttrString(value, "strerror", reason) == 0 &&
+      PyObject_SetAttrString(value, "filename", filename) == 0) {
+    PyErr_SetObject(ini, value);
+  }
+  Py_XDECREF(error);
+  Py_XDECREF(reason);
+  Py_XDECREF(filename);
+  Py_DECREF(value);
+}
+
 void Translate(std::exception_ptr p) {
   try {
     if (p) std::rethrow_exception(p);
@@ -39,7 +62,7 @@ void Translate(std::exception_ptr p) {
   } catch (const EConvertError& e) {
     Raise(convert, e);
   } catch (const EIniFileException& e) {
-    Raise(ini, e);
+    RaiseIniFailure(e);
   }
 }
 
@@ -53,6 +76,14 @@ void BindExceptions(py::module_& m) {
       "A text that is no integer, or a character that Windows-1251 cannot hold.");
   ini = MakeClass<EIniFileException>(
       m, "EIniFileException", PyExc_OSError,
-      "A write to the base file that could not be made: \"Unable to write to PATH\".");
+      "A write to the base file that could not be made: \"Unable to write to PATH\". Its cause "
+      "is beside it: errno (None without a system error), strerror (why) and filename.");
+  // OSError's own str() would put the cause in place of the message.
+  py::handle(ini).attr("__str__") = py::cpp_function(
+      [](py::handle self) -> py::object {
+        const py::tuple args = self.attr("args");
+        return args.empty() ? py::str() : py::str(args[0]);
+      },
+      py::is_method(py::handle(ini)));
   py::register_exception_translator(Translate);
 }
