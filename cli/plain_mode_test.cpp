@@ -135,7 +135,8 @@ TEST(PlainMode, HelpListsEveryOperationAndOption) {
         "  Transliter src buffer\n", "* BaseFileExists path\n", "  Log fileName line\n",
         "  --result-only ", "  --version ", "  --base FILE ", "  --max-line BYTES ",
         "  --help, -h ", "A text argument - is read whole from standard input",
-        "flags there taking true and false"}) {
+        "flags there taking true and false", "An unknown operation gets the nearest names",
+        "bash completes options, operations and file names"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
 }
