@@ -50,6 +50,9 @@ const std::vector<Option>& Options() {
       {"--json", nullptr, OptionValue::kNone, OptionMode::kBoth,
        "answer JSON requests on standard input, one a line",
        [](CommandLine& c, const char*) { return c.json = true; }},
+      {"--fold-lookalikes", nullptr, OptionValue::kNone, OptionMode::kBoth,
+       "fold Unicode look-alikes in texts first: πора is read as пора",
+       [](CommandLine& c, const char*) { return c.foldLookalikes = true; }},
       {"--max-line", nullptr, OptionValue::kBytes, OptionMode::kJsonOnly,
        "with --json: the longest request line (16 MiB unless given)",
        [](CommandLine& c, const char* v) {

@@ -16,6 +16,7 @@ struct CommandLine {
   bool resultOnly = false;
   bool hasBase = false;
   bool hasMaxLine = false;
+  bool foldLookalikes = false;
   std::string base;
   std::size_t maxLine = kDefaultMaxLine;
   std::vector<std::string> words;  // the operation and its arguments, or --help's operation

@@ -96,8 +96,8 @@ int Refused(const std::string& why, std::ostream& err) {
 }
 
 std::string Usage() {
-  return "usage: lexomat-cli [--base FILE] [--result-only] OP ARG...\n"
-         "       lexomat-cli --json [--base FILE] [--max-line BYTES]\n"
+  return "usage: lexomat-cli [--base FILE] [--result-only] [--fold-lookalikes] OP ARG...\n"
+         "       lexomat-cli --json [--base FILE] [--fold-lookalikes] [--max-line BYTES]\n"
          "       lexomat-cli --help [OP] | --version";
 }
 
