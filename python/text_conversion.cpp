@@ -1,6 +1,7 @@
 #include "python/text_conversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -9,6 +10,8 @@
 #include <sys/mman.h>
 
 #include "toolkit/cp1251.h"
+#include "toolkit/errors.h"
+#include "unicode/lookalike_folding.h"
 
 namespace {
 
@@ -120,12 +123,41 @@ char16_t Largest(std::string_view v) {
   return 0xFF;
 }
 
+std::atomic<bool> fold_lookalikes{false};
+
+// A str that Windows-1251 cannot hold as it stands, with its look-alikes folded; the codec's
+// error when the str has no UTF-8 form (a lone surrogate) or still holds a character it lacks.
+Text FoldedStr(PyObject* s, const EConvertError& refused) {
+  Py_ssize_t size = 0;
+  const char* utf8 = PyUnicode_AsUTF8AndSize(s, &size);
+  if (utf8 == nullptr) {
+    PyErr_Clear();
+    throw refused;
+  }
+  return cp1251::FromUtf8(
+      lookalike_folding::Fold(std::string_view(utf8, static_cast<std::size_t>(size))));
+}
+
 }  // namespace
+
+void SetFoldLookalikes(bool on) {
+  fold_lookalikes = on;
+}
+
+bool FoldLookalikes() {
+  return fold_lookalikes;
+}
 
 bool ReadText(PyObject* o, Text& t, TextForm& form) {
   if (PyUnicode_Check(o)) {
     if (PyUnicode_READY(o) < 0) throw std::bad_alloc();
-    t = FromStr(o);
+    // Text that fits is read as it stands, folded or not; only the rest is folded.
+    try {
+      t = FromStr(o);
+    } catch (const EConvertError& e) {
+      if (!fold_lookalikes) throw;
+      t = FoldedStr(o, e);
+    }
     form = TextForm::kStr;
     return true;
   }
