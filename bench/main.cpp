@@ -1,4 +1,6 @@
 // lexomat, the bench window program: the application object, the one window, the message loop.
+#include <malloc.h>
+
 #include <QApplication>
 #include <csignal>
 #include <exception>
@@ -11,6 +13,10 @@ int main(int argc, char* argv[]) {
   // A write past a file-size limit then fails as an error the window reports, instead of ending
   // the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // Blocks of a MiB and more come fresh from the kernel and go back to it when freed: the window
+  // reads a large base afresh after every base press, and glibc's own threshold, which rises
+  // with such blocks, would keep the freed ones of earlier reloads in the heap.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   useWindowFontAlias();
   // No application display name: Qt would append it to the window's caption.
   QApplication app(argc, argv);
