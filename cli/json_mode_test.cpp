@@ -18,6 +18,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 struct Exchange {
@@ -110,8 +112,12 @@ TEST(JsonMode, RefusedRequestsAreUsageErrors) {
       R"({"op":"PoleChudes","args":["к.т","кот","",0]})",
       R"({"op":"Copy","args":"abc"})",
       R"({"op":"GetOtvet","args":["кот"]})",  // no base
-      R"({"op":"Log","args":["f","l"]})",
+      R"({"op":"NextOtvet","args":[]})",
       R"({"op":"LastSection","args":[4]})",
+      R"({"op":"BaseFileExists","args":["."]})",
+      R"({"op":"Copy","args":["abc",true,2]})",  // a truth value for a number
+      R"({"op":"Sravnit","args":["a","b",null]})",
+      R"({"op":"Sravnit","args":["a","b","true"]})",
   };
   for (const char* request : requests) {
     const std::string answer = AnswerJsonLine(request, false);
@@ -130,6 +136,38 @@ TEST(JsonMode, EveryNonzeroFlagIsTrue) {
           {R"({"op":"DoPosle","args":["123-456",255,"-4"]})", R"({"ok":"123","razdLen":2})"},
       },
       false);
+}
+
+TEST(JsonMode, FlagsTakeTruthValues) {
+  ExpectAnswers(
+      {
+          {R"({"op":"Sravnit","args":["Кот","кот",true]})", R"({"ok":1})"},
+          {R"({"op":"Sravnit","args":["Кот","кот",false]})", R"({"ok":0})"},
+          {R"({"op":"DoPosle","args":["123-456",true,"-4"]})", R"({"ok":"123","razdLen":2})"},
+          {R"({"op":"AntiAntibot","args":["кот",true,"ab","bc"]})", R"({"ok":"кот","changed":1})"},
+      },
+      false);
+}
+
+TEST(JsonMode, UnknownOperationsGetTheNearestNames) {
+  ExpectAnswers(
+      {
+          {R"({"op":"notlang","args":["x"]})",
+           R"({"error":{"type":"Usage","message":"unknown operation \"notlang\"; did you mean NotLang?"}})"},
+          {R"({"op":"NotLnag","args":["x"]})",
+           R"({"error":{"type":"Usage","message":"unknown operation \"NotLnag\"; did you mean NotLang?"}})"},
+          {R"({"op":"Nope","args":[]})",
+           R"({"error":{"type":"Usage","message":"unknown operation \"Nope\""}})"},
+      },
+      false);
+}
+
+TEST(JsonMode, LogNeedsNoBase) {
+  TestFolder folder;
+  const std::string log = (folder / "bot.log").string();
+  EXPECT_EQ(AnswerJsonLine(R"({"op":"Log","args":[")" + log + R"(","привет"]})", false),
+            R"({"ok":null,"count":0,"otvety":"","otvet":""})");
+  EXPECT_EQ(FileBytes(log), cp1251::FromUtf8("привет\r\n").str());
 }
 
 TEST(JsonMode, CharacterOutsideWindows1251IsRefusedWithTheCodecsMessage) {
@@ -377,4 +415,22 @@ TEST(JsonMode, WhatAnAnswerRaisesBecomesOneErrorLine) {
        R"({"error":{"type":"EConvertError","message":"кот"}})"},
   };
   for (const auto& row : rows) EXPECT_EQ(JsonLineOf(row.answer), row.line);
+}
+
+// Answers are written by hand for speed; they must read exactly as the JSON library would write
+// them, for every byte a text may hold and every kind of value.
+TEST(JsonMode, AnswersAreWrittenAsTheJsonLibraryWritesThem) {
+  std::string every;
+  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+  const std::string utf8 = cp1251::ToUtf8(Text(every));
+  const nlohmann::ordered_json request{{"op", "CutDo"}, {"args", {utf8, "\x7f"}}};
+  const std::size_t cut = utf8.find('\x7f');
+  const nlohmann::ordered_json expected{{"ok", utf8.substr(0, cut)},
+                                        {"text", utf8.substr(cut + 1)},
+                                        {"pos", static_cast<int>(cut + 1)},
+                                        {"razdLen", 1}};
+  EXPECT_EQ(AnswerJsonLine(request.dump(), false), expected.dump());
+  const nlohmann::ordered_json truth{{"ok", 1}};
+  EXPECT_EQ(AnswerJsonLine(R"({"op":"NaRuss","args":["кот"]})", false), truth.dump());
+  EXPECT_EQ(AnswerJsonLine(R"({"op":"Pos","args":["abc","c"]})", false), R"({"ok":3})");
 }
