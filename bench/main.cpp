@@ -1,30 +1,10 @@
-// lexomat, the bench window program: the application object, the one window, the message loop.
-#include <QApplication>
-#include <csignal>
-#include <exception>
-
+// lexomat, the bench window program: the process's start, the one window, the message loop.
 #include "bench/error_reporter.h"
-#include "bench/font_alias.h"
-#include "bench/tform1.h"
+#include "bench/startup.h"
 
 int main(int argc, char* argv[]) {
-  // A write past a file-size limit then fails as an error the window reports, instead of ending
-  // the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-  useWindowFontAlias();
-  // No application display name: Qt would append it to the window's caption.
-  QApplication app(argc, argv);
-  MessageBoxReporter reporter;
-  // Actions and the window's start report their own errors; this guard catches what escapes
-  // building the window or the message loop, and the program still ends normally.
-  try {
-    TForm1 form(reporter);
-    form.show();
-    QApplication::exec();
-  } catch (const std::exception& e) {
-    reporter.report(messageOf(e), detailsOf(e));
-  } catch (...) {
-    reporter.report(QString());
-  }
-  return 0;
+  return runBenchProcess(argc, argv, [] {
+    MessageBoxReporter reporter;
+    return runWindow(reporter);
+  });
 }

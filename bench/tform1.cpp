@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <type_traits>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "bench/push_button.h"
 #include "bench/spin_edit.h"
 #include "bench/unicode_edge.h"
+#include "operations/operation.h"
 #include "toolkit/errors.h"
 #include "toolkit/integer_text.h"
 #include "toolkit/lookalike_tables.h"
@@ -120,6 +122,14 @@ QString integerText(std::int32_t n) {
   return toQString(IntToStr(n));
 }
 
+// A result as ind shows it: a text as it stands, a truth value as 1 or 0, an integer in decimal.
+QString valueText(const operations::Value& v) {
+  if (const auto* text = std::get_if<Text>(&v)) return toQString(*text);
+  if (const auto* truth = std::get_if<operations::TruthValue>(&v)) return truth->value ? "1" : "0";
+  if (const auto* n = std::get_if<std::int32_t>(&v)) return integerText(*n);
+  return QString();
+}
+
 // The lines of a memo as the library's Texts.
 std::vector<Text> linesOf(const QPlainTextEdit* memo) {
   std::vector<Text> lines;
@@ -148,12 +158,12 @@ const TForm1::Control TForm1::kControls[] = {
     {CONTROL(e2), 144, 24, 121, 24, 9, "динозавр"},
     {CONTROL(Label3), 272, 8, 193, 16, -1, "при ред. новый ответ/вопрос:"},
     {CONTROL(e3), 272, 25, 193, 24, 0, "программист"},
-    {CONTROL(Button2), 17, 49, 208, 32, 1, "Добавить вопрос с ответом", &TForm1::Button2Click},
-    {CONTROL(Button1), 17, 81, 208, 32, 4, "Редактировать вопрос", &TForm1::Button1Click},
-    {CONTROL(Button4), 17, 113, 208, 32, 6, "Редактировать ответ", &TForm1::Button4Click},
+    {CONTROL(Button2), 17, 49, 208, 32, 1, "Добавить вопрос с ответом"},
+    {CONTROL(Button1), 17, 81, 208, 32, 4, "Редактировать вопрос"},
+    {CONTROL(Button4), 17, 113, 208, 32, 6, "Редактировать ответ"},
     {CONTROL(Button3), 17, 145, 208, 32, 5, "Получить ответ(ы) на вопрос", &TForm1::Button3Click},
-    {CONTROL(Button23), 16, 177, 209, 33, 59, "Удалить вопрос", &TForm1::Button23Click},
-    {CONTROL(Button24), 16, 209, 209, 33, 60, "Удалить ответ", &TForm1::Button24Click},
+    {CONTROL(Button23), 16, 177, 209, 33, 59, "Удалить вопрос"},
+    {CONTROL(Button24), 16, 209, 209, 33, 60, "Удалить ответ"},
     {CONTROL(Button25), 16, 241, 209, 33, 61, "лог", &TForm1::Button25Click},
     {CONTROL(CheckBox1), 16, 280, 209, 17, 68, "не сохренять в бд"},
     {CONTROL(Memo2), 17, 305, 232, 192, 2, "Memo2"},
@@ -164,31 +174,31 @@ const TForm1::Control TForm1::kControls[] = {
     {CONTROL(Edit2), 264, 104, 209, 24, 10, "ввеликий вввод ввсегда  ввввС"},
     {CONTROL(Edit3), 472, 104, 25, 24, 11, "вв"},
     {CONTROL(Edit4), 496, 104, 33, 24, 12, "В"},
-    {CONTROL(Button5), 528, 103, 26, 25, 7, ">", &TForm1::Button5Click},
+    {CONTROL(Button5), 528, 103, 26, 25, 7, ">"},
     {CONTROL(Label18), 264, 128, 143, 16, -1, "Русскими(из RU и EN)"},
     {CONTROL(Edit24), 264, 144, 121, 24, 51, "русские?"},
-    {CONTROL(Button19), 384, 144, 25, 25, 52, ">", &TForm1::Button19Click},
+    {CONTROL(Button19), 384, 144, 25, 25, 52, ">"},
     {CONTROL(Label19), 264, 168, 268, 16, -1, "транслит русских  слов (похожесть букв )"},
     {CONTROL(Edit25), 264, 184, 121, 24, 53, "бубоныч"},
-    {CONTROL(Button20), 384, 184, 25, 25, 54, ">", &TForm1::Button20Click},
+    {CONTROL(Button20), 384, 184, 25, 25, 54, ">"},
     {CONTROL(Label20), 264, 208, 87, 16, -1, "анти капслук"},
     {CONTROL(Edit26), 264, 224, 121, 24, 55, "КаПсЛуК"},
-    {CONTROL(Button21), 384, 224, 25, 25, 56, ">", &TForm1::Button21Click},
+    {CONTROL(Button21), 384, 224, 25, 25, 56, ">"},
     {CONTROL(Label21), 264, 248, 75, 16, -1, "не тот язык"},
     {CONTROL(Edit27), 264, 264, 121, 24, 57, "yt njn zpsr ,kznm!"},
-    {CONTROL(Button22), 384, 264, 25, 25, 58, ">", &TForm1::Button22Click},
+    {CONTROL(Button22), 384, 264, 25, 25, 58, ">"},
     {CONTROL(Label22), 264, 288, 74, 16, -1, "поле чудес"},
     {CONTROL(Edit28), 264, 304, 121, 24, 63, "б.б. г.н.."},
     {CONTROL(Edit29), 384, 304, 121, 24, 64, "бубо гонит"},
-    {CONTROL(Button26), 504, 304, 25, 25, 62, ">", &TForm1::Button26Click},
+    {CONTROL(Button26), 504, 304, 25, 25, 62, ">"},
     // Right column.
     {CONTROL(Label9), 576, 8, 223, 16, -1, "символы для сбора(без повторов)"},
     {CONTROL(Edit9), 576, 24, 201, 24, 23, "мой личный состав"},
-    {CONTROL(Button11), 776, 24, 33, 25, 24, ">", &TForm1::Button11Click},
+    {CONTROL(Button11), 776, 24, 33, 25, 24, ">"},
     {CONTROL(Label10), 576, 48, 220, 16, -1, "есть ли буквы? (учет количества)"},
     {CONTROL(Edit10), 576, 64, 161, 24, 25, "верь мне врун"},
     {CONTROL(Edit11), 736, 64, 41, 24, 26, "вв"},
-    {CONTROL(Button12), 776, 64, 33, 25, 27, ">", &TForm1::Button12Click},
+    {CONTROL(Button12), 776, 64, 33, 25, 27, ">"},
     {CONTROL(Label4), 576, 88, 61, 16, -1, "до после "},
     {CONTROL(Label23), 728, 88, 89, 16, -1, "разделитель "},
     {CONTROL(Edit1), 576, 104, 153, 24, 13, "123-456"},
@@ -201,35 +211,35 @@ const TForm1::Control TForm1::kControls[] = {
     {CONTROL(Button7), 776, 144, 33, 25, 16, ">", &TForm1::Button7Click},
     {CONTROL(Label6), 576, 168, 166, 16, -1, "Английскими(из RU и EN)"},
     {CONTROL(Edit6), 576, 184, 89, 24, 17, "Englishe???"},
-    {CONTROL(Button8), 664, 184, 25, 25, 18, ">", &TForm1::Button8Click},
+    {CONTROL(Button8), 664, 184, 25, 25, 18, ">"},
     {CONTROL(Label7), 576, 208, 369, 16, -1, "замена английских визуальных аналогов(анти-антибот)"},
     {CONTROL(Edit7), 576, 224, 113, 24, 19, kEdit7Text},
     {CONTROL(Button9), 688, 224, 25, 25, 20, ">", &TForm1::Button9Click},
     {CONTROL(Label8), 576, 248, 73, 16, -1, "Анаграмма"},
     {CONTROL(Edit8), 576, 264, 89, 24, 21, "мировой"},
-    {CONTROL(Button10), 664, 264, 25, 25, 22, ">", &TForm1::Button10Click},
+    {CONTROL(Button10), 664, 264, 25, 25, 22, ">"},
     {CONTROL(Label11), 576, 288, 117, 16, -1, "Последняя фраза"},
     {CONTROL(Edit12), 576, 304, 89, 24, 28, "пример"},
     {CONTROL(CSpinEdit1), 664, 304, 49, 26, 40, "3"},
-    {CONTROL(Button13), 712, 304, 25, 25, 29, ">", &TForm1::Button13Click},
+    {CONTROL(Button13), 712, 304, 25, 25, 29, ">"},
     {CONTROL(Label12), 576, 328, 196, 16, -1, "проверка фразы в диапазоне"},
     {CONTROL(Edit13), 576, 344, 89, 24, 30, "космонавт"},
     {CONTROL(Edit18), 664, 344, 57, 24, 43, "мон"},
     {CONTROL(CSpinEdit2), 720, 344, 33, 26, 41, "2"},
     {CONTROL(CSpinEdit3), 752, 344, 33, 26, 42, "6"},
-    {CONTROL(Button14), 784, 344, 25, 25, 31, ">", &TForm1::Button14Click},
+    {CONTROL(Button14), 784, 344, 25, 25, 31, ">"},
     {CONTROL(Label13), 576, 368, 405, 16, -1,
      "количество фраз в диапазоне (вернет кол-во if>0 правильно) "},
     {CONTROL(Edit14), 576, 384, 137, 24, 32, "гигиена гиены"},
     {CONTROL(Edit19), 712, 384, 57, 24, 46, "ги"},
     {CONTROL(CSpinEdit4), 768, 384, 33, 26, 44, "1"},
     {CONTROL(CSpinEdit5), 800, 384, 33, 26, 45, "4"},
-    {CONTROL(Button15), 832, 384, 25, 25, 33, ">", &TForm1::Button15Click},
+    {CONTROL(Button15), 832, 384, 25, 25, 33, ">"},
     {CONTROL(Label14), 576, 408, 194, 16, -1, "вырезать от фразы до фразы"},
     {CONTROL(Edit15), 576, 424, 121, 24, 34, "ктобубонесть"},
     {CONTROL(Edit20), 696, 424, 41, 24, 47, "кто"},
     {CONTROL(Edit21), 736, 424, 41, 24, 48, "есть"},
-    {CONTROL(Button16), 776, 424, 25, 25, 35, ">", &TForm1::Button16Click},
+    {CONTROL(Button16), 776, 424, 25, 25, 35, ">"},
     {CONTROL(Label15), 576, 448, 182, 16, -1, "имеются ли                     фразы"},
     {CONTROL(Label25), 792, 448, 89, 16, -1, "разделитель "},
     {CONTROL(Edit16), 576, 464, 137, 24, 36, "супер пупер слова"},
@@ -239,7 +249,7 @@ const TForm1::Control TForm1::kControls[] = {
     {CONTROL(Label16), 576, 488, 61, 16, -1, "сравнить"},
     {CONTROL(Edit17), 576, 504, 89, 24, 38, "Бубо"},
     {CONTROL(Edit23), 664, 504, 97, 24, 50, "Бубо"},
-    {CONTROL(Button18), 760, 504, 25, 25, 39, ">", &TForm1::Button18Click},
+    {CONTROL(Button18), 760, 504, 25, 25, 39, ">"},
 };
 
 #undef CONTROL
@@ -259,8 +269,13 @@ QWidget* TForm1::newControl(const Control& row) {
     }
     case Kind::Button: {
       auto* button = new PushButton(text, this);
-      connect(button, &QPushButton::clicked, this,
-              [this, click = row.click] { runGuarded(click); });
+      if (const PlainCall* call = plainCallOf(row.name)) {
+        connect(button, &QPushButton::clicked, this,
+                [this, call] { runGuarded([this, call] { runPlainCall(*call); }); });
+      } else {
+        connect(button, &QPushButton::clicked, this,
+                [this, click = row.click] { runGuarded([this, click] { (this->*click)(); }); });
+      }
       return button;
     }
     case Kind::SpinEdit: {
@@ -343,7 +358,7 @@ void TForm1::styleWindow(double dpi) {
 TForm1::TForm1(ErrorReporter& reporter, QWidget* parent) : QWidget(parent), reporter_(reporter) {
   Form1 = this;
   createControls();
-  runGuarded(&TForm1::FormCreate);
+  runGuarded([this] { FormCreate(); });
 }
 
 TForm1::~TForm1() {
@@ -351,13 +366,14 @@ TForm1::~TForm1() {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  runGuarded(&TForm1::FormClose);
+  runGuarded([this] { FormClose(); });
   QWidget::closeEvent(event);
 }
 
-void TForm1::runGuarded(void (TForm1::*handler)()) {
+template <class Handler>
+void TForm1::runGuarded(Handler handler) {
   try {
-    (this->*handler)();
+    handler();
   } catch (const std::exception& e) {
     reporter_.report(messageOf(e), detailsOf(e));
   }
@@ -385,29 +401,74 @@ void TForm1::FormClose() {
   WriteFileAtomically(toText(basePath_), joinWithCrLf(linesOf(Memo3)));
 }
 
-// --- Base actions: each reloads Memo2 after its call, whatever the call returned. ---
+// --- The plain calls: one operation of the description each, its inputs read from the row. ---
 
-void TForm1::Button2Click() {
-  const Text question = textOf(e1);
-  const Text answer = textOf(e2);
-  setInd("AddVoprosOtvet " + truthText(botWithBase().AddVoprosOtvet(question, answer)));
-  reloadMemo2();
+const std::vector<TForm1::PlainCall> TForm1::kPlainCalls = {
+    {"Button2", "AddVoprosOtvet ", "AddVoprosOtvet", {&TForm1::e1, &TForm1::e2}},
+    {"Button1", "EditVopros ", "EditVopros", {&TForm1::e1, &TForm1::e3}},
+    {"Button4", "EditOtvet ", "EditOtvet", {&TForm1::e1, &TForm1::e2, &TForm1::e3}},
+    {"Button23", "DeleteVopros ", "DeleteVopros", {&TForm1::e1}},
+    {"Button24", "DeleteOtvet ", "DeleteOtvet", {&TForm1::e1, &TForm1::e2}},
+    {"Button5",
+     "ZamenitelFraz ",
+     "ZamenitelFraz",
+     {&TForm1::Edit2, &TForm1::Edit3, &TForm1::Edit4, 1}},
+    {"Button13", "fef ", "PoslednyayaFraza", {&TForm1::Edit12, &TForm1::CSpinEdit1}},
+    {"Button14",
+     "PosOtDo ",
+     "PosOtDo",
+     {&TForm1::Edit13, &TForm1::Edit18, &TForm1::CSpinEdit2, &TForm1::CSpinEdit3, 0}},
+    {"Button15",
+     "CountOtDo ",
+     "CountOtDo",
+     {&TForm1::Edit14, &TForm1::Edit19, &TForm1::CSpinEdit4, &TForm1::CSpinEdit5, 0}},
+    {"Button16", "fg ", "CutOtDo", {&TForm1::Edit15, &TForm1::Edit20, &TForm1::Edit21}},
+    {"Button18", "Sravnit ", "Sravnit", {&TForm1::Edit17, &TForm1::Edit23, 0}},
+    {"Button8", "NaEnglishe ", "NaEnglishe", {&TForm1::Edit6}},
+    {"Button10", "Anagramma ", "Anagramma", {&TForm1::Edit8}},
+    {"Button11", "ch ", "BezPovtorov", {&TForm1::Edit9, 1}},
+    {"Button12", "fct ", "EstLiBukvy", {&TForm1::Edit10, &TForm1::Edit11}},
+    {"Button19", "NaRuss ", "NaRuss", {&TForm1::Edit24}},
+    {"Button20", "Transliter ", "Transliter", {&TForm1::Edit25, ""}},  // an empty buffer
+    {"Button21", "Caps ", "Caps", {&TForm1::Edit26}},
+    {"Button22", "NotLang ", "NotLang", {&TForm1::Edit27}},
+    {"Button26", "PoleChudes ", "PoleChudes", {&TForm1::Edit28, &TForm1::Edit29, ".", 0}},
+};
+
+const TForm1::PlainCall* TForm1::plainCallOf(const char* button) {
+  for (const PlainCall& call : kPlainCalls) {
+    if (std::strcmp(call.button, button) == 0) return &call;
+  }
+  return nullptr;
 }
 
-void TForm1::Button1Click() {
-  const Text question = textOf(e1);
-  const Text newQuestion = textOf(e3);
-  setInd("EditVopros " + truthText(botWithBase().EditVopros(question, newQuestion)));
-  reloadMemo2();
+// Every input is read first, so a text that Windows-1251 cannot hold stops the click before
+// anything runs; the base operations run on the one Bot and reload Memo2 afterwards.
+void TForm1::runPlainCall(const PlainCall& call) {
+  const operations::Operation& op = *operations::FindOperation(call.operation);
+  if (call.inputs.size() != op.params.size()) operations::RefuseCount(op, call.inputs.size());
+  operations::Arguments args;
+  for (std::size_t i = 0; i < call.inputs.size(); ++i) {
+    const operations::Param& p = op.params[i];
+    const Input& input = call.inputs[i];
+    if (const auto* edit = std::get_if<QLineEdit * TForm1::*>(&input)) {
+      args.push_back(operations::CheckText(p, textOf(this->**edit)));
+    } else if (const auto* spin = std::get_if<SpinEdit * TForm1::*>(&input)) {
+      args.push_back(operations::CheckInteger(p, (this->**spin)->value()));
+    } else if (const auto* text = std::get_if<const char*>(&input)) {
+      args.push_back(operations::CheckText(p, Text(*text)));
+    } else {
+      args.push_back(operations::CheckInteger(p, std::get<int>(input)));
+    }
+  }
+  const bool onBase = op.subject == operations::Subject::kBot;
+  vText fresh;
+  const operations::Target target{&fresh, onBase ? &botWithBase() : &Bot, Bot.base.get()};
+  setInd(call.prefix + valueText(operations::Run(op, target, args)));
+  if (onBase) reloadMemo2();
 }
 
-void TForm1::Button4Click() {
-  const Text question = textOf(e1);
-  const Text answer = textOf(e2);
-  const Text newAnswer = textOf(e3);
-  setInd("EditOtvet " + truthText(botWithBase().EditOtvet(question, answer, newAnswer)));
-  reloadMemo2();
-}
+// --- The actions of their own. ---
 
 void TForm1::Button3Click() {
   const Text question = textOf(e1);
@@ -421,34 +482,11 @@ void TForm1::Button3Click() {
   }
 }
 
-void TForm1::Button23Click() {
-  const Text question = textOf(e1);
-  setInd("DeleteVopros " + truthText(botWithBase().DeleteVopros(question)));
-  reloadMemo2();
-}
-
-void TForm1::Button24Click() {
-  const Text question = textOf(e1);
-  const Text answer = textOf(e2);
-  setInd("DeleteOtvet " + truthText(botWithBase().DeleteOtvet(question, answer)));
-  reloadMemo2();
-}
-
 void TForm1::Button25Click() {
   const Text fileName = textOf(e1);
   const Text line = textOf(e2);
   setInd("Log )))");
   Bot.Log(fileName, line);
-}
-
-// --- Phrase actions. ---
-
-void TForm1::Button5Click() {
-  const Text text = textOf(Edit2);
-  const Text fraza = textOf(Edit3);
-  const Text zamena = textOf(Edit4);
-  vText t;
-  setInd("ZamenitelFraz " + toQString(t.ZamenitelFraz(text, fraza, zamena, 1)));
 }
 
 void TForm1::Button6Click() {
@@ -470,39 +508,6 @@ void TForm1::Button7Click() {
   Edit5->setCursorPosition(0);
 }
 
-void TForm1::Button13Click() {
-  const Text text = textOf(Edit12);
-  const auto n = static_cast<std::uint32_t>(CSpinEdit1->value());
-  vText t;
-  setInd("fef " + toQString(t.PoslednyayaFraza(text, n)));
-}
-
-void TForm1::Button14Click() {
-  const Text text = textOf(Edit13);
-  const Text fraza = textOf(Edit18);
-  const auto from = static_cast<std::uint32_t>(CSpinEdit2->value());
-  const auto to = static_cast<std::uint32_t>(CSpinEdit3->value());
-  vText t;
-  setInd("PosOtDo " + integerText(t.PosOtDo(text, fraza, from, to, 0)));
-}
-
-void TForm1::Button15Click() {
-  const Text text = textOf(Edit14);
-  const Text fraza = textOf(Edit19);
-  const auto min = static_cast<std::uint32_t>(CSpinEdit4->value());
-  const auto max = static_cast<std::uint32_t>(CSpinEdit5->value());
-  vText t;
-  setInd("CountOtDo " + integerText(t.CountOtDo(text, fraza, min, max, 0)));
-}
-
-void TForm1::Button16Click() {
-  const Text text = textOf(Edit15);
-  const Text fromFraza = textOf(Edit20);
-  const Text toFraza = textOf(Edit21);
-  vText t;
-  setInd("fg " + toQString(t.CutOtDo(text, fromFraza, toFraza)));
-}
-
 void TForm1::Button17Click() {
   const Text text = textOf(Edit16);
   const Text razd = textOf(Edit32);
@@ -512,68 +517,10 @@ void TForm1::Button17Click() {
   setInd("FindFrazs " + truthText(t.FindFrazs(text, frazy, razd)));
 }
 
-void TForm1::Button18Click() {
-  const Text a = textOf(Edit17);
-  const Text b = textOf(Edit23);
-  vText t;
-  setInd("Sravnit " + truthText(t.Sravnit(a, b, 0)));
-}
-
-// --- Letter actions. ---
-
-void TForm1::Button8Click() {
-  setInd("NaEnglishe " + truthText(vText().NaEnglishe(textOf(Edit6))));
-}
-
-void TForm1::Button10Click() {
-  setInd("Anagramma " + toQString(vText().Anagramma(textOf(Edit8))));
-}
-
-void TForm1::Button11Click() {
-  setInd("ch " + toQString(vText().BezPovtorov(textOf(Edit9), 1)));
-}
-
-void TForm1::Button12Click() {
-  const Text text = textOf(Edit10);
-  const Text bukvy = textOf(Edit11);
-  vText t;
-  setInd("fct " + truthText(t.EstLiBukvy(text, bukvy)));
-}
-
-void TForm1::Button19Click() {
-  setInd("NaRuss " + truthText(vText().NaRuss(textOf(Edit24))));
-}
-
-// --- Conversion actions. ---
-
 void TForm1::Button9Click() {
   const Text text = textOf(Edit7);
   Truth changed = 0;
   vText t;
   const Text result = t.AntiAntibot(text, changed, Text(kLookalikeFrom), Text(kLookalikeTo));
   setInd("tt " + toQString(result) + " >>" + truthText(changed));
-}
-
-void TForm1::Button20Click() {
-  const Text src = textOf(Edit25);
-  TransliterBuffer buffer{};
-  vText t;
-  t.Transliter(src.c_str(), buffer);
-  const Text output = TransliterBufferText(buffer);
-  setInd("Transliter " + toQString(output));
-}
-
-void TForm1::Button21Click() {
-  setInd("Caps " + toQString(vText().Caps(textOf(Edit26))));
-}
-
-void TForm1::Button22Click() {
-  setInd("NotLang " + toQString(vText().NotLang(textOf(Edit27))));
-}
-
-void TForm1::Button26Click() {
-  const Text mask = textOf(Edit28);
-  const Text word = textOf(Edit29);
-  vText t;
-  setInd("PoleChudes " + truthText(t.PoleChudes(mask, word, '.', 0)));
 }

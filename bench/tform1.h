@@ -1,11 +1,12 @@
 // TForm1, the bench's one window: the question-and-answer base on the left, one button per
 // toolkit operation in the middle and on the right, the result label ind below the base memo.
-// Controls and handlers keep the names users and tests know them by (e1, Edit13, Button26Click).
+// Controls and handlers keep the names users and tests know them by (e1, Edit13, Button3Click).
 #pragma once
 
 #include <QString>
 #include <QWidget>
 #include <utility>
+#include <variant>
 #include <vector>
 
 class QCheckBox;
@@ -53,36 +54,13 @@ class TForm1 : public QWidget {
   void FormCreate();
   void FormClose();
 
-  // Base actions.
-  void Button2Click();
-  void Button1Click();
-  void Button4Click();
+  // The actions that do more than one plain call; every other button is a PlainCall.
   void Button3Click();
-  void Button23Click();
-  void Button24Click();
   void Button25Click();
-  // Phrase actions.
-  void Button5Click();
   void Button6Click();
   void Button7Click();
-  void Button13Click();
-  void Button14Click();
-  void Button15Click();
-  void Button16Click();
   void Button17Click();
-  void Button18Click();
-  // Letter actions.
-  void Button8Click();
-  void Button10Click();
-  void Button11Click();
-  void Button12Click();
-  void Button19Click();
-  // Conversion actions.
   void Button9Click();
-  void Button20Click();
-  void Button21Click();
-  void Button22Click();
-  void Button26Click();
 
   // One control of the window: name, kind and where it is stored, design geometry, tab
   // position (-1 for labels, which take no focus), caption or initial text, and for buttons the
@@ -99,6 +77,25 @@ class TForm1 : public QWidget {
   // Every control, in the order they are built.
   static const Control kControls[];
 
+  // Where a plain call's argument comes from: an edit's text, a spin edit's value, or a fixed
+  // text or integer.
+  using Input = std::variant<QLineEdit * TForm1::*, SpinEdit * TForm1::*, const char*, int>;
+
+  // A button that calls one operation of the description with its row's inputs and shows the
+  // result in ind after prefix; a base operation's button then reloads Memo2.
+  struct PlainCall {
+    const char* button;
+    const char* prefix;
+    const char* operation;
+    std::vector<Input> inputs;
+  };
+  static const std::vector<PlainCall> kPlainCalls;
+  // The plain call of the button of that name, or nullptr.
+  static const PlainCall* plainCallOf(const char* button);
+
+  // The one handler of every PlainCall.
+  void runPlainCall(const PlainCall& call);
+
   // Builds every control from kControls, then the tab order, ind's look and the window's.
   void createControls();
   // A new control of row's kind with its caption or initial text (and click, for a button).
@@ -112,7 +109,8 @@ class TForm1 : public QWidget {
   // Caption, icon, button-face background, place and size.
   void styleWindow(double dpi);
   // Runs a handler; an exception that escapes it is reported and the window goes on.
-  void runGuarded(void (TForm1::*handler)());
+  template <class Handler>
+  void runGuarded(Handler handler);
   // Sets ind's caption and lets it size itself to it.
   void setInd(const QString& caption);
   // Replaces Memo2's lines by the base file's lines, read afresh.

@@ -27,6 +27,9 @@ operations::Argument FromJson(const Param& p, const nlohmann::json& value) {
     if (!value.is_string()) operations::RefuseType(p);
     return operations::CheckText(p, Decode(value.get_ref<const std::string&>()));
   }
+  if (p.kind == operations::ParamKind::kFlag && value.is_boolean()) {
+    return operations::CheckInteger(p, value.get<bool>() ? 1 : 0);
+  }
   if (value.is_number_unsigned()) {
     const auto u = value.get<std::uint64_t>();
     if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {

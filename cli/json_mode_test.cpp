@@ -110,8 +110,12 @@ TEST(JsonMode, RefusedRequestsAreUsageErrors) {
       R"({"op":"PoleChudes","args":["к.т","кот","",0]})",
       R"({"op":"Copy","args":"abc"})",
       R"({"op":"GetOtvet","args":["кот"]})",  // no base
-      R"({"op":"Log","args":["f","l"]})",
+      R"({"op":"NextOtvet","args":[]})",
       R"({"op":"LastSection","args":[4]})",
+      R"({"op":"BaseFileExists","args":["."]})",
+      R"({"op":"Copy","args":["abc",true,2]})",  // a truth value for a number
+      R"({"op":"Sravnit","args":["a","b",null]})",
+      R"({"op":"Sravnit","args":["a","b","true"]})",
   };
   for (const char* request : requests) {
     const std::string answer = AnswerJsonLine(request, false);
@@ -130,6 +134,38 @@ TEST(JsonMode, EveryNonzeroFlagIsTrue) {
           {R"({"op":"DoPosle","args":["123-456",255,"-4"]})", R"({"ok":"123","razdLen":2})"},
       },
       false);
+}
+
+TEST(JsonMode, FlagsTakeTruthValues) {
+  ExpectAnswers(
+      {
+          {R"({"op":"Sravnit","args":["Кот","кот",true]})", R"({"ok":1})"},
+          {R"({"op":"Sravnit","args":["Кот","кот",false]})", R"({"ok":0})"},
+          {R"({"op":"DoPosle","args":["123-456",true,"-4"]})", R"({"ok":"123","razdLen":2})"},
+          {R"({"op":"AntiAntibot","args":["кот",true,"ab","bc"]})", R"({"ok":"кот","changed":1})"},
+      },
+      false);
+}
+
+TEST(JsonMode, UnknownOperationsGetTheNearestNames) {
+  ExpectAnswers(
+      {
+          {R"({"op":"notlang","args":["x"]})",
+           R"({"error":{"type":"Usage","message":"unknown operation \"notlang\"; did you mean NotLang?"}})"},
+          {R"({"op":"NotLnag","args":["x"]})",
+           R"({"error":{"type":"Usage","message":"unknown operation \"NotLnag\"; did you mean NotLang?"}})"},
+          {R"({"op":"Nope","args":[]})",
+           R"({"error":{"type":"Usage","message":"unknown operation \"Nope\""}})"},
+      },
+      false);
+}
+
+TEST(JsonMode, LogNeedsNoBase) {
+  TestFolder folder;
+  const std::string log = (folder / "bot.log").string();
+  EXPECT_EQ(AnswerJsonLine(R"({"op":"Log","args":[")" + log + R"(","привет"]})", false),
+            R"({"ok":null,"count":0,"otvety":"","otvet":""})");
+  EXPECT_EQ(FileBytes(log), cp1251::FromUtf8("привет\r\n").str());
 }
 
 TEST(JsonMode, CharacterOutsideWindows1251IsRefusedWithTheCodecsMessage) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "cli/operation_suggestions.h"
 #include "cli/usage_error.h"
 
 namespace {
@@ -38,8 +39,9 @@ class RequestEvents : public nlohmann::json_sax<Json> {
   JsonRequest Request() {
     if (!isObject_) throw UsageError("a request must be a JSON object");
     if (!op_.is_string()) throw UsageError("\"op\" must be a string");
-    const Operation* found = operations::FindOperation(op_.get_ref<const std::string&>());
-    if (found == nullptr) throw UsageError("unknown operation " + op_.dump());
+    const std::string& name = op_.get_ref<const std::string&>();
+    const Operation* found = operations::FindOperation(name);
+    if (found == nullptr) throw UsageError("unknown operation " + op_.dump() + DidYouMean(name));
     return JsonRequest{found, std::move(args_)};
   }
 

@@ -2,13 +2,15 @@
 
 #include <ostream>
 
+#include "cli/operation_suggestions.h"
 #include "cli/plain_mode.h"
 
 namespace {
 
-// A bot or storage operation runs only with --base FILE: the CLI's bot has no base without it.
+// The CLI's bot has no base without --base FILE; Log, which writes a file of its own, runs
+// without one.
 bool NeedsBaseOption(const Operation& op) {
-  return op.subject == operations::Subject::kBot || op.subject == operations::Subject::kBase;
+  return op.needsBase;
 }
 
 }  // namespace
@@ -30,7 +32,7 @@ int RunHelp(const std::vector<std::string>& words, std::ostream& out, std::ostre
     return 0;
   }
   const Operation* op = operations::FindOperation(words[0]);
-  if (op == nullptr) return Refused("unknown operation " + words[0], err);
+  if (op == nullptr) return Refused(UnknownOperation(words[0]), err);
   if (words.size() > 1) return Refused("--help takes one operation", err);
   out << OperationHelp(*op);
   return 0;

@@ -21,6 +21,8 @@ TEST(OperationHelp, SaysWhenTheOperationNeedsABase) {
   EXPECT_NE(OperationHelp(*FindOperation("GetOtvet")).find("Needs --base FILE."),
             std::string::npos);
   EXPECT_EQ(OperationHelp(*FindOperation("Caps")).find("--base"), std::string::npos);
+  // Log writes a file of its own.
+  EXPECT_EQ(OperationHelp(*FindOperation("Log")).find("--base"), std::string::npos);
 }
 
 TEST(OperationHelp, ListLinesCarryTheSummary) {

@@ -1,16 +1,25 @@
 #include "cli/plain_mode.h"
 
+#include <cerrno>
+#include <cstring>
+#include <new>
 #include <ostream>
 
 #include "cli/argument_parsing.h"
 #include "cli/json_mode.h"
 #include "cli/json_request.h"
 #include "cli/operation_help.h"
+#include "cli/operation_suggestions.h"
+#include "cli/options.h"
 #include "cli/output.h"
 #include "cli/request_runner.h"
+#include "cli/standard_input.h"
 #include "toolkit/cp1251.h"
 
 namespace {
+
+// The argument word that stands for standard input.
+constexpr const char* kStandardInput = "-";
 
 std::string Show(const Value& v) {
   struct Visitor {
@@ -22,9 +31,10 @@ std::string Show(const Value& v) {
   return std::visit(Visitor{}, v);
 }
 
-void Print(const Response& r, std::ostream& out) {
+void Print(const Response& r, bool resultOnly, std::ostream& out) {
   // A null result prints nothing, not even an empty line.
   if (!std::holds_alternative<std::monostate>(r.ok)) out << Show(r.ok) << '\n';
+  if (resultOnly) return;
   for (const auto& [name, value] : r.fields) out << name << ": " << Show(value) << '\n';
 }
 
@@ -36,46 +46,98 @@ Outcome Attempt(const Operation& op, const std::vector<std::string>& words, bool
   }
 }
 
+// Puts the whole of the input in place of the text argument "-"; returns 0, or the exit status
+// of a refusal or of input that cannot be read. Nothing is read for a wrong number of
+// arguments, which is refused as such.
+int TakeStandardInput(const Operation& op, std::vector<std::string>& args,
+                      const PlainModeOptions& options, std::ostream& err) {
+  if (args.size() != op.params.size()) return 0;
+  std::string* from = nullptr;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != kStandardInput || !operations::IsTextKind(op.params[i].kind)) continue;
+    if (from != nullptr) return Refused("only one argument may be - (standard input)", err);
+    from = &args[i];
+  }
+  if (from == nullptr) return 0;
+  InputStatus status;
+  try {
+    status = ReadWhole(options.input, options.maxInput, *from);
+  } catch (const std::bad_alloc&) {
+    return Refused("standard input does not fit in memory", err);
+  }
+  if (status == InputStatus::kTooLong) {
+    return Refused("standard input is longer than " + std::to_string(options.maxInput) +
+                       " bytes, the longest text",
+                   err);
+  }
+  if (status == InputStatus::kReadError) {
+    err << "lexomat-cli: cannot read the input: " << std::strerror(errno) << '\n';
+    return 1;
+  }
+  return 0;
+}
+
+std::string OptionsHelp() {
+  std::string s = "Options:\n";
+  for (const OptionSpec& o : Options()) {
+    std::string name = o.name;
+    if (o.value != OptionValue::kNone) name += std::string(" ") + ValueName(o.value);
+    if (o.alias != nullptr) name += std::string(", ") + o.alias;
+    s += "  " + name + std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') + o.help + "\n";
+  }
+  return s;
+}
+
 }  // namespace
 
 int Refused(const std::string& why, std::ostream& err) {
-  err << "lexomat-cli: " << why << '\n' << UsageLine() << '\n';
+  err << "lexomat-cli: " << why << '\n' << Usage() << '\n';
   return 2;
 }
 
-std::string UsageLine() {
-  return "usage: lexomat-cli [--base FILE] OP ARG...  |  "
-         "lexomat-cli --json [--base FILE] [--max-line BYTES]  |  lexomat-cli --help [OP]";
+std::string Usage() {
+  return "usage: lexomat-cli [--base FILE] [--result-only] OP ARG...\n"
+         "       lexomat-cli --json [--base FILE] [--max-line BYTES]\n"
+         "       lexomat-cli --help [OP] | --version";
 }
 
 std::string HelpText() {
-  std::string s = UsageLine() + "\n\n";
-  s += "Texts are UTF-8 and must fit Windows-1251; integers are decimal (signed 32-bit, flags\n";
-  s += "0..255). Operations marked * need --base FILE.\n";
-  s += "--json answers one request a line. A line longer than " + std::to_string(kDefaultMaxLine) +
-       " bytes (--max-line BYTES sets\n";
-  s += "another limit) or nesting arrays and objects more than " + std::to_string(kMaxNesting) +
+  std::string s = Usage() + "\n\n";
+  s += "Texts are UTF-8 and must fit Windows-1251; integers are decimal (signed 32-bit, flags "
+       "0..255).\n";
+  s += "A text argument - is read whole from standard input, its line end included (one - at "
+       "most).\n";
+  s += "Operations marked * need --base FILE.\n";
+  s += "--json answers one request a line, flags there taking true and false too. A line longer "
+       "than\n";
+  s += std::to_string(kDefaultMaxLine) +
+       " bytes (--max-line BYTES sets another limit) or nesting " +
+       "arrays and objects more than\n" + std::to_string(kMaxNesting) +
        " deep gets an error answer.\n";
-  s += "A write that fails (\"Unable to write to FILE\") tells why on the next line, \"reason: ...\",\n";
+  s += "A write that fails (\"Unable to write to FILE\") tells why on the next line, "
+       "\"reason: ...\",\n";
   s += "and in --json mode in the error's \"reason\" field.\n\n";
+  s += OptionsHelp() + "\nOperations:\n";
   for (const Operation& op : operations::Operations()) {
     s += HelpLine(op);
   }
   return s;
 }
 
-int RunPlainMode(const std::vector<std::string>& words, bool hasBase, std::ostream& out,
-                 std::ostream& err) {
+int RunPlainMode(const std::vector<std::string>& words, const PlainModeOptions& options,
+                 std::ostream& out, std::ostream& err) {
   if (words.empty()) return Refused("no operation given", err);
   const Operation* op = operations::FindOperation(words[0]);
-  if (op == nullptr) return Refused("unknown operation " + words[0], err);
-  const Outcome outcome = Attempt(*op, {words.begin() + 1, words.end()}, hasBase);
+  if (op == nullptr) return Refused(UnknownOperation(words[0]), err);
+  std::vector<std::string> args(words.begin() + 1, words.end());
+  if (const int status = TakeStandardInput(*op, args, options, err); status != 0) return status;
+  const Outcome outcome = Attempt(*op, args, options.hasBase);
   if (const auto* failure = std::get_if<Failure>(&outcome)) {
     if (failure->kind == FailureKind::kUsage) return Refused(failure->message, err);
     err << failure->message << '\n';
     if (!failure->reason.empty()) err << "reason: " << failure->reason << '\n';
     return 1;
   }
-  Print(std::get<Response>(outcome), out);
+  Print(std::get<Response>(outcome), options.resultOnly, out);
   return OutputWritten(out, err) ? 0 : 1;
 }

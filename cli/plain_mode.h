@@ -1,22 +1,35 @@
 // lexomat-cli OP ARG...: one request from the command line, for people.
 #pragma once
 
+#include <unistd.h>
+
 #include <iosfwd>
 #include <string>
 #include <vector>
 
-// Runs words[0] with the rest as its arguments. Prints the result in UTF-8 (extra fields as
-// "name: value" lines) on out; returns 0, 1 when the operation raised (its message on err) or
-// out could not be written, or 2 for a refused request (the reason and a usage line on err).
-int RunPlainMode(const std::vector<std::string>& words, bool hasBase, std::ostream& out,
-                 std::ostream& err);
+#include "operations/parameter.h"
 
-// The list of every operation with its arguments.
+struct PlainModeOptions {
+  bool hasBase = false;
+  bool resultOnly = false;   // print the result alone, without the other fields
+  int input = STDIN_FILENO;  // where a text argument "-" is read from
+  std::size_t maxInput = operations::kMaxTextBytes;  // the most bytes it may hold
+};
+
+// Runs words[0] with the rest as its arguments; a text argument "-" (one at most) is the whole
+// of options.input instead. Prints the result in UTF-8 (extra fields as "name: value" lines
+// unless resultOnly) on out; returns 0, 1 when the operation raised (its message on err) or the
+// input could not be read or out not written, or 2 for a refused request (the reason and a usage
+// line on err), input longer than maxInput included.
+int RunPlainMode(const std::vector<std::string>& words, const PlainModeOptions& options,
+                 std::ostream& out, std::ostream& err);
+
+// The list of every option and operation with its arguments.
 std::string HelpText();
 
-// The one-line synopsis of the command.
-std::string UsageLine();
+// The synopsis of the command, its three forms on lines of their own.
+std::string Usage();
 
-// Prints "lexomat-cli: " + why and the usage line on err; returns 2, the exit status of a refused
+// Prints "lexomat-cli: " + why and the synopsis on err; returns 2, the exit status of a refused
 // request.
 int Refused(const std::string& why, std::ostream& err);

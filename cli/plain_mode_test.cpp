@@ -96,11 +96,20 @@ TEST(PlainMode, ExitCodes) {
       {"Copy abc one 1", 2, "lexomat-cli: argument index must be a decimal integer"},
       {"Copy abc +1 1", 2, "lexomat-cli: argument index must be a decimal integer"},
       {"Copy abc 99999999999 1", 2, "lexomat-cli: argument index must lie in"},
-      {"Frobnicate", 2, "lexomat-cli: unknown operation Frobnicate"},
+      {"Frobnicate", 2, "lexomat-cli: unknown operation Frobnicate\n"},
+      {"notlang x", 2, "lexomat-cli: unknown operation notlang; did you mean NotLang?\n"},
+      {"NotLnag x", 2, "lexomat-cli: unknown operation NotLnag; did you mean NotLang?\n"},
+      {"--help NOTLANG", 2, "lexomat-cli: unknown operation NOTLANG; did you mean NotLang?\n"},
       {"", 2, "lexomat-cli: no operation given"},
       {"--nope", 2, "lexomat-cli: unknown option --nope"},
       {"LowerCase ☺", 2, "lexomat-cli: Character U+263A has no Windows-1251 form"},
       {"GetOtvet кот", 2, "lexomat-cli: GetOtvet needs a base"},
+      {"BaseFileExists .", 2, "lexomat-cli: BaseFileExists needs a base"},
+      {"CutDo - -", 2, "lexomat-cli: only one argument may be - (standard input)"},
+      {"Copy abc - 1", 2, "lexomat-cli: argument index must be a decimal integer"},
+      {"--json --result-only", 2, "lexomat-cli: --result-only is not for --json"},
+      {"--result-only --json", 2, "lexomat-cli: --result-only is not for --json"},
+      {"--base", 2, "lexomat-cli: --base needs a FILE"},
       {"--json --max-line 0", 2, "lexomat-cli: --max-line needs a positive number of BYTES"},
       {"--json --max-line -5", 2, "lexomat-cli: --max-line needs a positive number of BYTES"},
       {"--json --max-line 1k", 2, "lexomat-cli: --max-line needs a positive number of BYTES"},
@@ -118,14 +127,99 @@ TEST(PlainMode, ExitCodes) {
   }
 }
 
-TEST(PlainMode, HelpListsEveryOperation) {
+TEST(PlainMode, HelpListsEveryOperationAndOption) {
   const CliRun r = RunCli("--help");
   EXPECT_EQ(r.exitCode, 0);
   for (const char* line :
        {"  CutDo text razd\n", "* AddVoprosOtvet question answer\n", "* NextOtvet\n",
-        "  Transliter src buffer\n", "* BaseFileExists path\n"}) {
+        "  Transliter src buffer\n", "* BaseFileExists path\n", "  Log fileName line\n",
+        "  --result-only ", "  --version ", "  --base FILE ", "  --max-line BYTES ",
+        "  --help, -h ", "A text argument - is read whole from standard input",
+        "flags there taking true and false"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
+}
+
+TEST(PlainMode, Version) {
+  for (const char* args : {"--version", "--version NotLang x", "--base b.ini --version"}) {
+    const CliRun r = RunCli(args);
+    EXPECT_EQ(r.exitCode, 0) << args;
+    EXPECT_EQ(r.out, "lexomat-cli " LEXOMAT_VERSION "\n") << args;
+  }
+}
+
+TEST(PlainMode, ResultOnlyLeavesTheFieldsOut) {
+  const struct {
+    const char* args;
+    const char* out;
+  } rows[] = {
+      {"--result-only CutDo 123-456 3-", "12\n"},
+      {"--result-only DoPosle abc 0 xy", "bc\n"},
+      {"--result-only NotLang ghbdtn", "привет\n"},
+      {"--result-only Copy '' 1 1", "\n"},
+  };
+  for (const auto& row : rows) {
+    const CliRun r = RunCli(row.args);
+    EXPECT_EQ(r.exitCode, 0) << row.args << ": " << r.err;
+    EXPECT_EQ(r.out, row.out) << row.args;
+  }
+  TestFolder folder;
+  const std::string base = "--result-only --base '" + (folder / "base.ini").string() + "' ";
+  EXPECT_EQ(RunCli(base + "AddVoprosOtvet кот мяу").out, "1\n");
+  EXPECT_EQ(RunCli(base + "LoadOtvety кот").out, "");  // a null result prints nothing
+}
+
+TEST(PlainMode, ADashTakesTheTextFromStandardInputWhole) {
+  TestFolder folder;
+  const std::string file = (folder / "input.txt").string();
+  WriteFileBytes(file, "ghbdtn vbh");
+  const struct {
+    std::string producer, args, out;
+  } rows[] = {
+      {"printf ghbdtn", "NotLang -", "привет\n"},
+      {"printf 'ghbdtn\\n'", "NotLang -", "привет\n\n"},  // its line end kept
+      {"printf 'a\\r\\nb\\n\\n'", "UpperCase -", "A\r\nB\n\n\n"},
+      {"true", "Copy - 1 1", "\n"},
+      {"printf -- -", "CutDo 123-456 -", "123\ntext: 456\npos: 4\nrazdLen: 1\n"},  // the text "-"
+      {"printf 3-", "--result-only CutDo 123-456 -", "12\n"},
+      {"printf абв", "Pos - б", "2\n"},
+      {"true", "NotLang - < '" + file + "'", "привет мир\n"},        // a file
+      {"head -c 1000000 /dev/zero | tr '\\0' a", "Pos - b", "0\n"},  // beyond a pipe's buffer
+  };
+  for (const auto& row : rows) {
+    const CliRun r = RunPiped(row.producer, LEXOMAT_CLI " " + row.args);
+    EXPECT_EQ(r.exitCode, 0) << row.args << ": " << r.err;
+    EXPECT_EQ(r.out, row.out) << row.producer << " | " << row.args;
+  }
+}
+
+TEST(PlainMode, StandardInputOfTheWrongFormIsRefused) {
+  const struct {
+    const char* producer;
+    const char* args;
+    int exitCode;
+    const char* err;
+  } rows[] = {
+      {"printf ☺", "NotLang -", 2, "lexomat-cli: Character U+263A has no Windows-1251 form\n"},
+      {"printf 'ab\\377'", "NotLang -", 2, "lexomat-cli: Invalid UTF-8 at byte 3\n"},
+      {"printf x", "NotLang - < /", 1, "lexomat-cli: cannot read the input: Is a directory\n"},
+  };
+  for (const auto& row : rows) {
+    const CliRun r = RunPiped(row.producer, std::string(LEXOMAT_CLI " ") + row.args);
+    EXPECT_EQ(r.exitCode, row.exitCode) << row.args;
+    EXPECT_TRUE(r.err.starts_with(row.err)) << row.args << ": " << r.err;
+    EXPECT_EQ(r.out, "") << row.args;
+  }
+}
+
+TEST(PlainMode, LogNeedsNoBase) {
+  TestFolder folder;
+  const std::string log = (folder / "bot.log").string();
+  const CliRun r = RunCli("Log '" + log + "' привет");
+  EXPECT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(r.out, "count: 0\notvety: \notvet: \n");
+  EXPECT_EQ(FileBytes(log), "\xEF\xF0\xE8\xE2\xE5\xF2\r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "123.ini"));
 }
 
 TEST(PlainMode, BaseOperationsKeepTheFile) {

@@ -9,7 +9,7 @@
 using Outcome = std::variant<Response, Failure>;
 
 // Runs op on args: toolkit operations on a fresh vText, bot and storage operations on the one
-// Bot, which has its base only when hasBase. A base operation without a base is refused as
-// "Usage". What the operation raises passes to the caller, which turns it into a Failure (see
-// CurrentFailure).
+// Bot, which has its base only when hasBase (Bot.base is set just then). An operation that needs
+// the base is refused as "Usage" without one; Log runs on the bot without a base. What the
+// operation raises passes to the caller, which turns it into a Failure (see CurrentFailure).
 Outcome RunRequest(const Operation& op, Arguments args, bool hasBase);

@@ -1,5 +1,6 @@
 // Every operation's entry. The examples run with --base base.ini on a fresh base that holds the
-// question кот with the answers мяу and гав; an example argument holds no space, "" none at all.
+// question кот with the answers мяу and гав; an example argument holds no space, "" none at all,
+// and is never a lone -, which lexomat-cli reads from standard input.
 #include <cstring>
 
 #include "base/vbot.h"
@@ -173,8 +174,8 @@ std::vector<Operation> TextOperations() {
        ResultKind::kText,
        {kRazdLen},
        "the part of text before (before 1) or after (before 0) the first razd",
-       {"123-456", "1", "-"},
-       "123",
+       {"123-456", "1", "3-"},
+       "12",
        [](const Target& t, Arguments& a) -> Value {
          return V(t).DoPosle(a.text(0), a.flag(1), a.text(2));
        }},

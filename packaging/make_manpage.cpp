@@ -31,9 +31,7 @@ std::string Roff(const std::string& s) {
 std::string Entry(const operations::Operation& op) {
   std::string s = ".TP\n.B " + Roff(op.name);
   for (const operations::Param& p : op.params) s += " \\fI" + Roff(p.name) + "\\fR";
-  const bool needsBase =
-      op.subject == operations::Subject::kBot || op.subject == operations::Subject::kBase;
-  s += "\n" + Roff(op.summary) + (needsBase ? " (needs \\fB\\-\\-base\\fR)" : "") + ".\n";
+  s += "\n" + Roff(op.summary) + (op.needsBase ? " (needs \\fB\\-\\-base\\fR)" : "") + ".\n";
   return s + ".br\nExample: " + Roff(operations::ExampleLine(op)) + "\n";
 }
 
