@@ -20,14 +20,71 @@ using Json = nlohmann::ordered_json;
 // The answer when not even an error answer can be built.
 constexpr const char* kOutOfMemoryLine = R"({"error":{"type":"Usage","message":"out of memory"}})";
 
-Json ToJson(const Value& v) {
+// A string in JSON as nlohmann::json writes it (UTF-8 kept, no ASCII escaping): '"', '\\'
+// and the control characters escaped, the short forms where JSON has them. Runs of bytes that
+// need none are copied whole.
+void AppendJsonString(std::string& out, std::string_view utf8) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(utf8, run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      default:
+        out += "\\u00";
+        out += kHex[c >> 4];
+        out += kHex[c & 0xF];
+    }
+  }
+  out.append(utf8, run);
+  out += '"';
+}
+
+void AppendValue(std::string& out, const Value& v) {
   struct Visitor {
-    Json operator()(std::monostate) const { return nullptr; }
-    Json operator()(const Text& t) const { return cp1251::ToUtf8(t); }
-    Json operator()(std::int32_t n) const { return n; }
-    Json operator()(TruthValue b) const { return b.value ? 1 : 0; }
+    std::string& out;
+    void operator()(std::monostate) const { out += "null"; }
+    void operator()(const Text& t) const { AppendJsonString(out, cp1251::ToUtf8(t)); }
+    void operator()(std::int32_t n) const { out += std::to_string(n); }
+    void operator()(TruthValue b) const { out += b.value ? '1' : '0'; }
   };
-  return std::visit(Visitor{}, v);
+  std::visit(Visitor{out}, v);
+}
+
+// An answer, written straight: its texts are the codec's UTF-8 and its names plain ASCII, so
+// nothing in it needs the general serializer.
+std::string DumpResponse(const Response& response) {
+  std::string line = "{\"ok\":";
+  AppendValue(line, response.ok);
+  for (const auto& [name, value] : response.fields) {
+    line += ",\"" + name + "\":";
+    AppendValue(line, value);
+  }
+  return line + '}';
 }
 
 std::string Dump(const Outcome& outcome) {
@@ -38,10 +95,7 @@ std::string Dump(const Outcome& outcome) {
     // A message quoting a foreign exception may hold bytes that are not UTF-8.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
-  const auto& response = std::get<Response>(outcome);
-  Json j{{"ok", ToJson(response.ok)}};
-  for (const auto& [name, value] : response.fields) j[name] = ToJson(value);
-  return j.dump(-1, ' ', false, Json::error_handler_t::strict);
+  return DumpResponse(std::get<Response>(outcome));
 }
 
 Outcome Answer(const std::string& line, bool hasBase) {

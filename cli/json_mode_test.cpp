@@ -18,6 +18,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+#include <nlohmann/json.hpp>
+
 namespace {
 
 struct Exchange {
@@ -413,4 +415,22 @@ TEST(JsonMode, WhatAnAnswerRaisesBecomesOneErrorLine) {
        R"({"error":{"type":"EConvertError","message":"кот"}})"},
   };
   for (const auto& row : rows) EXPECT_EQ(JsonLineOf(row.answer), row.line);
+}
+
+// Answers are written by hand for speed; they must read exactly as the JSON library would write
+// them, for every byte a text may hold and every kind of value.
+TEST(JsonMode, AnswersAreWrittenAsTheJsonLibraryWritesThem) {
+  std::string every;
+  for (int b = 1; b < 256; ++b) every += static_cast<char>(b);
+  const std::string utf8 = cp1251::ToUtf8(Text(every));
+  const nlohmann::ordered_json request{{"op", "CutDo"}, {"args", {utf8, "\x7f"}}};
+  const std::size_t cut = utf8.find('\x7f');
+  const nlohmann::ordered_json expected{{"ok", utf8.substr(0, cut)},
+                                        {"text", utf8.substr(cut + 1)},
+                                        {"pos", static_cast<int>(cut + 1)},
+                                        {"razdLen", 1}};
+  EXPECT_EQ(AnswerJsonLine(request.dump(), false), expected.dump());
+  const nlohmann::ordered_json truth{{"ok", 1}};
+  EXPECT_EQ(AnswerJsonLine(R"({"op":"NaRuss","args":["кот"]})", false), truth.dump());
+  EXPECT_EQ(AnswerJsonLine(R"({"op":"Pos","args":["abc","c"]})", false), R"({"ok":3})");
 }
