@@ -8,10 +8,13 @@
 #include "cli/usage_error.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
+#include "unicode/lookalike_folding.h"
 
 namespace {
 
 using operations::Param;
+
+bool fold_lookalikes = false;
 
 // The codec's refusal of a character becomes a usage error with the codec's own message.
 Text Decode(std::string_view utf8) {
@@ -22,10 +25,16 @@ Text Decode(std::string_view utf8) {
   }
 }
 
+// A text argument: folded first when asked, so what is left for the codec to refuse is what
+// imitates no letter.
+Text DecodeText(std::string_view utf8) {
+  return fold_lookalikes ? Decode(lookalike_folding::Fold(utf8)) : Decode(utf8);
+}
+
 operations::Argument FromJson(const Param& p, const nlohmann::json& value) {
   if (operations::IsTextKind(p.kind)) {
     if (!value.is_string()) operations::RefuseType(p);
-    return operations::CheckText(p, Decode(value.get_ref<const std::string&>()));
+    return operations::CheckText(p, DecodeText(value.get_ref<const std::string&>()));
   }
   if (p.kind == operations::ParamKind::kFlag && value.is_boolean()) {
     return operations::CheckInteger(p, value.get<bool>() ? 1 : 0);
@@ -47,7 +56,7 @@ operations::Argument FromJson(const Param& p, const nlohmann::json& value) {
 
 // Decimal with an optional leading minus, nothing else.
 operations::Argument FromWord(const Param& p, const std::string& word) {
-  if (operations::IsTextKind(p.kind)) return operations::CheckText(p, Decode(word));
+  if (operations::IsTextKind(p.kind)) return operations::CheckText(p, DecodeText(word));
   std::int64_t v = 0;
   const char* end = word.data() + word.size();
   const auto [stop, ec] = std::from_chars(word.data(), end, v);
@@ -69,6 +78,10 @@ Arguments Checked(F each) {
 }
 
 }  // namespace
+
+void FoldLookalikes(bool on) {
+  fold_lookalikes = on;
+}
 
 Text BaseFileName(std::string_view utf8) {
   Text name;

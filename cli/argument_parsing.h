@@ -16,6 +16,11 @@ Arguments ArgumentsFromJson(const Operation& op, const nlohmann::json& args);
 // The arguments of the command line: texts in UTF-8, integers in decimal.
 Arguments ArgumentsFromWords(const Operation& op, const std::vector<std::string>& words);
 
+// With on, every text argument has its Unicode look-alikes folded before it is decoded
+// (--fold-lookalikes): «πора» reaches the operation as «пора». Off unless set; set once, before
+// the first request.
+void FoldLookalikes(bool on);
+
 // The --base option's file name in Windows-1251; refused when it is not UTF-8 that fits
 // Windows-1251 or when it holds a zero byte.
 Text BaseFileName(std::string_view utf8);

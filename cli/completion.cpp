@@ -14,7 +14,7 @@ std::string Joined(const std::vector<std::string>& words, const char* between) {
 // The options offered where an option may stand: with --json only those it takes.
 std::string OptionWords(bool json) {
   std::vector<std::string> words;
-  for (const OptionSpec& o : Options()) {
+  for (const Option& o : Options()) {
     const bool offered =
         json ? o.mode == OptionMode::kBoth || o.mode == OptionMode::kJsonOnly : true;
     if (offered) words.push_back(o.name);
@@ -25,7 +25,7 @@ std::string OptionWords(bool json) {
 // The option names (and aliases) of options whose value is of that kind, as a case pattern.
 std::string NamesWithValue(bool (*wanted)(OptionValue)) {
   std::vector<std::string> names;
-  for (const OptionSpec& o : Options()) {
+  for (const Option& o : Options()) {
     if (!wanted(o.value)) continue;
     names.push_back(o.name);
     if (o.alias != nullptr) names.push_back(o.alias);

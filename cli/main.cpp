@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
     }
     return OutputWritten(std::cout, std::cerr) ? status : 1;
   }
+  FoldLookalikes(c.foldLookalikes);
   if (c.hasBase) {
     try {
       Bot.base = std::make_unique<vDataForBase>(BaseFileName(c.base));

@@ -13,21 +13,21 @@ bool ParseByteCount(std::string_view word, std::size_t& bytes) {
 }
 
 // What a missing or refused value is reported as: "--base needs a FILE".
-std::string ValueWanted(const OptionSpec& o) {
+std::string ValueWanted(const Option& o) {
   const std::string what = o.value == OptionValue::kBytes ? "a positive number of BYTES"
                                                           : std::string("a ") + ValueName(o.value);
   return std::string(o.name) + " needs " + what;
 }
 
-const OptionSpec* Find(std::string_view word) {
-  for (const OptionSpec& o : Options()) {
+const Option* Find(std::string_view word) {
+  for (const Option& o : Options()) {
     if (word == o.name || (o.alias != nullptr && word == o.alias)) return &o;
   }
   return nullptr;
 }
 
 // An option that runs only in one mode, given in the other.
-bool OutOfPlace(const OptionSpec& o, const CommandLine& c, std::string& why) {
+bool OutOfPlace(const Option& o, const CommandLine& c, std::string& why) {
   if (o.mode == OptionMode::kJsonOnly && !c.json) why = std::string(o.name) + " is for --json";
   if (o.mode == OptionMode::kPlainOnly && c.json) why = std::string(o.name) + " is not for --json";
   return !why.empty();
@@ -35,8 +35,8 @@ bool OutOfPlace(const OptionSpec& o, const CommandLine& c, std::string& why) {
 
 }  // namespace
 
-const std::vector<OptionSpec>& Options() {
-  static const std::vector<OptionSpec> all = {
+const std::vector<Option>& Options() {
+  static const std::vector<Option> all = {
       {"--base", nullptr, OptionValue::kFile, OptionMode::kBoth,
        "the question-and-answer base for the operations marked *, made when missing",
        [](CommandLine& c, const char* v) {
@@ -50,6 +50,9 @@ const std::vector<OptionSpec>& Options() {
       {"--json", nullptr, OptionValue::kNone, OptionMode::kBoth,
        "answer JSON requests on standard input, one a line",
        [](CommandLine& c, const char*) { return c.json = true; }},
+      {"--fold-lookalikes", nullptr, OptionValue::kNone, OptionMode::kBoth,
+       "fold Unicode look-alikes in texts first: πора is read as пора",
+       [](CommandLine& c, const char*) { return c.foldLookalikes = true; }},
       {"--max-line", nullptr, OptionValue::kBytes, OptionMode::kJsonOnly,
        "with --json: the longest request line (16 MiB unless given)",
        [](CommandLine& c, const char* v) {
@@ -78,7 +81,7 @@ const char* ValueName(OptionValue v) {
 }
 
 bool ParseCommandLine(int argc, char** argv, CommandLine& c, std::string& why) {
-  std::vector<const OptionSpec*> given;
+  std::vector<const Option*> given;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view arg = argv[i];
@@ -86,7 +89,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& c, std::string& why) {
       ++i;
       break;
     }
-    const OptionSpec* o = Find(arg);
+    const Option* o = Find(arg);
     if (o == nullptr && arg.starts_with("--"))
       return why = "unknown option " + std::string(arg), false;
     if (o == nullptr) break;
@@ -100,7 +103,7 @@ bool ParseCommandLine(int argc, char** argv, CommandLine& c, std::string& why) {
   }
   c.words.assign(argv + i, argv + argc);
   if (c.json && !c.words.empty()) return why = "--json takes no operation", false;
-  for (const OptionSpec* o : given) {
+  for (const Option* o : given) {
     if (OutOfPlace(*o, c, why)) return false;
   }
   return true;

@@ -16,6 +16,7 @@ struct CommandLine {
   bool resultOnly = false;
   bool hasBase = false;
   bool hasMaxLine = false;
+  bool foldLookalikes = false;
   std::string base;
   std::size_t maxLine = kDefaultMaxLine;
   std::vector<std::string> words;  // the operation and its arguments, or --help's operation
@@ -36,7 +37,7 @@ enum class OptionMode {
   kAlone,      // instead of running anything: --help, --version
 };
 
-struct OptionSpec {
+struct Option {
   const char* name;   // "--base"
   const char* alias;  // "-h", else nullptr
   OptionValue value;
@@ -48,7 +49,7 @@ struct OptionSpec {
 };
 
 // Every option, in the order --help lists them.
-const std::vector<OptionSpec>& Options();
+const std::vector<Option>& Options();
 
 // How --help names the option's value: "FILE", "BYTES", or "".
 const char* ValueName(OptionValue v);

@@ -79,7 +79,7 @@ int TakeStandardInput(const Operation& op, std::vector<std::string>& args,
 
 std::string OptionsHelp() {
   std::string s = "Options:\n";
-  for (const OptionSpec& o : Options()) {
+  for (const Option& o : Options()) {
     std::string name = o.name;
     if (o.value != OptionValue::kNone) name += std::string(" ") + ValueName(o.value);
     if (o.alias != nullptr) name += std::string(", ") + o.alias;
@@ -96,8 +96,8 @@ int Refused(const std::string& why, std::ostream& err) {
 }
 
 std::string Usage() {
-  return "usage: lexomat-cli [--base FILE] [--result-only] OP ARG...\n"
-         "       lexomat-cli --json [--base FILE] [--max-line BYTES]\n"
+  return "usage: lexomat-cli [--base FILE] [--result-only] [--fold-lookalikes] OP ARG...\n"
+         "       lexomat-cli --json [--base FILE] [--fold-lookalikes] [--max-line BYTES]\n"
          "       lexomat-cli --help [OP] | --version";
 }
 
@@ -107,7 +107,7 @@ std::string HelpText() {
        "0..255).\n";
   s += "A text argument - is read whole from standard input, its line end included (one - at "
        "most).\n";
-  s += "Operations marked * need --base FILE.\n";
+  s += "Operations marked * need --base FILE. An unknown operation gets the nearest names.\n";
   s += "--json answers one request a line, flags there taking true and false too. A line longer "
        "than\n";
   s += std::to_string(kDefaultMaxLine) +
@@ -117,6 +117,8 @@ std::string HelpText() {
   s += "A write that fails (\"Unable to write to FILE\") tells why on the next line, "
        "\"reason: ...\",\n";
   s += "and in --json mode in the error's \"reason\" field.\n\n";
+  s += "With bash-completion, bash completes options, operations and file names (the script is\n"
+       "PREFIX/share/bash-completion/completions/lexomat-cli, installed with the program).\n\n";
   s += OptionsHelp() + "\nOperations:\n";
   for (const Operation& op : operations::Operations()) {
     s += HelpLine(op);

@@ -76,6 +76,9 @@ TEST(PlainMode, PrintsTheResultAndItsFields) {
       {"Copy '' 1 1", "\n"},
       {"Sravnit Кот кот 2", "1\n"},  // every nonzero flag is true
       {"Sravnit Кот кот 255", "1\n"},
+      {"--fold-lookalikes Caps πора", "ПОРА\n"},
+      {"--fold-lookalikes FixLayout ghbdtn", "привет\n"},
+      {"--fold-lookalikes LowerCase 'при\xE2\x80\x8Bвет'", "привет\n"},  // a zero-width space
   };
   for (const auto& row : rows) {
     const CliRun r = RunCli(row.args);
@@ -103,6 +106,8 @@ TEST(PlainMode, ExitCodes) {
       {"", 2, "lexomat-cli: no operation given"},
       {"--nope", 2, "lexomat-cli: unknown option --nope"},
       {"LowerCase ☺", 2, "lexomat-cli: Character U+263A has no Windows-1251 form"},
+      {"Caps πора", 2, "lexomat-cli: Character U+03C0 has no Windows-1251 form"},  // folding is off
+      {"--fold-lookalikes LowerCase ☺", 2, "lexomat-cli: Character U+263A has no Windows-1251"},
       {"GetOtvet кот", 2, "lexomat-cli: GetOtvet needs a base"},
       {"BaseFileExists .", 2, "lexomat-cli: BaseFileExists needs a base"},
       {"CutDo - -", 2, "lexomat-cli: only one argument may be - (standard input)"},
@@ -135,7 +140,8 @@ TEST(PlainMode, HelpListsEveryOperationAndOption) {
         "  Transliter src buffer\n", "* BaseFileExists path\n", "  Log fileName line\n",
         "  --result-only ", "  --version ", "  --base FILE ", "  --max-line BYTES ",
         "  --help, -h ", "A text argument - is read whole from standard input",
-        "flags there taking true and false"}) {
+        "flags there taking true and false", "An unknown operation gets the nearest names",
+        "bash completes options, operations and file names"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << line;
   }
 }
@@ -232,6 +238,15 @@ TEST(PlainMode, BaseOperationsKeepTheFile) {
   EXPECT_EQ(RunCli(base + "LoadOtvety кот").out, "count: 1\notvety: мяу|\notvet: \n");
   EXPECT_EQ(FileBytes(dir / "база.ini"), "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n");
   std::filesystem::remove_all(dir);
+}
+
+TEST(JsonProcess, FoldsLookalikesWhenAsked) {
+  const std::string request = R"({"op":"Caps","args":["πора"]})"
+                              "\\n";
+  EXPECT_EQ(RunCli("--json --fold-lookalikes", request).out, "{\"ok\":\"ПОРА\"}\n");
+  EXPECT_EQ(RunCli("--json", request).out,
+            "{\"error\":{\"type\":\"Usage\",\"message\":\"Character U+03C0 has no Windows-1251 "
+            "form\"}}\n");
 }
 
 TEST(JsonProcess, AnswersEachLineAndEndsWithZero) {

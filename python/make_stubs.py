@@ -91,6 +91,9 @@ def main():
             if entry[1] == SUBJECTS.get(cls_name):
                 lines += definition(entry, getattr(cls, entry[0]), "    ", True)
         lines.append("")
+    lines += ["class Options:", docstring(lexomat.Options, "    ")]
+    lines += ["    fold_lookalikes: bool", docstring(lexomat.Options.fold_lookalikes, "    "), ""]
+    lines += ["options: Options", ""]
     with open(output, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
 

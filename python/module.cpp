@@ -8,6 +8,7 @@
 #include "python/fields.h"
 #include "python/guarded.h"
 #include "python/operation_methods.h"
+#include "python/text_conversion.h"
 
 namespace py = pybind11;
 
@@ -62,6 +63,23 @@ void BotFields(BotClass& c) {
   Field(c, "otvet", &vBot::otvet, "The last answer given.");
 }
 
+// The module's switches, as properties of its one object lexomat.options.
+struct Options {};
+
+void BindOptions(py::module_& m) {
+  py::class_<Options>(m, "Options", "The module's switches; its one object is lexomat.options.")
+      .def_property(
+          "fold_lookalikes", [](const Options&) { return FoldLookalikes(); },
+          [](Options&, bool on) { SetFoldLookalikes(on); },
+          "False unless set. When True, every str given to an operation has its Unicode "
+          "look-alikes folded first: letters of other scripts that imitate Cyrillic or Latin "
+          "ones (Greek, fullwidth, mathematical, letter-like symbols) become the Windows-1251 "
+          "letter they imitate, and invisible characters and stray combining marks are dropped "
+          "(\"πора\" is read as \"пора\"). A str that fits Windows-1251 is read as it stands; "
+          "bytes are never folded. It holds for the whole process.");
+  m.attr("options") = Options();
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_lexomat, m) {
@@ -87,4 +105,5 @@ PYBIND11_MODULE(_lexomat, m) {
                "it.");
   BotFields(bot);
   BindOperations(m, text, base, bot);
+  BindOptions(m);
 }

@@ -105,6 +105,12 @@ class vText {
   Text Caps(const Text& text);
   // Text typed in the wrong keyboard layout repaired: ghbdtn ↔ привет.
   Text NotLang(const Text& text);
+  // Each word typed in the other keyboard layout (QWERTY for ЙЦУКЕН, or the reverse) repaired
+  // and every other one left as it is: FixLayout("Hello, ghbdtn") is "Hello, привет",
+  // FixLayout("ghbdtn? rfr ltkf&") is "привет, как дела?". Words are judged by the Russian and
+  // English dictionaries, letter statistics and their neighbours; numbers, links, e-mail
+  // addresses, emoticons and words that neither layout makes a word of stay.
+  Text FixLayout(const Text& text);
   // 1 when word fits mask, wildcard standing for any one byte; caseSensitive zero upper-cases
   // mask and word (not the wildcard) first.
   Truth PoleChudes(const Text& mask, const Text& word, char wildcard, Truth caseSensitive);

@@ -48,7 +48,9 @@ class StubsTest(unittest.TestCase):
         self.assertGreater(checked, 60)
 
     def test_every_public_name_is_stubbed(self):
-        stubbed = {n.name for n in stub_tree().body if hasattr(n, "name")}
+        body = stub_tree().body
+        stubbed = {n.name for n in body if hasattr(n, "name")}
+        stubbed |= {n.target.id for n in body if isinstance(n, ast.AnnAssign)}  # options
         self.assertEqual(set(lexomat.__all__) - stubbed, set())
 
     def test_docstrings_carry_the_example(self):

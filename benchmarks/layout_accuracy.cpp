@@ -1,0 +1,214 @@
+// How well FixLayout repairs text typed in the wrong layout, measured on sentences it was not
+// built from (scripts/measure-layout makes them from this machine's manual pages and program
+// translations): every word of a sentence is typed on the other keyboard, the sentence is
+// repaired and compared word by word; the untouched sentences must come back unchanged; and
+// messages that mix words typed right and wrong must come back exactly.
+//
+//   layout_accuracy RUSSIAN_SENTENCES ENGLISH_SENTENCES [FAILURES_FILE]
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "toolkit/cp1251.h"
+#include "toolkit/vtext.h"
+
+namespace {
+
+// What a key gives in each layout, written out here once more as the keyboards show it, so the
+// measure does not lean on the library's own table.
+constexpr std::string_view kQwerty =
+    "`qwertyuiop[]asdfghjkl;'zxcvbnm,./~QWERTYUIOP{}ASDFGHJKL:\"ZXCVBNM<>?@#$^&|";
+const std::string kJcuken =
+    cp1251::FromUtf8("ёйцукенгшщзхъфывапролджэячсмитьбю.ЁЙЦУКЕНГШЩЗХЪФЫВАПРОЛДЖЭЯЧСМИТЬБЮ,\"№;:?/")
+        .str();
+
+char Typed(char c, std::string_view from, std::string_view to) {
+  const std::size_t at = from.find(c);
+  return at == std::string_view::npos ? c : to[at];
+}
+
+bool Has(std::string_view s, bool (*test)(unsigned char)) {
+  for (char c : s)
+    if (test(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+bool Latin(unsigned char b) {
+  return (b | 0x20) >= 'a' && (b | 0x20) <= 'z';
+}
+bool Russian(unsigned char b) {
+  return b >= 0xC0 || b == 0xA8 || b == 0xB8;
+}
+bool Digit(unsigned char b) {
+  return b >= '0' && b <= '9';
+}
+
+std::vector<std::string> Words(const std::string& s) {
+  std::vector<std::string> words;
+  std::size_t i = 0;
+  while (i < s.size()) {
+    const std::size_t end = std::min(s.find(' ', i), s.size());
+    if (end > i) words.push_back(s.substr(i, end - i));
+    i = end + 1;
+  }
+  return words;
+}
+
+std::string Join(const std::vector<std::string>& words) {
+  std::string s;
+  for (const auto& w : words) s += (s.empty() ? "" : " ") + w;
+  return s;
+}
+
+// The word as typed with the other keyboard active: a Russian word on QWERTY, an English one on
+// ЙЦУКЕН. Words of the other script, numbers and mixtures are typed as they are.
+std::string TypedWrong(const std::string& word, bool russian) {
+  if (Has(word, Digit) || Has(word, russian ? Latin : Russian) ||
+      !Has(word, russian ? Russian : Latin))
+    return word;
+  std::string typed = word;
+  for (char& c : typed) c = russian ? Typed(c, kJcuken, kQwerty) : Typed(c, kQwerty, kJcuken);
+  return typed;
+}
+
+std::vector<std::string> ReadSentences(const char* path) {
+  std::ifstream in(path);
+  std::vector<std::string> sentences;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) sentences.push_back(cp1251::FromUtf8(line).str());
+  return sentences;
+}
+
+struct Tally {
+  long total = 0, hits = 0;
+  double Percent() const { return total ? 100.0 * hits / total : 0; }
+};
+
+std::ofstream failures;
+
+void Note(const char* kind, const std::string& input, const std::string& got,
+          const std::string& want) {
+  if (failures.is_open())
+    failures << kind << "\n  in:   " << cp1251::ToUtf8(input) << "\n  got:  " << cp1251::ToUtf8(got)
+             << "\n  want: " << cp1251::ToUtf8(want) << '\n';
+}
+
+// Words of sentences typed wholly wrong that come back right, and how many of their words were
+// typed differently at all.
+Tally WrongWords(const std::vector<std::string>& sentences, bool russian) {
+  Tally t;
+  for (const auto& s : sentences) {
+    const auto words = Words(s);
+    std::vector<std::string> typed;
+    for (const auto& w : words) typed.push_back(TypedWrong(w, russian));
+    const auto got = Words(vText().FixLayout(Join(typed)).str());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (typed[i] == words[i]) continue;
+      ++t.total;
+      if (i < got.size() && got[i] == words[i])
+        ++t.hits;
+      else
+        Note("wrong word not repaired", typed[i], i < got.size() ? got[i] : "", words[i]);
+    }
+  }
+  return t;
+}
+
+// Words of untouched sentences that come back changed (hits counts the changes).
+Tally RightWordsChanged(const std::vector<std::string>& sentences) {
+  Tally t;
+  for (const auto& s : sentences) {
+    const auto words = Words(s);
+    const auto got = Words(vText().FixLayout(s).str());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      ++t.total;
+      if (i < got.size() && got[i] == words[i]) continue;
+      ++t.hits;
+      Note("right word changed", s, i < got.size() ? got[i] : "", words[i]);
+    }
+  }
+  return t;
+}
+
+// Messages of words typed right followed or preceded by words typed wrong, repaired exactly.
+Tally Mixed(const std::vector<std::string>& ru, const std::vector<std::string>& en, int count) {
+  std::mt19937 random(7);
+  auto any = [&](const std::vector<std::string>& v) { return v[random() % v.size()]; };
+  auto wrong = [](const std::string& s, bool russian) {
+    std::vector<std::string> typed;
+    for (const auto& w : Words(s)) typed.push_back(TypedWrong(w, russian));
+    return Join(typed);
+  };
+  Tally t;
+  for (int k = 0; k < count; ++k) {
+    std::string right, typed;
+    switch (k % 5) {
+      case 0: {  // a Russian sentence typed right, then one typed wrong
+        const auto a = any(ru), b = any(ru);
+        right = a + " " + b, typed = a + " " + wrong(b, true);
+        break;
+      }
+      case 1: {  // English typed right, then Russian typed wrong
+        const auto a = any(en), b = any(ru);
+        right = a + " " + b, typed = a + " " + wrong(b, true);
+        break;
+      }
+      case 2: {  // a Russian sentence whose layout was switched part way
+        const auto words = Words(any(ru));
+        const std::size_t cut = 1 + random() % std::max<std::size_t>(1, words.size() - 1);
+        std::vector<std::string> mixed = words;
+        for (std::size_t i = cut; i < mixed.size(); ++i) mixed[i] = TypedWrong(mixed[i], true);
+        right = Join(words), typed = Join(mixed);
+        break;
+      }
+      case 3: {  // Russian typed wrong, then English typed right
+        const auto a = any(ru), b = any(en);
+        right = a + " " + b, typed = wrong(a, true) + " " + b;
+        break;
+      }
+      default: {  // Russian typed right, then English typed on the Russian keyboard
+        const auto a = any(ru), b = any(en);
+        right = a + " " + b, typed = a + " " + wrong(b, false);
+        break;
+      }
+    }
+    ++t.total;
+    const std::string got = vText().FixLayout(typed).str();
+    if (got == right)
+      ++t.hits;
+    else
+      Note("mixed message not repaired exactly", typed, got, right);
+  }
+  return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: layout_accuracy RUSSIAN_SENTENCES ENGLISH_SENTENCES [FAILURES_FILE]\n";
+    return 2;
+  }
+  const auto ru = ReadSentences(argv[1]), en = ReadSentences(argv[2]);
+  if (argc > 3) failures.open(argv[3]);
+  const Tally ru_wrong = WrongWords(ru, true), en_wrong = WrongWords(en, false);
+  const Tally ru_right = RightWordsChanged(ru), en_right = RightWordsChanged(en);
+  const Tally mixed = Mixed(ru, en, 2000);
+  std::printf("%s (%zu sentences), %s (%zu sentences)\n", argv[1], ru.size(), argv[2], en.size());
+  std::printf(
+      "wrong-layout words repaired: Russian %ld of %ld (%.2f%%), English %ld of %ld (%.2f%%), "
+      "all %.2f%%\n",
+      ru_wrong.hits, ru_wrong.total, ru_wrong.Percent(), en_wrong.hits, en_wrong.total,
+      en_wrong.Percent(),
+      100.0 * (ru_wrong.hits + en_wrong.hits) / (ru_wrong.total + en_wrong.total));
+  std::printf(
+      "right words changed: Russian %ld of %ld (%.3f%%), English %ld of %ld (%.3f%%), "
+      "all %.3f%%\n",
+      ru_right.hits, ru_right.total, ru_right.Percent(), en_right.hits, en_right.total,
+      en_right.Percent(),
+      100.0 * (ru_right.hits + en_right.hits) / (ru_right.total + en_right.total));
+  std::printf("mixed messages repaired exactly: %ld of %ld (%.2f%%)\n", mixed.hits, mixed.total,
+              mixed.Percent());
+}

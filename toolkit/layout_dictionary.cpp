@@ -1,0 +1,75 @@
+#include "toolkit/layout_dictionary.h"
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+// The block that the build step wrote, embedded by the assembler (layout_data/).
+extern "C" const unsigned char lexomat_layout_data[];
+
+namespace layout_dictionary {
+namespace {
+
+struct Tables {
+  const std::uint32_t* slots[2];
+  std::uint32_t mask[2];
+  std::uint32_t bits[2];
+  const float* model[2];
+};
+
+// The block's tables; its header was written by the same build that compiled this file.
+Tables Read() {
+  layout_words::Header header;
+  std::memcpy(&header, lexomat_layout_data, sizeof header);
+  Tables t{};
+  for (int l = 0; l < 2; ++l) {
+    t.slots[l] =
+        reinterpret_cast<const std::uint32_t*>(lexomat_layout_data + header.table_offset[l]);
+    t.bits[l] = header.slot_bits[l];
+    t.mask[l] = (1u << header.slot_bits[l]) - 1;
+    t.model[l] = reinterpret_cast<const float*>(lexomat_layout_data + header.model_offset[l]);
+  }
+  return t;
+}
+
+const Tables& TheTables() {
+  static const Tables tables = Read();
+  return tables;
+}
+
+}  // namespace
+
+Form Find(Language language, std::string_view folded) {
+  const Tables& t = TheTables();
+  const int l = static_cast<int>(language);
+  const std::uint64_t hash = layout_words::Hash(folded);
+  const std::uint32_t tag = layout_words::Tag(hash);
+  for (std::uint32_t slot = layout_words::FirstSlot(hash, t.bits[l]);;
+       slot = (slot + 1) & t.mask[l]) {
+    const std::uint32_t entry = t.slots[l][slot];
+    if (entry == 0) return Form::kNone;
+    if ((entry & ~3u) == tag) return static_cast<Form>(entry & 3u);
+  }
+}
+
+float Plausibility(Language language, std::string_view folded) {
+  const Tables& t = TheTables();
+  const int l = static_cast<int>(language);
+  const int n = layout_words::kSymbols[l];
+  const float* model = t.model[l];
+  float sum = 0;
+  int a = 0, b = 0;
+  for (std::size_t i = 0; i <= folded.size(); ++i) {
+    int c = 0;
+    if (i < folded.size() && folded[i] != '-') {
+      c = layout_words::Symbol(language, static_cast<unsigned char>(folded[i]));
+      if (c < 0) return -std::numeric_limits<float>::infinity();
+    }
+    sum += model[(a * n + b) * n + c];
+    a = c == 0 ? 0 : b;
+    b = c;
+  }
+  return sum / static_cast<float>(folded.size() + 1);
+}
+
+}  // namespace layout_dictionary

@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "toolkit/keyboard_keys.h"
+#include "toolkit/layout_dictionary.h"
+#include "toolkit/testing/test_text.h"
+#include "toolkit/vtext.h"
+
+namespace {
+
+struct Row {
+  const char *text, *expected;
+};
+
+void ExpectRepairs(const std::vector<Row>& rows) {
+  for (const Row& r : rows) EXPECT_EQ(vText().FixLayout(T(r.text)), T(r.expected)) << r.text;
+}
+
+}  // namespace
+
+TEST(FixLayout, RepairsWordsTypedInTheOtherLayout) {
+  ExpectRepairs({
+      {"ghbdtn", "привет"},
+      {"Ghbdtn", "Привет"},
+      {"GHBDTN", "ПРИВЕТ"},
+      {"'nj vjq ,hfn", "это мой брат"},  // keys that carry letters: ' for э, , for б
+      {"z nt,z k.,k./", "я тебя люблю."},
+      {"Руддщб цщкдв", "Hello, world"},
+      {"Рщц фку нщгб Ьфкн,", "How are you, Mary?"},  // the key of «?» at the end
+  });
+}
+
+TEST(FixLayout, PunctuationAsTheUserMeantIt) {
+  ExpectRepairs({
+      {"ghbdtn, rfr ltkf?", "привет, как дела?"},  // typed as themselves: kept
+      {"ghbdtn? rfr ltkf&", "привет, как дела?"},  // the keys of «,» and «?»
+      {"rfr ltkf&", "как дела?"},
+      {"ckjdj [jhjij/", "слово хорошо."},  // «/» is the key of «.»
+      {"@ghbdtn@", "\"привет\""},
+  });
+}
+
+TEST(FixLayout, RepairsOnlyTheWordsTypedWrong) {
+  ExpectRepairs({
+      {"Hello, ghbdtn", "Hello, привет"},
+      {"Привет, rfr ltkf?", "Привет, как дела?"},
+      {"ghbdtn Hello", "привет Hello"},
+      {"Привет, Dmitry", "Привет, Dmitry"},  // a Latin name in Russian text
+      {"Yfgbib vyt yf user@example.com", "Напиши мне на user@example.com"},
+  });
+}
+
+TEST(FixLayout, LeavesWhatNeitherLayoutMakesAWordOf) {
+  ExpectRepairs({
+      {"", ""},
+      {"привет, как дела?", "привет, как дела?"},
+      {"Hello, world", "Hello, world"},
+      {"123 456,78 3.14", "123 456,78 3.14"},
+      {"https://example.com/ghbdtn", "https://example.com/ghbdtn"},
+      {"www.ghbdtn.ru", "www.ghbdtn.ru"},
+      {"user@example.com", "user@example.com"},
+      {":) ;) :-D :P xD", ":) ;) :-D :P xD"},
+      {"r2d2 ghbdtn2", "r2d2 ghbdtn2"},  // digits
+      {"пpивeт", "пpивeт"},              // both scripts in one word
+      {"її ґанок", "її ґанок"},          // letters no ЙЦУКЕН key gives
+      {"-- ... !!! ???", "-- ... !!! ???"},
+  });
+}
+
+TEST(FixLayout, DoubtfulWordsFollowTheirNeighbours) {
+  // «b» is a letter in English and «и» a word in Russian; «herb» and «руки» are both words.
+  ExpectRepairs({
+      {"vfvf b gfgf", "мама и папа"},
+      {"and b or", "and b or"},
+      {"руки", "руки"},
+      {"мои руки", "мои руки"},
+  });
+}
+
+TEST(FixLayout, KeepsEveryByteBetweenTheWords) {
+  ExpectRepairs({
+      {"  ghbdtn\t\trfr\r\n", "  привет\t\tкак\r\n"},
+      {"ghbdtn\xC2\xA0rfr", "привет\xC2\xA0как"},  // a no-break space parts words too
+  });
+}
+
+// Any bytes at all: the words that stay come back byte for byte, and nothing fails.
+TEST(FixLayout, ArbitraryBytes) {
+  std::mt19937 random(3);
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes(random() % 40, '\0');
+    for (char& c : bytes) c = static_cast<char>(random() % 4 == 0 ? ' ' : random());
+    const Text repaired = vText().FixLayout(Text(bytes));
+    std::size_t spaces = 0, spaces_after = 0;
+    for (char c : bytes) spaces += c == ' ';
+    for (char c : repaired.str()) spaces_after += c == ' ';
+    EXPECT_EQ(spaces, spaces_after);
+  }
+}
+
+// The data is one copy that every thread reads.
+TEST(FixLayout, ThreadsShareTheData) {
+  const Text typed = T("Ghbdtn? rfr ltkf& Xnj yjdjuj? Hello, world");
+  const Text expected = vText().FixLayout(typed);
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 200; ++i) wrong[t] += vText().FixLayout(typed) != expected;
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+TEST(KeyboardKeys, TheTwoTablesAreEachOthersReverse) {
+  for (int b = 0; b < 256; ++b) {
+    const auto c = static_cast<unsigned char>(b);
+    const unsigned char russian = keyboard_keys::kRussianFromLatin[c];
+    if (russian != c) {
+      EXPECT_EQ(keyboard_keys::kLatinFromRussian[russian], c) << b;
+    }
+    const unsigned char latin = keyboard_keys::kLatinFromRussian[c];
+    if (latin != c) {
+      EXPECT_EQ(keyboard_keys::kRussianFromLatin[latin], c) << b;
+    }
+  }
+}
+
+TEST(KeyboardKeys, ShiftedKeys) {
+  const Row rows[] = {
+      {"g", "п"}, {"G", "П"}, {",", "б"}, {"<", "Б"},  {"`", "ё"}, {"~", "Ё"},
+      {"/", "."}, {"?", ","}, {"&", "?"}, {"@", "\""}, {"#", "№"}, {"$", ";"},
+      {"^", ":"}, {"|", "/"}, {"1", "1"}, {"!", "!"},  {"-", "-"}, {" ", " "},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(Text(std::string(1, keyboard_keys::RussianFromLatin(T(r.text).str()[0]))),
+              T(r.expected))
+        << r.text;
+}
+
+// The small letters sit where NotLang puts them.
+TEST(KeyboardKeys, LettersAgreeWithNotLang) {
+  for (char c = 'a'; c <= 'z'; ++c)
+    EXPECT_EQ(std::string(1, keyboard_keys::RussianFromLatin(c)),
+              vText().NotLang(Text(std::string(1, c))).str())
+        << c;
+}
+
+TEST(LayoutDictionary, FindsWordsInTheirForms) {
+  using layout_dictionary::Find;
+  using layout_dictionary::Form;
+  using layout_dictionary::Language;
+  const auto fold = [](const char* utf8) {
+    std::string s = T(utf8).str();
+    for (char& c : s) c = static_cast<char>(layout_words::kFold[static_cast<unsigned char>(c)]);
+    return s;
+  };
+  EXPECT_EQ(Find(Language::kRussian, fold("привет")), Form::kLower);
+  EXPECT_EQ(Find(Language::kRussian, fold("исследует")), Form::kLower);  // an inflected form
+  EXPECT_EQ(Find(Language::kRussian, fold("ёлка")), Form::kLower);
+  EXPECT_EQ(Find(Language::kRussian, fold("москва")), Form::kCapitalized);
+  EXPECT_EQ(Find(Language::kRussian, fold("ghbdtn")), Form::kNone);
+  EXPECT_EQ(Find(Language::kEnglish, fold("hello")), Form::kLower);
+  EXPECT_EQ(Find(Language::kEnglish, fold("don't")), Form::kLower);
+  EXPECT_EQ(Find(Language::kEnglish, fold("Paris")), Form::kCapitalized);
+  EXPECT_EQ(Find(Language::kEnglish, fold("NASA")), Form::kAllCaps);
+  EXPECT_EQ(Find(Language::kEnglish, fold("ghbdtn")), Form::kNone);
+  EXPECT_EQ(Find(Language::kEnglish, fold("привет")), Form::kNone);
+}
+
+TEST(LayoutDictionary, LetterStatisticsTellWordsFromKeys) {
+  using layout_dictionary::Language;
+  using layout_dictionary::Plausibility;
+  // Words no dictionary holds, and what their keys give in the other layout.
+  EXPECT_GT(Plausibility(Language::kRussian, T("прикольненько").str()),
+            Plausibility(Language::kEnglish, "ghbrjkmytymrj") + 1);
+  EXPECT_GT(Plausibility(Language::kEnglish, "blorfing"),
+            Plausibility(Language::kRussian, T("идщкаштп").str()) + 1);
+  EXPECT_EQ(Plausibility(Language::kEnglish, "a1"), -std::numeric_limits<float>::infinity());
+}

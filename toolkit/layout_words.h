@@ -1,0 +1,91 @@
+// What the layout repair's compiled word data holds and how words are keyed in it; shared by the
+// build step that writes the data from the dictionaries and by the library that reads it.
+//
+// The data is one block: a header, then for each language a hash table of word tags, then for
+// each language a table of letter-trigram log-probabilities. Words are folded before they are
+// keyed: lower case, and «ё» as «е», since chat text rarely writes «ё».
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace layout_words {
+
+enum class Language : std::uint8_t { kRussian = 0, kEnglish = 1 };
+
+// How a folded word stands in a dictionary: written in lower case somewhere, only with a
+// capital (a name), or only in capitals (an abbreviation). kNone: not there.
+enum class Form : std::uint8_t { kNone = 0, kLower = 1, kCapitalized = 2, kAllCaps = 3 };
+
+// The block's header; the tables follow it in the order named, each 64-byte aligned.
+struct Header {
+  char magic[8];                  // "LXLAYOUT"
+  std::uint32_t version;          // kVersion
+  std::uint32_t slot_bits[2];     // log2 of each language's slot count
+  std::uint32_t table_offset[2];  // offsets of the two hash tables (uint32 slots)
+  std::uint32_t model_offset[2];  // offsets of the two trigram tables (float, symbols^3)
+  std::uint32_t size;             // bytes in the block
+};
+inline constexpr std::uint32_t kVersion = 1;
+
+// Letters of the statistics: symbol 0 is the word's edge, then the language's letters.
+// Russian: а–я (ё folded to е), 32 letters. English: a–z and the apostrophe, 27.
+inline constexpr int kSymbols[2] = {33, 28};
+
+// The symbol of a folded byte in the language, -1 for a byte that is no letter of it.
+constexpr int Symbol(Language language, unsigned char b) {
+  if (language == Language::kRussian) return b >= 0xE0 ? b - 0xE0 + 1 : -1;
+  if (b >= 'a' && b <= 'z') return b - 'a' + 1;
+  return b == '\'' ? 27 : -1;
+}
+
+// Folding of one byte: Latin and Russian capitals to small letters, «ё» and «Ё» to «е», «’» to
+// «'»; everything else as it is.
+constexpr std::array<unsigned char, 256> BuildFold() {
+  std::array<unsigned char, 256> fold{};
+  for (int b = 0; b < 256; ++b) fold[b] = static_cast<unsigned char>(b);
+  for (int b = 'A'; b <= 'Z'; ++b) fold[b] = static_cast<unsigned char>(b + 32);
+  for (int b = 0xC0; b <= 0xDF; ++b) fold[b] = static_cast<unsigned char>(b + 32);
+  fold[0xA8] = fold[0xB8] = 0xE5;
+  fold[0x92] = '\'';  // the typographic apostrophe, as in «don’t»
+  return fold;
+}
+inline constexpr std::array<unsigned char, 256> kFold = BuildFold();
+
+// A 64-bit hash of a folded word: eight bytes at a time, each step a multiply, then a finalizer
+// that spreads the result over all bits.
+inline std::uint64_t Hash(std::string_view folded) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = folded.size() * kMultiplier;
+  std::size_t i = 0;
+  for (; i + 8 <= folded.size(); i += 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, folded.data() + i, 8);
+    h = (h ^ chunk) * kMultiplier;
+    h ^= h >> 29;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t k = 0; i + k < folded.size(); ++k)
+    tail |= std::uint64_t{static_cast<unsigned char>(folded[i + k])} << (8 * k);
+  h = (h ^ tail) * kMultiplier;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+// A word's slot holds its tag: 30 bits of its hash and its Form in the low two bits, so an
+// empty slot (0) never equals a word's. The first slot tried is given by the hash's top bits,
+// then the next ones in turn.
+constexpr std::uint32_t Tag(std::uint64_t hash) {
+  return static_cast<std::uint32_t>(hash) & ~3u;
+}
+constexpr std::uint32_t FirstSlot(std::uint64_t hash, std::uint32_t slot_bits) {
+  return static_cast<std::uint32_t>(hash >> (64 - slot_bits));
+}
+
+}  // namespace layout_words
