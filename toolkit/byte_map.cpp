@@ -213,14 +213,29 @@ HWY_INLINE V NotCaseTwins(D d, V x, V y) {
 // table that pairs every letter with its other case, the step is first tested with
 // quick(x, y), which is zero where the lane fits for certain, and looked up only when it is not
 // zero everywhere.
+// The partner lookup of one step: a call of its own, so that the quick test's loop keeps its
+// vectors in registers instead of saving them for it.
+template <class Misfit>
+HWY_NOINLINE bool StepFitsLookedUp(const ByteRows& partners, const std::uint8_t* p,
+                                   const std::uint8_t* q, const Misfit& misfit) {
+  const D d;
+  const std::size_t lanes = hn::Lanes(d);
+  const V x0 = hn::LoadU(d, p), x1 = hn::LoadU(d, p + lanes);
+  const V x2 = hn::LoadU(d, p + 2 * lanes), x3 = hn::LoadU(d, p + 3 * lanes);
+  V p0 = x0, p1 = x1, p2 = x2, p3 = x3;
+  Lookup(d, partners, p0, p1, p2, p3);
+  const V m01 = hn::Or(misfit(x0, p0, hn::LoadU(d, q)), misfit(x1, p1, hn::LoadU(d, q + lanes)));
+  const V m23 = hn::Or(misfit(x2, p2, hn::LoadU(d, q + 2 * lanes)),
+                       misfit(x3, p3, hn::LoadU(d, q + 3 * lanes)));
+  return hn::AllTrue(d, hn::Eq(hn::Or(m01, m23), hn::Zero(d)));
+}
+
 template <class Misfit, class Quick>
 HWY_INLINE bool StepFitsPaired(D d, const ByteRows& partners, const std::uint8_t* p,
                                const std::uint8_t* q, bool twins, const Misfit& misfit,
                                const Quick& quick) {
-  const std::size_t lanes = hn::Lanes(d);
-  // The quick test loads each pair of vectors as it goes, so that its constants stay in
-  // registers; the lookup loads them again, from the first-level cache.
   if (twins) {
+    const std::size_t lanes = hn::Lanes(d);
     V misfits = quick(hn::LoadU(d, p), hn::LoadU(d, q));
 #pragma GCC unroll 3
     for (std::size_t k = 1; k < 4; ++k) {
@@ -228,15 +243,7 @@ HWY_INLINE bool StepFitsPaired(D d, const ByteRows& partners, const std::uint8_t
     }
     if (hn::AllTrue(d, hn::Eq(misfits, hn::Zero(d)))) return true;
   }
-  const V x0 = hn::LoadU(d, p), x1 = hn::LoadU(d, p + lanes);
-  const V x2 = hn::LoadU(d, p + 2 * lanes), x3 = hn::LoadU(d, p + 3 * lanes);
-  const V y0 = hn::LoadU(d, q), y1 = hn::LoadU(d, q + lanes);
-  const V y2 = hn::LoadU(d, q + 2 * lanes), y3 = hn::LoadU(d, q + 3 * lanes);
-  V p0 = x0, p1 = x1, p2 = x2, p3 = x3;
-  Lookup(d, partners, p0, p1, p2, p3);
-  const V m01 = hn::Or(misfit(x0, p0, y0), misfit(x1, p1, y1));
-  const V m23 = hn::Or(misfit(x2, p2, y2), misfit(x3, p3, y3));
-  return hn::AllTrue(d, hn::Eq(hn::Or(m01, m23), hn::Zero(d)));
+  return StepFitsLookedUp(partners, p, q, misfit);
 }
 
 template <class Misfit, class Quick>
