@@ -162,7 +162,12 @@ bool ReadText(PyObject* o, Text& t, TextForm& form) {
     return true;
   }
   if (PyBytes_Check(o)) {
-    t = Text(std::string(PyBytes_AS_STRING(o), static_cast<std::size_t>(PyBytes_GET_SIZE(o))));
+    const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(o));
+    std::string bytes;
+    bytes.reserve(size);
+    PreferHugePages(bytes.data(), size);
+    bytes.assign(PyBytes_AS_STRING(o), size);
+    t = Text(std::move(bytes));
     form = TextForm::kBytes;
     return true;
   }
@@ -187,7 +192,12 @@ PyObject* StrOf(const Text& t) {
 }
 
 PyObject* BytesOf(const Text& t) {
-  return PyBytes_FromStringAndSize(t.view().data(), static_cast<Py_ssize_t>(t.view().size()));
+  const std::string_view v = t.view();
+  PyObject* b = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(v.size()));
+  if (b == nullptr) return nullptr;
+  PreferHugePages(PyBytes_AS_STRING(b), v.size());
+  std::memcpy(PyBytes_AS_STRING(b), v.data(), v.size());
+  return b;
 }
 
 PyObject* TextObject(const Text& t, TextForm form) {
