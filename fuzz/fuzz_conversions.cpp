@@ -1,5 +1,6 @@
 // Fuzz target: the look-alike, transliteration, case, layout and mask operations, each compared
-// with the reference steps the toolkit's tests use, on fuzzed arguments. Only AntiAntibot may raise
+// with the reference steps the toolkit's tests use (FixLayout with what it must keep), on fuzzed
+// arguments. Only AntiAntibot may raise
 // (the range error, for a to shorter than from); Transliter must never write past its 255-byte
 // buffer, which is allocated on its own so that AddressSanitizer sees every byte beyond it.
 #include <cstdint>
@@ -73,6 +74,18 @@ void CheckNotLang(fuzz::Input& in) {
              reference_steps::NotLang(t).str(), "NotLang");
 }
 
+// FixLayout replaces words by readings of the same length and never touches what lies between
+// them.
+void CheckFixLayout(fuzz::Input& in) {
+  const Text t = in.NextText(kAlphabet);
+  const Bytes repaired = OnObject(in, [&](vText& v) { return v.FixLayout(t); }).str();
+  fuzz::Check(repaired.size() == t.str().size(), "FixLayout keeps the length");
+  for (std::size_t i = 0; i < repaired.size(); ++i) {
+    const bool space = t.str()[i] == ' ' || t.str()[i] == '\n' || t.str()[i] == '\t';
+    fuzz::Check(!space || repaired[i] == t.str()[i], "FixLayout keeps the spaces between words");
+  }
+}
+
 void CheckPoleChudes(fuzz::Input& in) {
   const Text word = in.NextText(kAlphabet);
   Bytes mask = in.Bool() ? word.str() : in.NextText(kAlphabet).str();
@@ -88,8 +101,8 @@ void CheckPoleChudes(fuzz::Input& in) {
 }
 
 using Check = void (*)(fuzz::Input&);
-constexpr Check kChecks[] = {CheckAntiAntibot, CheckTransliter, CheckCaps, CheckNotLang,
-                             CheckPoleChudes};
+constexpr Check kChecks[] = {CheckAntiAntibot, CheckTransliter, CheckCaps,
+                             CheckNotLang,     CheckPoleChudes, CheckFixLayout};
 
 }  // namespace
 

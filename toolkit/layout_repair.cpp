@@ -45,6 +45,8 @@ constexpr float kAcrossSentences = 0.2f;
 constexpr float kNoWord = -8;
 // How many characters that are no letter as typed but give one may join a word at each end.
 constexpr std::size_t kMaxJoined = 3;
+// Words this long are never words of both languages.
+constexpr std::size_t kLongWord = 6;
 
 unsigned char At(std::string_view s, std::size_t i) {
   return static_cast<unsigned char>(s[i]);
@@ -208,6 +210,8 @@ bool IsLinkOrAddress(std::string_view token) {
 // Emoticons: eyes («:», «;», «=», «8»), perhaps a nose («-», «'», «^», «o»), then a mouth of
 // letters and signs («:-D», «;P», «:O»); or «xD». The letters in them are no word's.
 bool IsEmoticon(std::string_view token) {
+  if (token.size() < 2 || std::string_view(":;=8xX").find(token[0]) == std::string_view::npos)
+    return false;
   if (token == "xD" || token == "XD") return true;
   if (token.size() < 2 || std::string_view(":;=8").find(token[0]) == std::string_view::npos)
     return false;
@@ -237,39 +241,44 @@ char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
 
 // The token read in the other layout: what it gives, and where the word in it lies.
 struct Candidate {
-  std::string mapped;
+  std::string_view mapped;
   std::size_t begin = 0, end = 0;
   Reading reading;
   Language meant;
-  std::string_view word() const { return std::string_view(mapped).substr(begin, end - begin); }
+  std::string_view word() const { return mapped.substr(begin, end - begin); }
 };
 
 // The token read in the other layout, with the split between the word and the punctuation
-// around it that the dictionaries like best. end is 0 when no letters come of it.
-Candidate InOtherLayout(Language typed, std::string_view token) {
+// around it that the dictionaries like best. What its keys give is appended to buffer, which
+// must have room for it, and mapped views it there. end is 0 when no letters come of it.
+Candidate InOtherLayout(Language typed, std::string_view token, std::string& buffer) {
   Candidate c;
   c.meant = typed == Language::kEnglish ? Language::kRussian : Language::kEnglish;
   const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
                                                  : keyboard_keys::kLatinFromRussian;
-  c.mapped.resize(token.size());
-  for (std::size_t i = 0; i < token.size(); ++i)
-    c.mapped[i] = static_cast<char>(keys[At(token, i)]);
+  const std::size_t at = buffer.size();
+  buffer.resize(at + token.size());
+  char* mapped = buffer.data() + at;
+  c.mapped = std::string_view(mapped, token.size());
   auto gives_letter = [&](std::size_t i) { return IsLetter(c.meant, At(c.mapped, i)); };
 
   // Every letter typed that gives a letter belongs to the word; characters that are no letter
-  // as typed but give one (a «,» for «б») may join it at either end.
-  std::size_t lo = token.size(), hi = 0;
-  for (std::size_t i = 0; i < token.size(); ++i)
-    if (IsLetter(typed, At(token, i)) && gives_letter(i)) {
+  // as typed but give one (a «,» for «б») may join it at either end. Letters typed that give
+  // punctuation outside the word («Руддщб» for «Hello,»): the word must then be one a
+  // dictionary fully backs, or «МБ» would read as «V<».
+  std::size_t lo = token.size(), hi = 0, first_letter = token.size(), last_letter = 0;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    mapped[i] = static_cast<char>(keys[At(token, i)]);
+    if (!IsLetter(typed, At(token, i))) continue;
+    first_letter = std::min(first_letter, i);
+    last_letter = i + 1;
+    if (gives_letter(i)) {
       lo = std::min(lo, i);
       hi = i + 1;
     }
+  }
   if (lo >= hi) return c;
-  // Letters typed that give punctuation outside the word («Руддщб» for «Hello,»): the word must
-  // then be one a dictionary fully backs, or «МБ» would read as «V<».
-  bool letters_lost = false;
-  for (std::size_t i = 0; i < token.size(); ++i)
-    letters_lost |= (i < lo || i >= hi) && IsLetter(typed, At(token, i));
+  const bool letters_lost = first_letter < lo || last_letter > hi;
   std::size_t lo_min = lo, hi_max = hi;
   while (lo_min > 0 && lo - lo_min < kMaxJoined && gives_letter(lo_min - 1)) --lo_min;
   while (hi_max < token.size() && hi_max - hi < kMaxJoined && gives_letter(hi_max)) ++hi_max;
@@ -280,7 +289,7 @@ Candidate InOtherLayout(Language typed, std::string_view token) {
   float best_letters = 0;
   for (std::size_t begin = lo_min; begin <= lo; ++begin)
     for (std::size_t end = hi; end <= hi_max; ++end) {
-      const std::string_view word = std::string_view(c.mapped).substr(begin, end - begin);
+      const std::string_view word = c.mapped.substr(begin, end - begin);
       const Reading r = Weigh(c.meant, word);
       if (letters_lost && r.strength < 2) continue;
       const auto rank = std::pair(r.strength, r.length);
@@ -303,14 +312,13 @@ Candidate InOtherLayout(Language typed, std::string_view token) {
   return c;
 }
 
-// The token as the user meant it, read in the other layout: the word's keys as they give, the
-// punctuation around it as meant.
-std::string Meant(Language typed, std::string_view token, const Candidate& c, bool at_message_end) {
-  std::string text(c.mapped);
+// Makes text, what the token's keys give, the token as the user meant it: the word as its keys
+// give it, the punctuation around it as meant.
+void Mean(Language typed, std::string_view token, const Candidate& c, bool at_message_end,
+          char* text) {
   for (std::size_t i = 0; i < token.size(); ++i)
     if ((i < c.begin || i >= c.end) && !IsLetter(typed, At(token, i)))
       text[i] = MeantPunctuation(typed, At(token, i), at_message_end);
-  return text;
 }
 
 // The script of the token's letters: English for Latin, Russian for Russian letters; none when
@@ -334,29 +342,39 @@ bool TypedLanguage(std::string_view token, Language& language) {
 // («b» and «и», «herb» and «руки») the word alone never decides: its neighbours do, and without
 // them it stays. letters() gives the difference of the letter statistics, asked for only when
 // the dictionaries leave the judgement open.
+struct Weight {
+  float evidence = 0, sway = 0;
+};
+
 template <typename LetterDifference>
-void Weighed(const Reading& typed, const Reading& other, LetterDifference letters, Judgement& j) {
+Weight Weighed(const Reading& typed, const Reading& other, LetterDifference letters) {
+  Weight j;
   j.sway = kContext;
   if (typed.strength > 0 && other.strength > 0) {
     const float evidence = 2.0f * static_cast<float>(other.strength - typed.strength) +
                            std::clamp(letters(), -1.0f, 1.0f) - 1;
     j.evidence = std::clamp(evidence, -kConfident + 0.5f, kConfident - 0.5f);
-    return;
+    return j;
   }
   j.evidence = kDictionaryStep * static_cast<float>(other.strength - typed.strength);
   if (typed.strength == 2) j.evidence -= kOwnWordBias;
   // A word of one dictionary read as none of the other's is judged whatever its letters.
-  if (std::abs(j.evidence) >= kConfident + kLetterCap) return;
+  if (std::abs(j.evidence) >= kConfident + kLetterCap) return j;
   j.evidence += std::clamp(letters(), -kLetterCap, kLetterCap);
   if (typed.strength == 0 && other.strength == 0) {
     j.evidence -= kLetterMargin + (other.length <= kShortWord ? kShortWordMargin : 0);
     j.sway = kContextUnknown;
   }
+  return j;
 }
 
+// A word's judgement within a message. What it reads as in the other layout, as long as the
+// word, lies in the message's buffer of readings at reading (npos when it stays whatever its
+// neighbours say).
 struct Word {
   std::size_t begin, end;
-  Judgement judgement;
+  Weight weight;
+  std::size_t reading;
   bool ends_sentence;  // as typed or as read in the other layout
 };
 
@@ -374,7 +392,7 @@ float Neighbours(const std::vector<Word>& words, const std::vector<int>& previou
     float w = 1.0f / static_cast<float>(std::abs(k - i));
     const Word& before = words[k < i ? i - 1 : i];
     if (before.ends_sentence) w *= kAcrossSentences;
-    sum += words[k].judgement.evidence > 0 ? w : -w;
+    sum += words[k].weight.evidence > 0 ? w : -w;
     weight += w;
   }
   return weight > 0 ? sum / weight : 0;
@@ -384,27 +402,46 @@ float Neighbours(const std::vector<Word>& words, const std::vector<int>& previou
 
 namespace {
 
-// The judgement of the word; false when it has none. With only_changes, a word that stays
-// whatever its neighbours say gets no other_layout written.
-bool JudgeInto(std::string_view word, bool at_message_end, bool only_changes, Judgement& j) {
+// The judgement of the word; false when it has none. Its reading in the other layout is
+// appended to readings at w.reading, unless with only_changes the word stays whatever its
+// neighbours say. readings must have room for the word.
+bool JudgeInto(std::string_view word, bool at_message_end, bool only_changes, std::string& readings,
+               Word& w) {
   Language typed;
   if (!TypedLanguage(word, typed) || IsEmoticon(word)) return false;
-  const Candidate other = InOtherLayout(typed, word);
-  if (other.end == 0) return false;
-  Weighed(
-      Weigh(typed, word), other.reading,
-      [&] { return Letters(other.meant, other.word()) - Letters(typed, word); }, j);
-  if (!only_changes || j.evidence > -kConfident)
-    j.other_layout = Meant(typed, word, other, at_message_end);
+  w.reading = std::string::npos;
+  const Reading as_typed = Weigh(typed, word);
+  // A long word of its own dictionary stays whatever its keys give in the other layout: no word
+  // that long is a word of both languages.
+  if (only_changes && as_typed.strength == 2 && as_typed.length >= kLongWord) {
+    w.weight = {-kConfident - kLetterCap, 0};
+    return true;
+  }
+  const std::size_t at = readings.size();
+  const Candidate other = InOtherLayout(typed, word, readings);
+  if (other.end == 0) {
+    readings.resize(at);
+    return false;
+  }
+  w.weight = Weighed(as_typed, other.reading,
+                     [&] { return Letters(other.meant, other.word()) - Letters(typed, word); });
+  if (only_changes && w.weight.evidence <= -kConfident) {
+    readings.resize(at);
+    return true;
+  }
+  Mean(typed, word, other, at_message_end, readings.data() + at);
+  w.reading = at;
   return true;
 }
 
 }  // namespace
 
 Judgement Judge(std::string_view word, bool at_message_end) {
-  Judgement j;
-  JudgeInto(word, at_message_end, false, j);
-  return j;
+  std::string readings;
+  readings.reserve(word.size());
+  Word w{};
+  if (!JudgeInto(word, at_message_end, false, readings, w)) return {};
+  return {readings, w.weight.evidence, w.weight.sway};
 }
 
 std::string Repair(std::string_view message) {
@@ -413,6 +450,8 @@ std::string Repair(std::string_view message) {
 
   std::vector<Word> words;
   words.reserve(message.size() / 6);
+  std::string readings;
+  readings.reserve(message.size());
   for (std::size_t i = 0; i < message.size();) {
     if (IsSpace(At(message, i))) {
       ++i;
@@ -421,16 +460,18 @@ std::string Repair(std::string_view message) {
     std::size_t end = i;
     while (end < message.size() && !IsSpace(At(message, end))) ++end;
     const std::string_view token = message.substr(i, end - i);
-    Judgement j;
-    if (JudgeInto(token, end >= last_letter, true, j)) {
-      const bool ends_sentence = EndsSentence(token) || EndsSentence(j.other_layout);
-      words.push_back({i, end, std::move(j), ends_sentence});
+    Word w{i, end, {}, std::string::npos, false};
+    if (JudgeInto(token, end >= last_letter, true, readings, w)) {
+      w.ends_sentence = EndsSentence(token) ||
+                        (w.reading != std::string::npos &&
+                         EndsSentence(std::string_view(readings).substr(w.reading, token.size())));
+      words.push_back(w);
     }
     i = end;
   }
 
   const int n = static_cast<int>(words.size());
-  auto confident = [&](int k) { return std::abs(words[k].judgement.evidence) >= kConfident; };
+  auto confident = [&](int k) { return std::abs(words[k].weight.evidence) >= kConfident; };
   std::vector<int> previous_confident(n, -1), next_confident(n, -1);
   for (int k = 1; k < n; ++k)
     previous_confident[k] = confident(k - 1) ? k - 1 : previous_confident[k - 1];
@@ -447,7 +488,7 @@ std::string Repair(std::string_view message) {
     for (int k = first; k <= last; ++k)
       if (confident(k)) {
         ++judged;
-        changing += words[k].judgement.evidence > 0;
+        changing += words[k].weight.evidence > 0;
       }
     if (judged > 0)
       std::fill(sentence_sign.begin() + first, sentence_sign.begin() + last + 1,
@@ -455,21 +496,18 @@ std::string Repair(std::string_view message) {
     first = last + 1;
   }
 
-  std::string repaired;
-  repaired.reserve(message.size() + message.size() / 8);
-  std::size_t copied = 0;
+  // A reading is as long as its word: the repaired message is the message with the readings of
+  // the words that change copied over them.
+  std::string repaired(message);
   for (int k = 0; k < n; ++k) {
     const Word& w = words[k];
-    float evidence = w.judgement.evidence;
+    float evidence = w.weight.evidence;
     if (!confident(k))
-      evidence += w.judgement.sway *
+      evidence += w.weight.sway *
                   (Neighbours(words, previous_confident, next_confident, k) + sentence_sign[k]) / 2;
-    if (evidence <= 0) continue;
-    repaired.append(message, copied, w.begin - copied);
-    repaired += w.judgement.other_layout;
-    copied = w.end;
+    if (evidence > 0)
+      repaired.replace(w.begin, w.end - w.begin, readings, w.reading, w.end - w.begin);
   }
-  repaired.append(message, copied);
   return repaired;
 }
 

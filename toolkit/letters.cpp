@@ -34,7 +34,7 @@ ByteTable BuildLatinTable() {
   return latin;
 }
 
-// How often each byte of text occurs, the bytes at even and at odd positions tallied apart so
+// How often each byte of bytes occurs, the bytes at even and at odd positions tallied apart so
 // that runs of one byte do not wait on each other's increments. The tallies are 32-bit, enough
 // for any Text and quicker to increment than 64-bit ones.
 ByteCounts RawCounts(std::string_view bytes) {
@@ -65,16 +65,21 @@ LetterPairs BuildLetterPairs() {
   return pairs;
 }
 
-// How often each byte of text occurs once lower-cased: each small letter takes over its
+// Turns counts of bytes into those of their lower case: each small letter takes over its
 // capital's count. No byte is both a capital and a small letter, so the pairs do not chain.
-ByteCounts LowerCaseCounts(const Text& text) {
+void Fold(ByteCounts& counts) {
   static const LetterPairs kPairs = BuildLetterPairs();
-  ByteCounts counts = RawCounts(text.view());
   for (std::size_t k = 0; k < kPairs.count; ++k) {
     const auto [capital, small] = kPairs.pair[k];
     counts[small] += counts[capital];
     counts[capital] = 0;
   }
+}
+
+// How often each byte of text occurs once lower-cased.
+ByteCounts LowerCaseCounts(const Text& text) {
+  ByteCounts counts = RawCounts(text.view());
+  Fold(counts);
   return counts;
 }
 
@@ -164,6 +169,40 @@ Truth HoldsFewLetters(std::string_view text, FewLetters letters) {
   }
 }
 
+// How many of the wanted bytes have does not hold.
+std::uint64_t Missing(const ByteCounts& wanted, const ByteCounts& have) {
+  std::uint64_t missing = 0;
+  for (int b = 0; b < 256; ++b) missing += wanted[b] > have[b] ? wanted[b] - have[b] : 0;
+  return missing;
+}
+
+// The whole text tallied a stretch at a time, with the same answers as HoldsFewLetters: 1 once
+// every byte is held as often as wanted, 0 once the rest of the text is too short to make up what
+// is still missing. A text of one stretch is tallied and compared once.
+Truth HoldsManyLetters(std::string_view text, const ByteCounts& wanted) {
+  constexpr std::size_t kFirstStretch = std::size_t{1} << 14;
+  constexpr std::size_t kLongestStretch = std::size_t{1} << 18;
+  ByteCounts raw = RawCounts(text.substr(0, kFirstStretch));
+  if (text.size() <= kFirstStretch) {
+    Fold(raw);
+    for (int b = 0; b < 256; ++b) {
+      if (wanted[b] > raw[b]) return 0;
+    }
+    return 1;
+  }
+  for (std::size_t at = kFirstStretch, stretch = 2 * kFirstStretch;;
+       at += stretch, stretch = std::min(2 * stretch, kLongestStretch)) {
+    ByteCounts have = raw;
+    Fold(have);
+    const std::uint64_t missing = Missing(wanted, have);
+    if (missing == 0) return 1;
+    if (missing > text.size() - at) return 0;
+    stretch = std::min(stretch, text.size() - at);
+    const ByteCounts more = RawCounts(text.substr(at, stretch));
+    for (int b = 0; b < 256; ++b) raw[b] += more[b];
+  }
+}
+
 }  // namespace
 
 Truth vText::NaEnglishe(const Text& text) {
@@ -221,10 +260,5 @@ Truth vText::EstLiBukvy(const Text& text, const Text& bukvy) {
   if (bukvy.view().size() > text.view().size()) return 0;
   FewLetters few;
   if (FindFewLetters(bukvy.view(), few)) return HoldsFewLetters(text.view(), few);
-  const ByteCounts want = LowerCaseCounts(bukvy);
-  const ByteCounts have = LowerCaseCounts(text);
-  for (int b = 0; b < 256; ++b) {
-    if (want[b] > have[b]) return 0;
-  }
-  return 1;
+  return HoldsManyLetters(text.view(), LowerCaseCounts(bukvy));
 }

@@ -257,3 +257,19 @@ TEST(EstLiBukvy, LetterAtTheEndOfALongText) {
     EXPECT_EQ(v.EstLiBukvy(text, Text(std::string(n + 1, 'A'))), 0) << n;
   }
 }
+
+// More letters than are counted on vectors, in long texts: held in the first stretch, held only
+// with the text's last byte, and wanted once more than the text holds.
+TEST(EstLiBukvy, ManyLettersInALongText) {
+  const Text letters = T("абвгдежзиклм");
+  for (std::size_t n : {100, 20000, 300000}) {
+    const Text text = letters + Text(std::string(n, 'x')) + T("Ю");
+    vText v;
+    EXPECT_EQ(v.EstLiBukvy(text, UpperCase(letters)), 1) << n;
+    EXPECT_EQ(v.EstLiBukvy(text, letters + T("ю")), 1) << n;
+    EXPECT_EQ(v.EstLiBukvy(text, letters + T("юю")), 0) << n;
+    EXPECT_EQ(v.EstLiBukvy(text, letters + letters), 0) << n;
+    EXPECT_EQ(v.EstLiBukvy(text, letters + Text(std::string(n, 'X'))), 1) << n;
+    EXPECT_EQ(v.EstLiBukvy(text, letters + Text(std::string(n + 1, 'X'))), 0) << n;
+  }
+}
