@@ -1,37 +1,71 @@
 #include "bench/file_lines.h"
 
-#include <cstring>
 #include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
-// The first c in [from, to), or to.
-std::size_t find(std::string_view text, std::size_t from, std::size_t to, char c) {
-  const void* at = std::memchr(text.data() + from, c, to - from);
-  return at ? static_cast<const char*>(at) - text.data() : to;
+// Splits text at its line ends, calling add(start, end) for each line. Every CR and LF is an
+// event, met in order: a CR right before an LF belongs to that LF's line end, any other CR ends a
+// line of its own.
+struct Splitter {
+  std::string_view text;
+  std::size_t start = 0;
+
+  template <typename Add>
+  void at(std::size_t p, Add& add) {
+    if (text[p] == '\r') {
+      if (p + 1 < text.size() && text[p + 1] == '\n') return;
+      add(start, p);
+    } else {
+      add(start, p > start && text[p - 1] == '\r' ? p - 1 : p);
+    }
+    start = p + 1;
+  }
+
+  // Without an end, the rest is a line when it holds something.
+  template <typename Add>
+  void finish(Add& add) {
+    if (start < text.size()) add(start, text.size());
+  }
+};
+
+// Calls add(start, end) for each line of text.
+template <typename Add>
+void SplitLines(std::string_view text, Add add) {
+  Splitter split{text};
+  std::size_t p = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes a step, looking only at the CRs and LFs among them: a search a line would cost
+  // a call for every fifty bytes of a base.
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; p + 16 <= text.size(); p += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + p));
+    auto ends = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr))));
+    for (; ends != 0; ends &= ends - 1)
+      split.at(p + static_cast<unsigned>(__builtin_ctz(ends)), add);
+  }
+#endif
+  for (; p < text.size(); ++p) {
+    if (text[p] == '\n' || text[p] == '\r') split.at(p, add);
+  }
+  split.finish(add);
 }
 
 }  // namespace
 
+// Counted first, so that the offsets take one block of the right size: growing them line by
+// line would cost as much as finding the lines.
 FileLines::FileLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {
   const std::string_view text = bytes_.view();
-  auto add = [&](std::size_t start, std::size_t end) {
+  std::size_t count = 0;
+  SplitLines(text, [&](std::size_t, std::size_t) { ++count; });
+  spans_.reserve(count);
+  SplitLines(text, [&](std::size_t start, std::size_t end) {
     spans_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
-  };
-  // Searched for with memchr, the LF first, then lone CRs before it: a scan byte by byte would
-  // cost a good part of a large base's start.
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t lf = find(text, start, text.size(), '\n');
-    const bool crlf = lf < text.size() && lf > start && text[lf - 1] == '\r';
-    const std::size_t end = crlf ? lf - 1 : lf;
-    for (std::size_t cr = find(text, start, end, '\r'); cr < end;
-         cr = find(text, start, end, '\r')) {
-      add(start, cr);
-      start = cr + 1;
-    }
-    // Without a final LF, the rest is a line when it holds something.
-    if (lf < text.size() || start < end) add(start, end);
-    start = lf + 1;
-  }
+  });
 }

@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -271,6 +272,12 @@ void FileMemo::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QAbstractScrollArea::keyPressEvent(event);
+}
+
+// Text composed by an input method arrives whole, as typed text does.
+void FileMemo::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty()) insert(event->commitString());
+  event->accept();
 }
 
 void FileMemo::mousePressEvent(QMouseEvent* event) {

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 #include <QTest>
 #include <string>
@@ -111,6 +112,15 @@ class FileMemoTest : public QObject {
     QGuiApplication::clipboard()->setText("1\r\n2");
     press(memo, {{Qt::Key_V, Qt::ControlModifier}});
     QCOMPARE(memo.toPlainText(), QString("a1\n2d"));
+  }
+
+  void anInputMethodsTextIsTyped() {
+    FileMemo memo("");
+    memo.showFile(Lines("ab"));
+    QInputMethodEvent event;
+    event.setCommitString(QString::fromUtf8("жё"));
+    QApplication::sendEvent(&memo, &event);
+    QCOMPARE(memo.toPlainText(), QString::fromUtf8("жёab"));
   }
 
   void aClickPlacesTheCursor() {

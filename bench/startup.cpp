@@ -1,5 +1,7 @@
 #include "bench/startup.h"
 
+#include <malloc.h>
+
 #include <QApplication>
 #include <csignal>
 #include <exception>
@@ -10,6 +12,10 @@
 
 int runBenchProcess(int argc, char** argv, const std::function<int()>& body) {
   std::signal(SIGXFSZ, SIG_IGN);
+  // Blocks of a MiB and more come fresh from the kernel and go back to it when freed: the window
+  // reads a large base afresh after every base press, and glibc's own threshold, which rises
+  // with such blocks, would keep the freed ones of earlier reloads in the heap.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   useWindowFontAlias();
   // No application display name: Qt would append it to the window's caption.
   QApplication app(argc, argv);
