@@ -159,7 +159,7 @@ Truth vBot::DeleteOtvet(const Text& question, const Text& answer) {
 void vBot::Log(const Text& fileName, const Text& line) {
   // A name with a zero byte names no file: it is refused, never cut short, and Log reports nothing.
   if (!cp1251::IsFileName(fileName)) return;
-  const Text text = line + "\r\n";
+  const Text text = line + Text("\r\n");
   // O_NONBLOCK: a FIFO without a reader fails the open (ENXIO) instead of waiting for one, and a
   // full pipe or a stopped terminal fails the write, so Log never waits on its file; O_NOCTTY: a
   // terminal named here must not become the process's own.

@@ -54,7 +54,7 @@ class vBot : public vText {
   std::int32_t count = 0;
   Text otvety;
   Text otvet;
-  const Text razd = "|";
+  const Text razd = Text("|");
 };
 
 // The program's one bot, of static lifetime; it has no base until the window or the CLI gives

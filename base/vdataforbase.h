@@ -63,5 +63,5 @@ class vDataForBase : public vText {
   Text sectionName;
   Text otvety;
   std::vector<Text> list;
-  const Text razd = "|";
+  const Text razd = Text("|");
 };

@@ -139,7 +139,7 @@ std::vector<Text> linesOf(const QPlainTextEdit* memo) {
 
 // Bot with its base; the base is missing only when the window's start failed before making it.
 vBot& botWithBase() {
-  if (!Bot.base) throw Exception("The base file is not open");
+  if (!Bot.base) throw Exception(Text("The base file is not open"));
   return Bot;
 }
 

@@ -28,7 +28,7 @@ class Exception : public std::exception {
 // Character access outside 1 … Length: "Range check error".
 class ERangeError : public Exception {
  public:
-  ERangeError() : Exception("Range check error") {}
+  ERangeError() : Exception(Text("Range check error")) {}
 };
 
 // A text that is no integer, or a character that Windows-1251 cannot hold.

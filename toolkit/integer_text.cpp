@@ -14,7 +14,7 @@ int HexDigit(char c) {
 }
 
 [[noreturn]] void NotAnInteger(const Text& t) {
-  throw EConvertError(Text("'") + t + "' is not a valid integer value");
+  throw EConvertError(Text("'") + t + Text("' is not a valid integer value"));
 }
 
 // Hexadecimal digits up to the end, as a 32-bit pattern; at least one digit.

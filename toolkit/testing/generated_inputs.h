@@ -99,6 +99,6 @@ inline constexpr std::size_t kSearchBlock = 4 * 64;
 // matches itself at a shift and the reference steps stay quick.
 inline Text LongerThanASearchBlock(GeneratedInputs& in) {
   std::string bytes(kSearchBlock + 3, '\0');
-  for (char& c : bytes) c = in.ByteOf("abcdefgh");
+  for (char& c : bytes) c = in.ByteOf(Text("abcdefgh"));
   return Text(std::move(bytes));
 }

@@ -116,7 +116,7 @@ inline Truth NaEnglishe(const Text& text) {
 }
 
 inline Truth NaRuss(const Text& text) {
-  const Text latin = "qwertyuiopasdfghjklzxcvbnm";
+  const Text latin = Text("qwertyuiopasdfghjklzxcvbnm");
   const Text low = LowerCase(text);
   for (std::int32_t p = 1; p <= Length(low); ++p) {
     for (std::int32_t k = 1; k <= Length(latin); ++k) {
