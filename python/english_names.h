@@ -14,10 +14,10 @@ namespace english_names {
 
 // The default of a parameter in the English form.
 enum class Default {
-  kNone,      // required (or, for a text the description lets go empty, "")
-  kFalse,     // a flag, False unless given
-  kTrue,      // a flag, True unless given
-  kLeftOut,   // not a parameter at all: the operation gets its empty or zero value
+  kNone,     // required (or, for a text the description lets go empty, "")
+  kFalse,    // a flag, False unless given
+  kTrue,     // a flag, True unless given
+  kLeftOut,  // not a parameter at all: the operation gets its empty or zero value
 };
 
 struct Param {
@@ -26,8 +26,8 @@ struct Param {
 };
 
 struct Entry {
-  const char* operation;  // the library's name, as in the description
-  const char* name;       // the English name
+  const char* operation;      // the library's name, as in the description
+  const char* name;           // the English name
   std::vector<Param> params;  // one per parameter of the operation, in its order
   // Raises a Refusal (ValueError in Python) for input that the operation would refuse by a
   // plain 0 or cut short; nullptr where there is none.

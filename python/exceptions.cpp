@@ -102,7 +102,8 @@ void BindExceptions(py::module_& m) {
       "object[start:end] the run of characters that Windows-1251 lacks, reason why, encoding "
       "'cp1251' (with lexomat.options.fold_lookalikes on, object is the str after folding). "
       "For a text that is no integer they are None.\n\n"
-      ">>> try:\n...     lexomat.swap_case('a\\U0001F600b')\n... except lexomat.EConvertError as e:\n"
+      ">>> try:\n...     lexomat.swap_case('a\\U0001F600b')\n... except lexomat.EConvertError as "
+      "e:\n"
       "...     print(e, e.start, e.end)\nCharacter U+1F600 has no Windows-1251 form 1 2");
   for (const char* name : kPlaceAttributes) py::handle(convert).attr(name) = py::none();
   ini = MakeClass<EIniFileException>(

@@ -158,7 +158,8 @@ Call Bind(const Binding& b, PyObject* const* args, Py_ssize_t nargs, PyObject* k
     }
     std::size_t i = 0;
     while (i < n && (b.names[i] != key || b.defaults[i] == english_names::Default::kLeftOut)) ++i;
-    if (i == n) Raise(PyExc_TypeError, b.name + "() got an unexpected keyword argument '" + key + "'");
+    if (i == n)
+      Raise(PyExc_TypeError, b.name + "() got an unexpected keyword argument '" + key + "'");
     if (given[i] != nullptr) {
       Raise(PyExc_TypeError, b.name + "() got multiple values for argument '" + key + "'");
     }
@@ -361,9 +362,9 @@ std::string ExampleArguments(const Binding& b) {
     if (!s.empty()) s += ", ";
     const char* arg = op.exampleArgs[i];
     const ParamKind kind = op.params[i].kind;
-    s += operations::IsTextKind(kind)    ? Repr(arg)
-         : kind == ParamKind::kFlag      ? (std::string(arg) == "0" ? "False" : "True")
-                                         : std::string(arg);
+    s += operations::IsTextKind(kind) ? Repr(arg)
+         : kind == ParamKind::kFlag   ? (std::string(arg) == "0" ? "False" : "True")
+                                      : std::string(arg);
   }
   return s;
 }
@@ -412,7 +413,8 @@ bool HasText(const Operation& op) {
 std::string DocOf(const Binding& b, Holder h) {
   using english_names::Default;
   const Operation& op = *b.op;
-  std::string s = b.name + (h == Holder::kModule || h == Holder::kFunctions ? "($module" : "($self");
+  std::string s =
+      b.name + (h == Holder::kModule || h == Holder::kFunctions ? "($module" : "($self");
   std::string notes;
   std::vector<std::string> inOut;
   for (std::size_t i = 0; i < op.params.size(); ++i) {
@@ -426,8 +428,9 @@ std::string DocOf(const Binding& b, Holder h) {
     if (b.defaults[i] == Default::kFalse) s += "=False";
     if (p.kind == ParamKind::kUnsigned) notes += name + " is unsigned: -1 is 4294967295. ";
     if (p.kind == ParamKind::kBuffer && !b.english) {
-      notes += name + " and the result hold at most 254 characters: the output stops after the "
-                      "last character whose transliteration fits whole, so a long " +
+      notes += name +
+               " and the result hold at most 254 characters: the output stops after the "
+               "last character whose transliteration fits whole, so a long " +
                b.names[0] + " comes back cut short (transliterate() raises ValueError instead). ";
     }
   }
@@ -447,8 +450,8 @@ std::string DocOf(const Binding& b, Holder h) {
     s += "Texts are str, or Windows-1251 bytes for bytes in; errors='replace' puts '?' for a "
          "character outside Windows-1251, errors='ignore' leaves it out. ";
   }
-  const bool alwaysUnlocked = op.subject == operations::Subject::kBot ||
-                              op.subject == operations::Subject::kBase;
+  const bool alwaysUnlocked =
+      op.subject == operations::Subject::kBot || op.subject == operations::Subject::kBase;
   s += alwaysUnlocked ? "Runs without the GIL."
                       : "Runs without the GIL when its texts hold 64 KiB or more.";
   s += "\n\nExample";
@@ -475,7 +478,8 @@ std::string ExampleOutcome(Holder h, const Binding& b, py::module_& m) {
   }
   py::dict scope;
   if (h == Holder::kText) {
-    scope["f"] = py::getattr(py::detail::get_type_handle(typeid(GuardedText), true)(), b.name.c_str());
+    scope["f"] =
+        py::getattr(py::detail::get_type_handle(typeid(GuardedText), true)(), b.name.c_str());
   } else {
     scope["f"] = m.attr(b.name.c_str());
   }

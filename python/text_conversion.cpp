@@ -177,10 +177,9 @@ Unmappable UnmappableMode(PyObject* name) {
     PyErr_SetString(PyExc_TypeError, "errors must be a str");
     throw pybind11::error_already_set();
   }
-  static const std::pair<const char*, Unmappable> kModes[] = {
-      {"strict", Unmappable::kStrict},
-      {"replace", Unmappable::kReplace},
-      {"ignore", Unmappable::kIgnore}};
+  static const std::pair<const char*, Unmappable> kModes[] = {{"strict", Unmappable::kStrict},
+                                                              {"replace", Unmappable::kReplace},
+                                                              {"ignore", Unmappable::kIgnore}};
   for (const auto& [word, mode] : kModes) {
     if (PyUnicode_CompareWithASCIIString(name, word) == 0) return mode;
   }
