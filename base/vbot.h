@@ -1,12 +1,16 @@
 // vBot, the bot-level operations on the question-and-answer base, and the one global Bot.
 #pragma once
 
+#if __cplusplus < 202002L
+#error "Lexomat's headers need C++20: compile with -std=c++20 or later"
+#endif
+
 #include <cstdint>
 #include <memory>
 
-#include "base/vdataforbase.h"
-#include "toolkit/text.h"
-#include "toolkit/vtext.h"
+#include "../toolkit/text.h"
+#include "../toolkit/vtext.h"
+#include "vdataforbase.h"
 
 // Every operation but Log and NextOtvet needs base; without one it raises std::logic_error "vBot
 // has no base" and touches nothing. Each one is all or nothing: it reads the base file once
