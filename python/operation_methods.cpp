@@ -241,20 +241,20 @@ FastMethod MethodAt(std::size_t i) {
 std::string DocOf(const Operation& op, bool isMethod) {
   std::string s = std::string(op.name) + (isMethod ? "($self" : "($module");
   std::string notes;
-  std::vector<std::string> inOut;
+  std::string inOut;
+  bool takesText = false;
   for (const Param& p : op.params) {
     s += ", " + PythonName(p) + (p.emptyByDefault ? "=''" : "");
-    if (p.direction == operations::Direction::kInOut) inOut.push_back(PythonName(p));
+    if (p.direction == operations::Direction::kInOut) inOut += ", " + PythonName(p);
     if (p.kind == ParamKind::kUnsigned) notes += PythonName(p) + " is unsigned: -1 is 4294967295. ";
+    takesText = takesText || operations::IsTextKind(p.kind);
   }
+  if (!inOut.empty())
+    notes = "Returns (result" + inOut + "): the in/out arguments afterwards. " + notes;
+  if (takesText) notes += "Texts are str, or Windows-1251 bytes for bytes in.";
   s += ")\n--\n\n" + std::string(op.summary) + ".\n\n";
-  if (!inOut.empty()) {
-    s += "Returns (result";
-    for (const std::string& name : inOut) s += ", " + name;
-    s += "): the in/out arguments afterwards. ";
-  }
-  s += notes + "Texts are str, or Windows-1251 bytes for bytes in.";
-  return s + "\n\nExample: " + operations::ExampleLine(op);
+  if (!notes.empty()) s += notes + "\n\n";
+  return s + "Example: " + operations::ExampleLine(op);
 }
 
 // Kept for the process: CPython refers to a method's definition for as long as it exists.
