@@ -131,6 +131,78 @@ Attempt WaitFor(int fd, Clock::time_point deadline, Attempt (*attempt)(int)) {
   return result;
 }
 
+// Writers waiting for the lock file queue by arrival, so that one who has waited long is not
+// beaten, release after release, by those who come just then. Each waiter holds a read lock
+// (shared, of its open file) on one byte far past any note, at kQueueStart plus its arrival time
+// in microseconds on the system's monotonic clock, for as long as it waits. A newcomer that sees
+// any waiter joins them instead of trying; after a release only a waiter with no older one tries.
+// A waiter that never gets its turn (stopped, say) holds the queue only until the younger ones'
+// patience, half of their wait, runs out; then they try as they come. Locks go with their
+// holders, so a killed waiter leaves no place behind.
+constexpr off_t kQueueStart = off_t{1} << 40;
+
+struct flock QueueRange(short type, off_t start, off_t length) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = start;
+  range.l_len = length;
+  return range;
+}
+
+// True when another open file holds a place in [kQueueStart, end) (length 0: to the end).
+bool QueueHoldsAPlace(int fd, off_t length) {
+  struct flock found = QueueRange(F_WRLCK, kQueueStart, length);
+  return ::fcntl(fd, F_OFD_GETLK, &found) == 0 && found.l_type != F_UNLCK;
+}
+
+class WaitingPlace {
+ public:
+  WaitingPlace(int fd, Clock::time_point arrival)
+      : fd_(fd),
+        offset_(std::chrono::duration_cast<std::chrono::microseconds>(arrival.time_since_epoch())
+                    .count()) {
+    struct flock place = QueueRange(F_RDLCK, kQueueStart + offset_, 1);
+    held_ = ::fcntl(fd_, F_OFD_SETLK, &place) == 0;
+  }
+  ~WaitingPlace() {
+    if (!held_) return;
+    struct flock place = QueueRange(F_UNLCK, kQueueStart + offset_, 1);
+    ::fcntl(fd_, F_OFD_SETLK, &place);
+  }
+  WaitingPlace(const WaitingPlace&) = delete;
+  WaitingPlace& operator=(const WaitingPlace&) = delete;
+
+  // True while a waiter that came earlier still waits.
+  bool OlderWaiting() const { return offset_ > 0 && QueueHoldsAPlace(fd_, offset_); }
+
+ private:
+  int fd_;
+  off_t offset_;
+  bool held_;
+};
+
+// Takes the lock file's flock in turn, waiting until deadline (then kBusy).
+Attempt WaitInTurn(int fd, Clock::time_point deadline) {
+  if (!QueueHoldsAPlace(fd, 0)) {
+    const Attempt result = TryFlock(fd);
+    if (result != Attempt::kBusy) return result;
+  }
+  // The watch comes before the place, so that no release after joining goes unseen.
+  ReleaseWatch watch(fd);
+  const Clock::time_point arrival = Clock::now();
+  const WaitingPlace place(fd, arrival);
+  const Clock::time_point patience = arrival + (deadline - arrival) / 2;
+  for (;;) {
+    if (!place.OlderWaiting() || Clock::now() >= patience) {
+      const Attempt result = TryFlock(fd);
+      if (result != Attempt::kBusy) return result;
+    }
+    if (Clock::now() >= deadline) return Attempt::kBusy;
+    watch.Wait(deadline);
+  }
+}
+
 // Unlocks before closing: the close is what wakes the waiters, so the lock must be gone by then.
 void UnlockAndClose(int fd, bool versionLock) {
   if (versionLock) {
@@ -145,9 +217,7 @@ void UnlockAndClose(int fd, bool versionLock) {
 }  // namespace
 
 FileLock::FileLock(int fd, State state, int error)
-    : fd_(fd), state_(state), error_(error), generation_(ForkGeneration()) {
-  if (fd_ >= 0) CloseInChildren(fd_);
-}
+    : fd_(fd), state_(state), error_(error), generation_(ForkGeneration()) {}
 
 FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
                            const struct stat* owner, std::chrono::milliseconds timeout) {
@@ -160,9 +230,12 @@ FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
     int error = 0;
     const int fd = OpenLockFile(lockPath, mode, owner, error);
     if (fd < 0) return FileLock(-1, State::kUnavailable, error);
-    const Attempt result = WaitFor(fd, deadline, TryFlock);
+    // Closed in a child forked meanwhile, so that it never keeps this waiter's place or lock.
+    CloseInChildren(fd);
+    const Attempt result = WaitInTurn(fd, deadline);
     if (result != Attempt::kTaken) {
       error = errno;
+      StopClosingInChildren(fd);
       ::close(fd);
       if (result == Attempt::kBusy) return FileLock(-1, State::kTimedOut, 0);
       return FileLock(-1, State::kUnavailable, error);
@@ -170,6 +243,7 @@ FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
     // A lock file removed or replaced meanwhile is nobody's lock any more: the next writer takes
     // whatever is at the path now, so that is the one to hold.
     if (NamedBy(fd, lockPath)) return FileLock(fd, State::kHeld, 0);
+    StopClosingInChildren(fd);
     UnlockAndClose(fd, false);
     if (Clock::now() >= deadline) return FileLock(-1, State::kTimedOut, 0);
   }

@@ -132,8 +132,16 @@ Tally RightWordsChanged(const std::vector<std::string>& sentences) {
   return t;
 }
 
-// Messages of words typed right followed or preceded by words typed wrong, repaired exactly.
-Tally Mixed(const std::vector<std::string>& ru, const std::vector<std::string>& en, int count) {
+// The kinds of mixed message, as Mixed makes them in turn.
+constexpr const char* kMixedKinds[] = {
+    "Russian right, then Russian wrong", "English right, then Russian wrong",
+    "Russian switched part way", "Russian wrong, then English right",
+    "Russian right, then English wrong"};
+
+// Messages of words typed right followed or preceded by words typed wrong, repaired exactly;
+// by_kind receives the tally of each kind.
+Tally Mixed(const std::vector<std::string>& ru, const std::vector<std::string>& en, int count,
+            Tally (&by_kind)[5]) {
   std::mt19937 random(7);
   auto any = [&](const std::vector<std::string>& v) { return v[random() % v.size()]; };
   auto wrong = [](const std::string& s, bool russian) {
@@ -175,11 +183,14 @@ Tally Mixed(const std::vector<std::string>& ru, const std::vector<std::string>& 
       }
     }
     ++t.total;
+    ++by_kind[k % 5].total;
     const std::string got = vText().FixLayout(typed).str();
-    if (got == right)
+    if (got == right) {
       ++t.hits;
-    else
+      ++by_kind[k % 5].hits;
+    } else {
       Note("mixed message not repaired exactly", typed, got, right);
+    }
   }
   return t;
 }
@@ -195,7 +206,8 @@ int main(int argc, char** argv) {
   if (argc > 3) failures.open(argv[3]);
   const Tally ru_wrong = WrongWords(ru, true), en_wrong = WrongWords(en, false);
   const Tally ru_right = RightWordsChanged(ru), en_right = RightWordsChanged(en);
-  const Tally mixed = Mixed(ru, en, 2000);
+  Tally by_kind[5];
+  const Tally mixed = Mixed(ru, en, 2000, by_kind);
   std::printf("%s (%zu sentences), %s (%zu sentences)\n", argv[1], ru.size(), argv[2], en.size());
   std::printf(
       "wrong-layout words repaired: Russian %ld of %ld (%.2f%%), English %ld of %ld (%.2f%%), "
@@ -211,4 +223,5 @@ int main(int argc, char** argv) {
       100.0 * (ru_right.hits + en_right.hits) / (ru_right.total + en_right.total));
   std::printf("mixed messages repaired exactly: %ld of %ld (%.2f%%)\n", mixed.hits, mixed.total,
               mixed.Percent());
+  for (int k = 0; k < 5; ++k) std::printf("  %s: %.1f%%\n", kMixedKinds[k], by_kind[k].Percent());
 }

@@ -265,20 +265,24 @@ Candidate InOtherLayout(Language typed, std::string_view token, std::string& buf
   // Every letter typed that gives a letter belongs to the word; characters that are no letter
   // as typed but give one (a «,» for «б») may join it at either end. Letters typed that give
   // punctuation outside the word («Руддщб» for «Hello,»): the word must then be one a
-  // dictionary fully backs, or «МБ» would read as «V<».
-  std::size_t lo = token.size(), hi = 0, first_letter = token.size(), last_letter = 0;
+  // dictionary backs, fully unless that punctuation is a sentence's («.», «,», «;», «:»),
+  // or «МБ» would read as «V<».
+  std::size_t lo = token.size(), hi = 0;
   for (std::size_t i = 0; i < token.size(); ++i) {
-    mapped[i] = static_cast<char>(keys[At(token, i)]);
-    if (!IsLetter(typed, At(token, i))) continue;
-    first_letter = std::min(first_letter, i);
-    last_letter = i + 1;
-    if (gives_letter(i)) {
+    const unsigned char typed_byte = At(token, i), gives = keys[typed_byte];
+    mapped[i] = static_cast<char>(gives);
+    if (IsLetter(typed, typed_byte) && IsLetter(c.meant, gives)) {
       lo = std::min(lo, i);
       hi = i + 1;
     }
   }
   if (lo >= hi) return c;
-  const bool letters_lost = first_letter < lo || last_letter > hi;
+  int lost_strength = 0;  // the least strength a word with letters lost around it needs
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    if ((i >= lo && i < hi) || !IsLetter(typed, At(token, i))) continue;
+    const bool sentence_mark = std::string_view(".,;:").find(mapped[i]) != std::string_view::npos;
+    lost_strength = std::max(lost_strength, sentence_mark ? 1 : 2);
+  }
   std::size_t lo_min = lo, hi_max = hi;
   while (lo_min > 0 && lo - lo_min < kMaxJoined && gives_letter(lo_min - 1)) --lo_min;
   while (hi_max < token.size() && hi_max - hi < kMaxJoined && gives_letter(hi_max)) ++hi_max;
@@ -291,7 +295,7 @@ Candidate InOtherLayout(Language typed, std::string_view token, std::string& buf
     for (std::size_t end = hi; end <= hi_max; ++end) {
       const std::string_view word = c.mapped.substr(begin, end - begin);
       const Reading r = Weigh(c.meant, word);
-      if (letters_lost && r.strength < 2) continue;
+      if (r.strength < lost_strength) continue;
       const auto rank = std::pair(r.strength, r.length);
       const auto best_rank = std::pair(c.reading.strength, c.reading.length);
       if (found && rank < best_rank) continue;
@@ -378,6 +382,14 @@ struct Word {
   bool ends_sentence;  // as typed or as read in the other layout
 };
 
+// A capital followed by a small letter, as a sentence begins («Если», not «LLVM»).
+bool StartsWithCapital(std::string_view token) {
+  std::size_t i = 0;
+  while (i < token.size() && !IsAnyLetter(At(token, i))) ++i;
+  return i + 1 < token.size() && IsCapital(At(token, i)) && IsAnyLetter(At(token, i + 1)) &&
+         !IsCapital(At(token, i + 1));
+}
+
 bool EndsSentence(std::string_view s) {
   return !s.empty() && (s.back() == '.' || s.back() == '!' || s.back() == '?');
 }
@@ -423,8 +435,11 @@ bool JudgeInto(std::string_view word, bool at_message_end, bool only_changes, st
     readings.resize(at);
     return false;
   }
-  w.weight = Weighed(as_typed, other.reading,
-                     [&] { return Letters(other.meant, other.word()) - Letters(typed, word); });
+  // Letter statistics say nothing of a single letter.
+  w.weight = Weighed(as_typed, other.reading, [&] {
+    if (as_typed.length <= 1 && other.reading.length <= 1) return 0.0f;
+    return Letters(other.meant, other.word()) - Letters(typed, word);
+  });
   if (only_changes && w.weight.evidence <= -kConfident) {
     readings.resize(at);
     return true;
@@ -449,7 +464,7 @@ std::string Repair(std::string_view message) {
   while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
 
   std::vector<Word> words;
-  words.reserve(message.size() / 6);
+  words.reserve(message.size() / 2 + 1);  // words and the spaces between them take a byte each
   std::string readings;
   readings.reserve(message.size());
   for (std::size_t i = 0; i < message.size();) {
@@ -465,6 +480,8 @@ std::string Repair(std::string_view message) {
       w.ends_sentence = EndsSentence(token) ||
                         (w.reading != std::string::npos &&
                          EndsSentence(std::string_view(readings).substr(w.reading, token.size())));
+      // A capital begins a sentence even where the one before ends without a full stop.
+      if (!words.empty() && StartsWithCapital(token)) words.back().ends_sentence = true;
       words.push_back(w);
     }
     i = end;
