@@ -1,12 +1,16 @@
 // vBot, the bot-level operations on the question-and-answer base, and the one global Bot.
 #pragma once
 
+#if __cplusplus < 202002L
+#error "Lexomat's headers need C++20: compile with -std=c++20 or later"
+#endif
+
 #include <cstdint>
 #include <memory>
 
-#include "base/vdataforbase.h"
-#include "toolkit/text.h"
-#include "toolkit/vtext.h"
+#include "../toolkit/text.h"
+#include "../toolkit/vtext.h"
+#include "vdataforbase.h"
 
 // Every operation but Log and NextOtvet needs base; without one it raises std::logic_error "vBot
 // has no base" and touches nothing. Each one is all or nothing: it reads the base file once
@@ -52,6 +56,11 @@ class vBot : public vText {
   Text otvet;
   const Text razd = "|";
 };
+
+// Whether the base cannot store question as a question (it holds "=", CR or LF) or answer as an
+// answer (it holds "|", CR or LF): what AddVoprosOtvet, EditVopros and EditOtvet refuse with 0.
+bool UnstorableQuestion(const Text& question);
+bool UnstorableAnswer(const Text& answer);
 
 // The program's one bot, of static lifetime; it has no base until the window or the CLI gives
 // it one.

@@ -3,12 +3,16 @@
 // whose values are answers texts ("да|нет|").
 #pragma once
 
+#if __cplusplus < 202002L
+#error "Lexomat's headers need C++20: compile with -std=c++20 or later"
+#endif
+
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-#include "toolkit/text.h"
-#include "toolkit/vtext.h"
+#include "../toolkit/text.h"
+#include "../toolkit/vtext.h"
 
 class IniFile;
 

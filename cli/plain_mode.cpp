@@ -1,5 +1,6 @@
 #include "cli/plain_mode.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -77,13 +78,21 @@ int TakeStandardInput(const Operation& op, std::vector<std::string>& args,
   return 0;
 }
 
+// "  --base FILE  what it does", the descriptions in one column after the longest name.
 std::string OptionsHelp() {
-  std::string s = "Options:\n";
+  std::vector<std::string> names;
+  std::size_t widest = 0;
   for (const Option& o : Options()) {
     std::string name = o.name;
     if (o.value != OptionValue::kNone) name += std::string(" ") + ValueName(o.value);
     if (o.alias != nullptr) name += std::string(", ") + o.alias;
-    s += "  " + name + std::string(name.size() < 18 ? 18 - name.size() : 1, ' ') + o.help + "\n";
+    widest = std::max(widest, name.size());
+    names.push_back(std::move(name));
+  }
+  std::string s = "Options:\n";
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    s +=
+        "  " + names[i] + std::string(widest + 2 - names[i].size(), ' ') + Options()[i].help + "\n";
   }
   return s;
 }

@@ -1,6 +1,6 @@
 # Where the installed parts go, and the two helpers that the libraries' and programs' folders use.
-# Headers land under include/lexomat, so that a caller's "toolkit/vtext.h" resolves with the one
-# include folder include/lexomat, as it does in this source tree.
+# Headers land under include/lexomat, and callers name them <lexomat/toolkit/vtext.h> with the
+# one include folder include: the folders toolkit/ and base/ stay out of a caller's own names.
 set(LEXOMAT_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/lexomat)
 set(LEXOMAT_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Lexomat)
 set(LEXOMAT_PYTHON_INSTALL_DIR lib/python3/dist-packages
@@ -11,7 +11,10 @@ set(LEXOMAT_PYTHON_INSTALL_DIR lib/python3/dist-packages
 function(lexomat_public_headers target exportName)
   set(headers ${ARGN})
   list(TRANSFORM headers PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
-  target_sources(${target} PUBLIC FILE_SET HEADERS BASE_DIRS ${PROJECT_SOURCE_DIR} FILES ${headers})
+  # Plain files rather than a header file set, whose install would hand callers the include
+  # folder include/lexomat as well.
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  install(FILES ${headers} DESTINATION ${LEXOMAT_INSTALL_INCLUDEDIR}/${folder})
   target_compile_features(${target} PUBLIC cxx_std_20)
   set_target_properties(${target} PROPERTIES
     EXPORT_NAME ${exportName}
@@ -22,8 +25,7 @@ function(lexomat_public_headers target exportName)
   install(TARGETS ${target} EXPORT LexomatTargets
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-    FILE_SET HEADERS DESTINATION ${LEXOMAT_INSTALL_INCLUDEDIR}
-    INCLUDES DESTINATION ${LEXOMAT_INSTALL_INCLUDEDIR})
+    INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endfunction()
 
 # Lets an installed binary in installDir (relative to the prefix) find the installed libraries

@@ -4,13 +4,17 @@
 // Unicode form.
 #pragma once
 
+#if __cplusplus < 202002L
+#error "Lexomat's headers need C++20: compile with -std=c++20 or later"
+#endif
+
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "toolkit/text.h"
+#include "text.h"
 
 namespace cp1251 {
 

@@ -2,12 +2,16 @@
 // the window and the CLI decode it at their edge.
 #pragma once
 
+#if __cplusplus < 202002L
+#error "Lexomat's headers need C++20: compile with -std=c++20 or later"
+#endif
+
 #include <cstring>
 #include <exception>
 #include <string>
 #include <utility>
 
-#include "toolkit/text.h"
+#include "text.h"
 
 // Base of the library's exceptions: a message and nothing else.
 class Exception : public std::exception {

@@ -1,9 +1,13 @@
 // Conversions between Texts and signed 32-bit integers.
 #pragma once
 
+#if __cplusplus < 202002L
+#error "Lexomat's headers need C++20: compile with -std=c++20 or later"
+#endif
+
 #include <cstdint>
 
-#include "toolkit/text.h"
+#include "text.h"
 
 // The integer t spells: leading blanks, then [+-]decimal, or $/x/X/0x/0X and hexadecimal taken
 // as a 32-bit pattern ("$FFFFFFFF" is -1). Anything else raises EConvertError

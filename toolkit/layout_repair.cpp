@@ -435,8 +435,11 @@ bool JudgeInto(std::string_view word, bool at_message_end, bool only_changes, st
     readings.resize(at);
     return false;
   }
-  w.weight = Weighed(as_typed, other.reading,
-                     [&] { return Letters(other.meant, other.word()) - Letters(typed, word); });
+  // Letter statistics say nothing of a single letter.
+  w.weight = Weighed(as_typed, other.reading, [&] {
+    if (as_typed.length <= 1 && other.reading.length <= 1) return 0.0f;
+    return Letters(other.meant, other.word()) - Letters(typed, word);
+  });
   if (only_changes && w.weight.evidence <= -kConfident) {
     readings.resize(at);
     return true;

@@ -5,6 +5,7 @@
 
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 #include "toolkit/large_string.h"
 
@@ -15,6 +16,10 @@ bool InRange(const Text& t, std::int32_t p) {
 }
 
 }  // namespace
+
+Text::Text(std::u8string_view utf8)
+    : Text(cp1251::FromUtf8(
+          std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()))) {}
 
 char& Text::operator[](std::int32_t p) {
   if (!InRange(*this, p)) throw ERangeError();

@@ -2,6 +2,10 @@
 // and the primitives that the whole library is built on. Lengths and positions are signed 32-bit.
 #pragma once
 
+#if __cplusplus < 202002L
+#error "Lexomat's headers need C++20: compile with -std=c++20 or later"
+#endif
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +16,12 @@ class Text {
   Text(const char* s) : bytes_(s) {}
   Text(std::string s) : bytes_(std::move(s)) {}
   explicit Text(std::string_view s) : bytes_(s) {}
+  // The Windows-1251 form of UTF-8 text, so that v.NotLang(u8"привет") means what it says. A
+  // character that Windows-1251 lacks, or malformed UTF-8, raises EConvertError as
+  // cp1251::FromUtf8 does.
+  Text(const char8_t* utf8) : Text(std::u8string_view(utf8)) {}
+  Text(const std::u8string& utf8) : Text(std::u8string_view(utf8)) {}
+  Text(std::u8string_view utf8);
 
   // Number of bytes.
   std::int32_t Length() const { return static_cast<std::int32_t>(bytes_.size()); }

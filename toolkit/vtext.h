@@ -4,12 +4,16 @@
 // text, except the in/out arguments (CutDo's text, AntiAntibot's changed, Transliter's buffer).
 #pragma once
 
+#if __cplusplus < 202002L
+#error "Lexomat's headers need C++20: compile with -std=c++20 or later"
+#endif
+
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "toolkit/text.h"
+#include "text.h"
 
 // A one-byte truth value: results are 1 or 0; as an argument any nonzero byte is true.
 using Truth = std::uint8_t;

@@ -1,9 +1,9 @@
 #include <iostream>
 
-#include "toolkit/cp1251.h"
-#include "toolkit/vtext.h"
+#include <lexomat/toolkit/cp1251.h>
+#include <lexomat/toolkit/vtext.h>
 
 int main() {
   vText v;
-  std::cout << cp1251::ToUtf8(v.NotLang("ghbdtn")) << '\n';
+  std::cout << cp1251::ToUtf8(v.NotLang(u8"ghbdtn")) << '\n';
 }
