@@ -21,16 +21,6 @@ bool HoldsAny(const Text& t, std::string_view bytes) {
   return t.view().find_first_of(bytes) != std::string_view::npos;
 }
 
-// A question that the base file cannot hold as a key: "=" would end it, a line break the line.
-bool UnstorableQuestion(const Text& question) {
-  return HoldsAny(question, "=\r\n");
-}
-
-// An answer that an answers text cannot hold: "|" would split it, a line break end the line.
-bool UnstorableAnswer(const Text& answer) {
-  return HoldsAny(answer, "|\r\n");
-}
-
 // The answers text read as if it ended with the separator, so that a walk over it ends and an
 // unterminated tail counts as its last answer.
 Text Closed(Text answers, const Text& razd) {
@@ -46,6 +36,16 @@ vDataForBase& BaseOf(const std::unique_ptr<vDataForBase>& base) {
 }
 
 }  // namespace
+
+// "=" would end a key, a line break the line.
+bool UnstorableQuestion(const Text& question) {
+  return HoldsAny(question, "=\r\n");
+}
+
+// "|" would split an answers text, a line break end the line.
+bool UnstorableAnswer(const Text& answer) {
+  return HoldsAny(answer, "|\r\n");
+}
 
 void vBot::LoadOtvety(const Text& question) {
   count = 0;

@@ -57,6 +57,11 @@ class vBot : public vText {
   const Text razd = Text("|");
 };
 
+// Whether the base cannot store question as a question (it holds "=", CR or LF) or answer as an
+// answer (it holds "|", CR or LF): what AddVoprosOtvet, EditVopros and EditOtvet refuse with 0.
+bool UnstorableQuestion(const Text& question);
+bool UnstorableAnswer(const Text& answer);
+
 // The program's one bot, of static lifetime; it has no base until the window or the CLI gives
 // it one.
 extern vBot Bot;

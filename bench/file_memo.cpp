@@ -17,6 +17,10 @@ namespace {
 
 // The gap between the frame and the text, as a plain text edit leaves it.
 constexpr int kMargin = 4;
+// An edit that removes more lines or characters than this (all of a large base, say) ends the
+// history instead of being kept in it: the removed text would cost more than the memo.
+constexpr std::size_t kMostKeptLines = 4096;
+constexpr qsizetype kMostKeptChars = 1 << 20;
 
 }  // namespace
 
@@ -30,7 +34,9 @@ FileMemo::FileMemo(const QString& text, QWidget* parent) : QAbstractScrollArea(p
   updateScrollBars();
 }
 
+// The user's undo never brings back an old base.
 void FileMemo::showFile(FileLines lines) {
+  forgetHistory();
   text_.setFile(std::move(lines));
   cursor_ = anchor_ = text_.clamped(cursor_);
   // The longest line by bytes gives the width at once; wider ones widen it as they show.
@@ -175,9 +181,35 @@ void FileMemo::moveCursor(MemoPosition p, bool keepAnchor) {
 }
 
 void FileMemo::insert(const QString& text) {
-  const MemoPosition after = text_.replace(anchor_, cursor_, text);
+  const auto [from, to] = std::minmax(anchor_, cursor_);
+  // Counted in lines first: the text of a large selection is not made just to be dropped.
+  QString removed = to.line - from.line <= kMostKeptLines ? text_.text(from, to) : QString();
+  const bool keep = to.line - from.line <= kMostKeptLines && removed.size() <= kMostKeptChars;
+  const MemoPosition after = text_.replace(from, to, text);
+  if (keep) {
+    undo_.push_back({from, after, std::move(removed)});
+  } else {
+    undo_.clear();
+  }
+  redo_.clear();
   updateScrollBars();
   moveCursor(after, false);
+}
+
+void FileMemo::step(std::vector<MemoEdit>& from, std::vector<MemoEdit>& to) {
+  if (from.empty()) return;
+  MemoEdit edit = std::move(from.back());
+  from.pop_back();
+  QString undone = text_.text(edit.from, edit.after);
+  const MemoPosition after = text_.replace(edit.from, edit.after, edit.removed);
+  to.push_back({edit.from, after, std::move(undone)});
+  updateScrollBars();
+  moveCursor(after, false);
+}
+
+void FileMemo::forgetHistory() {
+  undo_.clear();
+  redo_.clear();
 }
 
 bool FileMemo::movedBy(const QKeyEvent* event, MemoPosition& to) const {
@@ -235,6 +267,8 @@ void FileMemo::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Cut) && hasSelection()) insert(QString());
     return;
   }
+  if (event->matches(QKeySequence::Undo)) return step(undo_, redo_);
+  if (event->matches(QKeySequence::Redo)) return step(redo_, undo_);
   if (event->matches(QKeySequence::Paste)) {
     insert(QGuiApplication::clipboard()->text().remove(QChar('\r')));
     return;

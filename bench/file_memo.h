@@ -7,9 +7,16 @@
 #include <QAbstractScrollArea>
 #include <QString>
 #include <cstddef>
+#include <vector>
 
 #include "bench/file_lines.h"
 #include "bench/memo_text.h"
+
+// One edit of the user's: the text from `from` to `after` was `removed` before it.
+struct MemoEdit {
+  MemoPosition from, after;
+  QString removed;
+};
 
 class FileMemo : public QAbstractScrollArea {
   Q_OBJECT
@@ -58,8 +65,11 @@ class FileMemo : public QAbstractScrollArea {
   void moveCursor(MemoPosition p, bool keepAnchor);
   void ensureCursorVisible();
   bool hasSelection() const { return anchor_ != cursor_; }
-  // Replaces the selection (or inserts at the cursor) by text.
+  // Replaces the selection (or inserts at the cursor) by text, as one step to undo.
   void insert(const QString& text);
+  // Takes back the last step of from and keeps it in to, the other history.
+  void step(std::vector<MemoEdit>& from, std::vector<MemoEdit>& to);
+  void forgetHistory();
   // The selection's text, or nothing.
   QString selectedText() const { return text_.text(anchor_, cursor_); }
   // The cursor's place after one of the moving keys, or none for any other key.
@@ -68,4 +78,6 @@ class FileMemo : public QAbstractScrollArea {
   MemoText text_;
   MemoPosition cursor_, anchor_;
   int widest_ = 0;  // the widest line shown so far, in pixels
+  // The user's edits since the memo last showed a file, to undo and to redo.
+  std::vector<MemoEdit> undo_, redo_;
 };

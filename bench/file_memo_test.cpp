@@ -114,6 +114,30 @@ class FileMemoTest : public QObject {
     QCOMPARE(memo.toPlainText(), QString("a1\n2d"));
   }
 
+  void undoTakesBackTheUsersEditsOnly() {
+    FileMemo memo("");
+    memo.showFile(Lines("ab\r\ncd"));
+    const Key undo{Qt::Key_Z, Qt::ControlModifier};
+    const Key redo{Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier};
+    const QList<QPair<QList<Key>, QString>> steps = {
+        {{{Qt::Key_End}, {Qt::Key_unknown, {}, "x"}}, "abx\ncd"},
+        {{{Qt::Key_Return}}, "abx\n\ncd"},
+        {{{Qt::Key_Down, Qt::ShiftModifier}, {Qt::Key_Delete}}, "abx\ncd"},
+        {{undo}, "abx\n\ncd"},
+        {{undo, undo}, "ab\ncd"},
+        {{undo}, "ab\ncd"},  // nothing left to undo
+        {{redo, redo}, "abx\n\ncd"},
+    };
+    for (const auto& [keys, text] : steps) {
+      press(memo, keys);
+      QCOMPARE(memo.toPlainText(), text);
+    }
+    // A new file is no edit: undo does not bring back what the memo showed before it.
+    memo.showFile(Lines("new"));
+    press(memo, {undo});
+    QCOMPARE(memo.toPlainText(), QString("new"));
+  }
+
   void anInputMethodsTextIsTyped() {
     FileMemo memo("");
     memo.showFile(Lines("ab"));

@@ -54,6 +54,10 @@ void RaiseIniFailure(const EIniFileException& e) {
   Py_DECREF(value);
 }
 
+// The attributes of UnicodeEncodeError; an EConvertError that no character caused (StrToInt's)
+// has them all None, from its class.
+constexpr const char* kPlaceAttributes[] = {"encoding", "object", "start", "end", "reason"};
+
 void Translate(std::exception_ptr p) {
   try {
     if (p) std::rethrow_exception(p);
@@ -68,12 +72,40 @@ void Translate(std::exception_ptr p) {
 
 }  // namespace
 
+PyObject* UnmappableErrorType() {
+  return convert;
+}
+
+void RaiseUnmappable(const EConvertError& e, PyObject* object, Py_ssize_t start, Py_ssize_t end) {
+  namespace py = pybind11;
+  const py::object message = py::reinterpret_steal<py::object>(StrOf(e.Message()));
+  if (!message) throw py::error_already_set();
+  const py::object value =
+      py::reinterpret_steal<py::object>(PyObject_CallOneArg(convert, message.ptr()));
+  if (!value) throw py::error_already_set();
+  value.attr("encoding") = "cp1251";
+  value.attr("object") = py::reinterpret_borrow<py::object>(object);
+  value.attr("start") = start;
+  value.attr("end") = end;
+  value.attr("reason") = "character has no Windows-1251 form";
+  PyErr_SetObject(convert, value.ptr());
+  throw py::error_already_set();
+}
+
 void BindExceptions(py::module_& m) {
   range = MakeClass<ERangeError>(m, "ERangeError", PyExc_IndexError,
                                  "Character access outside 1 … Length: \"Range check error\".");
   convert = MakeClass<EConvertError>(
       m, "EConvertError", PyExc_ValueError,
-      "A text that is no integer, or a character that Windows-1251 cannot hold.");
+      "A text that is no integer, or a character that Windows-1251 cannot hold.\n\nFor a "
+      "character it carries its place as UnicodeEncodeError does: object is the str, "
+      "object[start:end] the run of characters that Windows-1251 lacks, reason why, encoding "
+      "'cp1251' (with lexomat.options.fold_lookalikes on, object is the str after folding). "
+      "For a text that is no integer they are None.\n\n"
+      ">>> try:\n...     lexomat.swap_case('a\\U0001F600b')\n... except lexomat.EConvertError as "
+      "e:\n"
+      "...     print(e, e.start, e.end)\nCharacter U+1F600 has no Windows-1251 form 1 2");
+  for (const char* name : kPlaceAttributes) py::handle(convert).attr(name) = py::none();
   ini = MakeClass<EIniFileException>(
       m, "EIniFileException", PyExc_OSError,
       "A write to the base file that could not be made: \"Unable to write to PATH\". Its cause "

@@ -28,6 +28,13 @@ FIELDS = {
     "vBot": [("base", "Optional[vDataForBase]"), ("count", "int"), ("otvety", "str"),
              ("otvet", "str")],
 }
+# The place of a character that Windows-1251 lacks, as UnicodeEncodeError has it; None for a text
+# that is no integer. EIniFileException's cause is OSError's own errno, strerror and filename.
+EXCEPTION_FIELDS = {
+    "EConvertError": ["    encoding: Optional[str]", "    object: Optional[str]",
+                      "    start: Optional[int]", "    end: Optional[int]",
+                      "    reason: Optional[str]"],
+}
 INITS = {"vText": "self", "vDataForBase": "self, path: str", "vBot": "self"}
 SUBJECTS = {"vDataForBase": "base", "vBot": "bot"}
 
@@ -38,17 +45,35 @@ def docstring(obj, indent):
     return indent + '"""' + doc.replace("\n", "\n" + indent).replace(indent + "\n", "\n") + '"""'
 
 
+def default_of(value):
+    """The stub's default for a parameter of an English binding (Ellipsis: left out)."""
+    if value is None:
+        return ""
+    return ' = ""' if value == "" else f" = {value!r}"
+
+
 def definition(entry, obj, indent, is_method):
-    name, _, result, params = entry
+    """A stub of a library operation (name, subject, result, params) or of an English binding
+    (holder, name, operation, result, params)."""
+    if len(entry) == 5:
+        _, name, _, result, params = entry
+        params = [(p, k, io, d) for p, k, io, d in params]
+    else:
+        name, _, result, params = entry
+        params = [(p, k, io, "" if d else None) for p, k, io, d in params]
     has_text = any(PARAM_TYPES[kind] == "AnyText" for _, kind, _, _ in params)
     text_type = "AnyText" if has_text else "str"
     args = ["self"] if is_method else []
     outs = []
-    for pname, kind, in_out, has_default in params:
+    for pname, kind, in_out, fallback in params:
         ptype = PARAM_TYPES[kind]
-        args.append(f"{pname}: {ptype}" + (' = ""' if has_default else ""))
         if in_out:
             outs.append(text_type if ptype == "AnyText" else ptype)
+        if fallback is Ellipsis:
+            continue
+        args.append(f"{pname}: {ptype}" + default_of(fallback))
+    if has_text:
+        args += ["*", 'errors: str = "strict"']
     returned = text_type if result == "text" else RESULT_TYPES[result]
     if outs:
         returned = "tuple[" + ", ".join([returned] + outs) + "]"
@@ -66,12 +91,18 @@ def main():
         'AnyText = TypeVar("AnyText", str, bytes)',
         "",
     ]
+    lines += ["__version__: str", ""]
     for name in ("ERangeError", "EConvertError", "EIniFileException"):
         base = getattr(lexomat, name).__bases__[0].__name__
-        lines += [f"class {name}({base}):", docstring(getattr(lexomat, name), "    "), ""]
+        lines += [f"class {name}({base}):", docstring(getattr(lexomat, name), "    ")]
+        lines += EXCEPTION_FIELDS.get(name, []) + [""]
     for entry in entries:
         if entry[1] == "module":
             lines += definition(entry, getattr(lexomat, entry[0]), "", False) + [""]
+    english = _lexomat._english
+    for entry in english:
+        if entry[0] == "module":
+            lines += definition(entry, getattr(lexomat, entry[1]), "", False) + [""]
     lines += [
         "# At run time vText, vDataForBase and vBot each have these operations themselves; the",
         "# base class exists only here.",
@@ -90,6 +121,9 @@ def main():
         for entry in entries:
             if entry[1] == SUBJECTS.get(cls_name):
                 lines += definition(entry, getattr(cls, entry[0]), "    ", True)
+        for entry in english:
+            if entry[0] == SUBJECTS.get(cls_name):
+                lines += definition(entry, getattr(cls, entry[1]), "    ", True)
         lines.append("")
     lines += ["class Options:", docstring(lexomat.Options, "    ")]
     lines += ["    fold_lookalikes: bool", docstring(lexomat.Options.fold_lookalikes, "    "), ""]

@@ -86,6 +86,7 @@ PYBIND11_MODULE(_lexomat, m) {
   m.doc() =
       "The text library of a Russian-language chat bot. Texts are str, one character per "
       "Windows-1251 byte, or Windows-1251 bytes.";
+  m.attr("__version__") = LEXOMAT_VERSION;
   BindExceptions(m);
   RegisterRefusals();
   TextClass text(m, "vText",

@@ -1,5 +1,7 @@
 #include "python/text_conversion.h"
 
+#include <pybind11/pybind11.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -9,6 +11,7 @@
 
 #include <sys/mman.h>
 
+#include "python/exceptions.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 #include "unicode/lookalike_folding.h"
@@ -27,9 +30,9 @@ void PreferHugePages(void* data, std::size_t size) {
 }
 
 // Every unit is looked up and stored without a test; whether any had no byte is known from the
-// bits of all the lookups together, and only then is the first such unit found for the error.
+// bits of all the lookups together, and only then are such units dealt with as errors says.
 template <class Unit>
-Text FromUnits(const Unit* units, Py_ssize_t n) {
+Text FromUnits(PyObject* s, const Unit* units, Py_ssize_t n, Unmappable errors) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(n));
   PreferHugePages(bytes.data(), static_cast<std::size_t>(n));
@@ -42,15 +45,30 @@ Text FromUnits(const Unit* units, Py_ssize_t n) {
     missing |= b;
     out[i] = static_cast<char>(b);
   }
-  if (missing < 0) {
-    for (Py_ssize_t i = 0; i < n; ++i) {
-      if (cp1251::ByteOf(units[i]) < 0) cp1251::Unmappable(units[i]);
+  if (missing >= 0) return Text(std::move(bytes));
+  std::size_t kept = 0;
+  for (Py_ssize_t i = 0; i < n; ++i) {
+    const int b = cp1251::ByteOf(units[i]);
+    if (b >= 0) {
+      out[kept++] = static_cast<char>(b);
+      continue;
+    }
+    if (errors == Unmappable::kReplace) out[kept++] = '?';
+    if (errors != Unmappable::kStrict) continue;
+    // The whole run of such characters, as UnicodeEncodeError reports it.
+    Py_ssize_t end = i + 1;
+    while (end < n && cp1251::ByteOf(units[end]) < 0) ++end;
+    try {
+      cp1251::Unmappable(units[i]);
+    } catch (const EConvertError& e) {
+      RaiseUnmappable(e, s, i, end);
     }
   }
+  bytes.resize(kept);
   return Text(std::move(bytes));
 }
 
-Text FromStr(PyObject* s) {
+Text FromStr(PyObject* s, Unmappable errors) {
   const Py_ssize_t n = PyUnicode_GET_LENGTH(s);
   const void* data = PyUnicode_DATA(s);
   if (PyUnicode_IS_ASCII(s)) {
@@ -58,11 +76,11 @@ Text FromStr(PyObject* s) {
   }
   switch (PyUnicode_KIND(s)) {
     case PyUnicode_1BYTE_KIND:
-      return FromUnits(static_cast<const Py_UCS1*>(data), n);
+      return FromUnits(s, static_cast<const Py_UCS1*>(data), n, errors);
     case PyUnicode_2BYTE_KIND:
-      return FromUnits(static_cast<const Py_UCS2*>(data), n);
+      return FromUnits(s, static_cast<const Py_UCS2*>(data), n, errors);
     default:
-      return FromUnits(static_cast<const Py_UCS4*>(data), n);
+      return FromUnits(s, static_cast<const Py_UCS4*>(data), n, errors);
   }
 }
 
@@ -125,17 +143,23 @@ char16_t Largest(std::string_view v) {
 
 std::atomic<bool> fold_lookalikes{false};
 
-// A str that Windows-1251 cannot hold as it stands, with its look-alikes folded; the codec's
-// error when the str has no UTF-8 form (a lone surrogate) or still holds a character it lacks.
-Text FoldedStr(PyObject* s, const EConvertError& refused) {
+// A str that Windows-1251 cannot hold as it stands, with its look-alikes folded; what then
+// remains outside Windows-1251 is treated as errors says, its place counted in the folded str.
+// A str without a UTF-8 form (a lone surrogate) is taken as it stands.
+Text FoldedStr(PyObject* s, Unmappable errors) {
   Py_ssize_t size = 0;
   const char* utf8 = PyUnicode_AsUTF8AndSize(s, &size);
   if (utf8 == nullptr) {
     PyErr_Clear();
-    throw refused;
+    return FromStr(s, errors);
   }
-  return cp1251::FromUtf8(
-      lookalike_folding::Fold(std::string_view(utf8, static_cast<std::size_t>(size))));
+  const std::string folded =
+      lookalike_folding::Fold(std::string_view(utf8, static_cast<std::size_t>(size)));
+  PyObject* refolded =
+      PyUnicode_DecodeUTF8(folded.data(), static_cast<Py_ssize_t>(folded.size()), "strict");
+  if (refolded == nullptr) throw pybind11::error_already_set();
+  const pybind11::object owner = pybind11::reinterpret_steal<pybind11::object>(refolded);
+  return FromStr(refolded, errors);
 }
 
 }  // namespace
@@ -148,15 +172,34 @@ bool FoldLookalikes() {
   return fold_lookalikes;
 }
 
-bool ReadText(PyObject* o, Text& t, TextForm& form) {
+Unmappable UnmappableMode(PyObject* name) {
+  if (!PyUnicode_Check(name)) {
+    PyErr_SetString(PyExc_TypeError, "errors must be a str");
+    throw pybind11::error_already_set();
+  }
+  static const std::pair<const char*, Unmappable> kModes[] = {{"strict", Unmappable::kStrict},
+                                                              {"replace", Unmappable::kReplace},
+                                                              {"ignore", Unmappable::kIgnore}};
+  for (const auto& [word, mode] : kModes) {
+    if (PyUnicode_CompareWithASCIIString(name, word) == 0) return mode;
+  }
+  PyErr_Format(PyExc_ValueError, "errors must be 'strict', 'replace' or 'ignore', not %R", name);
+  throw pybind11::error_already_set();
+}
+
+bool ReadText(PyObject* o, Text& t, TextForm& form, Unmappable errors) {
   if (PyUnicode_Check(o)) {
     if (PyUnicode_READY(o) < 0) throw std::bad_alloc();
     // Text that fits is read as it stands, folded or not; only the rest is folded.
-    try {
-      t = FromStr(o);
-    } catch (const EConvertError& e) {
-      if (!fold_lookalikes) throw;
-      t = FoldedStr(o, e);
+    if (!fold_lookalikes) {
+      t = FromStr(o, errors);
+    } else {
+      try {
+        t = FromStr(o, Unmappable::kStrict);
+      } catch (const pybind11::error_already_set& e) {
+        if (!e.matches(UnmappableErrorType())) throw;
+        t = FoldedStr(o, errors);
+      }
     }
     form = TextForm::kStr;
     return true;

@@ -216,7 +216,10 @@ Script NearbyScript(std::string_view s, std::size_t start, std::size_t end) {
   auto script_at = [&](std::size_t i) {
     const auto b = static_cast<unsigned char>(s[i]);
     if ((b | 0x20) >= 'a' && (b | 0x20) <= 'z') return Script::kLatin;
+    // A Cyrillic letter is two bytes, D0 or D1 and a continuation byte; either may be met first.
+    const auto lead = i > 0 ? static_cast<unsigned char>(s[i - 1]) : 0;
     if ((b == 0xD0 || b == 0xD1) && i + 1 < s.size()) return Script::kCyrillic;
+    if ((b & 0xC0) == 0x80 && (lead == 0xD0 || lead == 0xD1)) return Script::kCyrillic;
     return Script::kNone;
   };
   for (std::size_t k = 1; k <= kReach; ++k) {

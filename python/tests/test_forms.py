@@ -81,6 +81,8 @@ for _name in ("sectionName", "otvety", "otvet"):
 class UninitialisedTest(unittest.TestCase):
     def test_every_method_and_field_raises_type_error(self):
         entries = {e[0]: e for e in lexomat._lexomat._operations}
+        english = {e[1]: e for e in lexomat._lexomat._english if e[0] == "bot"}
+        entries.update({name: entries[e[2]] for name, e in english.items()})
         for cls in (lexomat.vText, lexomat.vDataForBase, lexomat.vBot):
             obj = cls.__new__(cls)
             for name in dir(cls):

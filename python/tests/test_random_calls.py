@@ -63,7 +63,10 @@ class RandomCallsTest(unittest.TestCase):
         names = [n for n in dir(type(obj)) if not n.startswith("__") or n == "__init__"]
         target = rng.choice([obj, lexomat]) if rng.random() < 0.2 else obj
         if target is lexomat:
-            names = [n for n in lexomat.__all__ if not n.startswith("E")]
+            # The module's functions and classes; rebinding its other names (options,
+            # __version__) would only spoil later tests.
+            names = [n for n in lexomat.__all__
+                     if not n.startswith("E") and callable(getattr(lexomat, n))]
         name = rng.choice(names)
         args = [random_value(rng, self.folder) for _ in range(rng.randrange(7))]
         attribute = getattr(target, name, None)

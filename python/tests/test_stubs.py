@@ -20,7 +20,7 @@ def runtime_parameters(function):
 
 
 def stub_parameters(node):
-    return [a.arg for a in node.args.args]
+    return [a.arg for a in node.args.args + node.args.kwonlyargs]
 
 
 class StubsTest(unittest.TestCase):
@@ -53,8 +53,12 @@ class StubsTest(unittest.TestCase):
         stubbed |= {n.target.id for n in body if isinstance(n, ast.AnnAssign)}  # options
         self.assertEqual(set(lexomat.__all__) - stubbed, set())
 
-    def test_docstrings_carry_the_example(self):
-        self.assertIn("Example: lexomat-cli NotLang ghbdtn → привет", lexomat.vText.NotLang.__doc__)
+    def test_docstrings_carry_a_python_example(self):
+        self.assertIn(">>> lexomat.vText().NotLang('ghbdtn')\n'привет'", lexomat.vText.NotLang.__doc__)
+        self.assertIn(">>> lexomat.cut_before('123-456', '3-')\n('12', '456')",
+                      lexomat.cut_before.__doc__)
+        self.assertIn(">>> lexomat.equal('Привет', 'привет', True)\nTrue", lexomat.equal.__doc__)
+        self.assertNotIn("1 when", lexomat.vText.Sravnit.__doc__)
 
 
 if __name__ == "__main__":
