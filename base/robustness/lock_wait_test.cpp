@@ -44,7 +44,7 @@ std::unique_ptr<Child> Writer(const fs::path& base, const std::string& answer) {
   return std::make_unique<Child>([base, answer]() -> std::string {
     vBot bot;
     bot.base = std::make_unique<vDataForBase>(Text(base.string()));
-    return bot.AddVoprosOtvet("q", Text(answer)) == 1 ? "" : "refused";
+    return bot.AddVoprosOtvet(Text(Text("q")), Text(answer)) == 1 ? "" : "refused";
   });
 }
 
