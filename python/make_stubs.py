@@ -46,10 +46,10 @@ def docstring(obj, indent):
 
 
 def default_of(value):
-    """The stub's default for a parameter of an English binding (Ellipsis: left out)."""
+    """The stub's default: "..." for a text, whose default "" would not fit a bytes call."""
     if value is None:
         return ""
-    return ' = ""' if value == "" else f" = {value!r}"
+    return " = ..." if value == "" else f" = {value!r}"
 
 
 def definition(entry, obj, indent, is_method):

@@ -181,11 +181,15 @@ class ExampleBotTest(unittest.TestCase):
         mypy = shutil.which("mypy")
         self.assertIsNotNone(mypy, "mypy is missing: scripts/install-deps installs it")
         package = os.path.dirname(os.path.dirname(lexomat.__file__))
-        cache = tempfile.TemporaryDirectory()
-        self.addCleanup(cache.cleanup)
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        # A copy outside the package, as a bot of one's own sees the installed module.
+        mine = os.path.join(folder.name, "my_bot.py")
+        shutil.copyfile(example_bot.__file__, mine)
         result = subprocess.run(
-            [mypy, "--strict", "--cache-dir", cache.name, example_bot.__file__],
-            env=dict(os.environ, MYPYPATH=package), capture_output=True, text=True, timeout=240)
+            [mypy, "--strict", "--cache-dir", os.path.join(folder.name, "cache"), mine],
+            cwd=folder.name, env=dict(os.environ, MYPYPATH=package), capture_output=True,
+            text=True, timeout=240)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
