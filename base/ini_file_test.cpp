@@ -15,6 +15,8 @@
 #include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace {
 
 constexpr std::chrono::milliseconds kShort{100};

@@ -13,6 +13,8 @@
 #include "base/write_all.h"
 #include "toolkit/cp1251.h"
 
+namespace lexomat {
+
 vBot Bot;
 
 namespace {
@@ -169,3 +171,5 @@ void vBot::Log(const Text& fileName, const Text& line) {
   WriteAll(fd, text.view());
   ::close(fd);
 }
+
+}  // namespace lexomat

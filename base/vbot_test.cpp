@@ -18,6 +18,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/testing/test_text.h"
 
+using namespace lexomat;
+
 namespace {
 
 // A base holding the one question «a» with the given answers text.

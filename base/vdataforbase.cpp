@@ -8,6 +8,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/integer_text.h"
 
+namespace lexomat {
+
 namespace {
 
 // More keys than this in the last section of a length begin the next section.
@@ -119,3 +121,5 @@ Text vDataForBase::RemoveVopros(const Text& question) {
     return otvety;
   });
 }
+
+}  // namespace lexomat

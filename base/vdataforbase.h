@@ -14,6 +14,8 @@
 #include "../toolkit/text.h"
 #include "../toolkit/vtext.h"
 
+namespace lexomat {
+
 class IniFile;
 
 // Every operation is all or nothing: it reads the base file once, and its writes replace the
@@ -65,3 +67,5 @@ class vDataForBase : public vText {
   std::vector<Text> list;
   const Text razd = Text("|");
 };
+
+}  // namespace lexomat

@@ -12,6 +12,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/testing/test_text.h"
 
+using namespace lexomat;
+
 namespace {
 
 // A section of `keys` entries "?kNNNN" (key length 6) with the answers text "a|".

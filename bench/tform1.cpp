@@ -36,6 +36,8 @@
 #include "toolkit/lookalike_tables.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 TForm1* Form1 = nullptr;
 
 namespace {

@@ -28,6 +28,8 @@
 #include "base/whole_file.h"
 #include "toolkit/cp1251.h"
 
+using namespace lexomat;
+
 namespace {
 
 constexpr int kKeysPerSection = 1988;

@@ -15,6 +15,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 // What a key gives in each layout, written out here once more as the keyboards show it, so the

@@ -15,6 +15,8 @@
 #include "toolkit/lookalike_tables.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 // Deterministic text of exactly n bytes: words of both alphabets and cases, blanks and "|".

@@ -22,6 +22,8 @@
 #include "straight_ini.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

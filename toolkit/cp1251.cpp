@@ -8,6 +8,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/large_string.h"
 
+namespace lexomat {
+
 namespace cp1251 {
 namespace {
 
@@ -215,3 +217,5 @@ std::filesystem::path ToPath(const Text& name) {
 }
 
 }  // namespace cp1251
+
+}  // namespace lexomat

@@ -7,6 +7,8 @@
 
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace {
 
 std::string MessageOf(std::string_view utf8) {

@@ -13,6 +13,8 @@
 
 #include "text.h"
 
+namespace lexomat {
+
 // Base of the library's exceptions: a message and nothing else.
 class Exception : public std::exception {
  public:
@@ -72,3 +74,5 @@ class EIniFileException : public Exception {
   int errno_;
   std::string reason_;
 };
+
+}  // namespace lexomat

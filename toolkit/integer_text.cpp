@@ -4,6 +4,8 @@
 
 #include "toolkit/errors.h"
 
+namespace lexomat {
+
 namespace {
 
 int HexDigit(char c) {
@@ -63,3 +65,5 @@ std::int32_t StrToInt(const Text& t) {
 Text IntToStr(std::int32_t n) {
   return Text(std::to_string(n));
 }
+
+}  // namespace lexomat

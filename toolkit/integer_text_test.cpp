@@ -5,6 +5,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/testing/test_text.h"
 
+using namespace lexomat;
+
 TEST(StrToInt, AcceptedForms) {
   const std::pair<Text, std::int32_t> rows[] = {
       {Text("0"), 0},

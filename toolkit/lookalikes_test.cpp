@@ -8,6 +8,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 TEST(LookalikeTables, PairLatinLettersWithTheRussianOnesTheyResemble) {
   EXPECT_EQ(Text(kLookalikeFrom), Text("eyuopakxcbnmETYUOPADHKXCBM"));
   EXPECT_EQ(Text(kLookalikeTo), T("еуиоракхсьптетуиораднкхсвм"));

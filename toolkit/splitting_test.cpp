@@ -3,6 +3,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 TEST(DoPosle, PartsBeforeAndAfter) {
   struct Row {
     Text text;

@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+namespace lexomat {
+
 class Text {
  public:
   Text() = default;
@@ -79,3 +81,5 @@ Text LowerCase(const Text& t);
 Text LowerCase(Text&& t);
 Text UpperCase(const Text& t);
 Text UpperCase(Text&& t);
+
+}  // namespace lexomat

@@ -5,6 +5,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/testing/test_text.h"
 
+using namespace lexomat;
+
 TEST(Copy, OutOfRangeArguments) {
   struct Row {
     std::int32_t index, count;

@@ -16,6 +16,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 

@@ -23,6 +23,8 @@
 #include "gtest/gtest.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -22,6 +22,8 @@
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 

@@ -27,6 +27,8 @@
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 

@@ -18,6 +18,8 @@
 #include "base/vbot.h"
 #include "gtest/gtest.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -16,6 +16,8 @@
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

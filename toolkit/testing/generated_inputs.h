@@ -12,6 +12,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/text.h"
 
+namespace lexomat {
+
 // The value f returns, or nullopt when it raises the range error; other exceptions pass.
 template <class F>
 auto RangeErrorOr(F&& f) -> std::optional<decltype(f())> {
@@ -102,3 +104,5 @@ inline Text LongerThanASearchBlock(GeneratedInputs& in) {
   for (char& c : bytes) c = in.ByteOf(Text("abcdefgh"));
   return Text(std::move(bytes));
 }
+
+}  // namespace lexomat

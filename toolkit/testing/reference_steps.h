@@ -15,6 +15,8 @@
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 namespace reference_steps {
 
 // The signed order of bytes: a comes after b.
@@ -252,3 +254,5 @@ inline Truth PoleChudes(Text mask, Text word, char wildcard, Truth caseSensitive
 }
 
 }  // namespace reference_steps
+
+}  // namespace lexomat
