@@ -15,6 +15,8 @@ namespace lexomat {
 class Text {
  public:
   Text() = default;
+  // The bytes as they stand, taken as Windows-1251. Explicit, so that a UTF-8 literal cannot
+  // pass for a Text unnoticed: v.NotLang("привет") does not compile.
   explicit Text(const char* s) : bytes_(s) {}
   explicit Text(std::string s) : bytes_(std::move(s)) {}
   explicit Text(std::string_view s) : bytes_(s) {}

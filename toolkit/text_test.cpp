@@ -7,6 +7,25 @@
 
 using namespace lexomat;
 
+TEST(Utf8Text, IsTheCodecsWindows1251Form) {
+  EXPECT_EQ(Text(u8"привет, Ёж!"), Text("\xEF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6!"));
+  EXPECT_EQ(Text(std::u8string(u8"ё")), Text("\xB8"));
+  EXPECT_EQ(Text(std::u8string_view(u8"a\0b", 3)), Text(std::string_view("a\0b", 3)));
+  EXPECT_EQ(Text(u8""), Text());
+}
+
+TEST(Utf8Text, RefusesWhatWindows1251CannotHold) {
+  const std::u8string rows[] = {
+      u8"😀",                   // no Windows-1251 form
+      u8"é",                   //
+      std::u8string(1, 0xFF),  // malformed UTF-8
+      std::u8string(1, 0xD0),  // a sequence cut short
+  };
+  for (const std::u8string& utf8 : rows) {
+    EXPECT_THROW(Text{utf8}, EConvertError) << utf8.size();
+  }
+}
+
 TEST(Copy, OutOfRangeArguments) {
   struct Row {
     std::int32_t index, count;
