@@ -22,6 +22,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+namespace lexomat {
+
 namespace {
 
 // 64 bits from the kernel's generator; where that fails (a kernel without getrandom), from the
@@ -155,3 +157,5 @@ void WriteFileAtomically(const Text& path, std::string_view bytes) {
   const BaseFileLock lock = LockBaseFile(path);
   ReplaceFileAtomically(lock, path, bytes);
 }
+
+}  // namespace lexomat

@@ -8,6 +8,8 @@
 
 #include "toolkit/text.h"
 
+namespace lexomat {
+
 class BaseFileLock;
 
 // Replaces the file at path (a Windows-1251 name) with bytes, under the base file's lock
@@ -47,3 +49,5 @@ struct ReplacementCalls {
 
 // The calls in use. A test may change them while no replacement runs and must restore them.
 ReplacementCalls& ReplacementCallsInUse();
+
+}  // namespace lexomat

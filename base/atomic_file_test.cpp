@@ -19,6 +19,8 @@
 #include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace {
 
 std::set<std::string> Entries(const std::filesystem::path& folder) {

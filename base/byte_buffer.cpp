@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #endif
 
+namespace lexomat {
+
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -43,3 +45,5 @@ void ByteBuffer::resize(std::size_t size) {
   }
   size_ = size;
 }
+
+}  // namespace lexomat

@@ -7,6 +7,8 @@
 #include <memory>
 #include <string_view>
 
+namespace lexomat {
+
 class ByteBuffer {
  public:
   ByteBuffer() = default;
@@ -28,3 +30,5 @@ class ByteBuffer {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
 };
+
+}  // namespace lexomat

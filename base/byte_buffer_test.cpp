@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+using namespace lexomat;
+
 namespace {
 
 TEST(ByteBuffer, KeepsItsBytesThroughShrinkingAndGrowing) {

@@ -16,6 +16,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+namespace lexomat {
+
 // Why two locks. The lock file alone is lost with its name: a writer that locked a lock file
 // which someone then removed, or replaced by another file, still holds a lock that the next
 // writer never sees, and the two would write at once. Checking, after locking, that the locked
@@ -391,3 +393,5 @@ BaseFileLock LockBaseFile(const Text& path) {
   lock.inode_ = version.st_ino;
   return lock;
 }
+
+}  // namespace lexomat

@@ -17,6 +17,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/text.h"
 
+namespace lexomat {
+
 // How long an operation waits for the lock before it gives up.
 inline constexpr std::chrono::seconds kBaseLockTimeout{5};
 
@@ -112,3 +114,5 @@ std::optional<EIniFileException> ReplacementRefusal(const Text& path);
 // the cause beside it, when the lock is not held: whatever stops it (see FileLock::State), a
 // write never runs unlocked. A process that already holds it must not ask for it again.
 BaseFileLock LockBaseFile(const Text& path);
+
+}  // namespace lexomat

@@ -9,6 +9,8 @@
 
 #include "base/testing/test_folder.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+namespace lexomat {
+
 namespace {
 
 // The umask as /proc tells it; -1 where that line is missing (older kernels).
@@ -42,3 +44,5 @@ void TakeOwnership(int fd, const struct stat& like) {
   if (::fchown(fd, like.st_uid, like.st_gid) == 0) return;
   [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
 }
+
+}  // namespace lexomat

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+namespace lexomat {
+
 // The permissions of a file created now with 0666: 0666 without the process's umask bits
 // (0644 under the umask 022). Reads the umask without changing it.
 mode_t NewFileMode();
@@ -18,3 +20,5 @@ mode_t LockFileMode(mode_t baseMode);
 // Gives the open file fd the owner and group of like, as far as the process may: a privileged
 // process gives both, another one at least a group it belongs to. Never fails.
 void TakeOwnership(int fd, const struct stat& like);
+
+}  // namespace lexomat

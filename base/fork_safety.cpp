@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+namespace lexomat {
+
 namespace {
 
 // Held across fork() by the prepare handler, so the child's copy of the list is never torn.
@@ -62,3 +64,5 @@ void StopClosingInChildren(int fd) {
 std::uint64_t ForkGeneration() {
   return generation.load(std::memory_order_relaxed);
 }
+
+}  // namespace lexomat

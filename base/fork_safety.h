@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace lexomat {
+
 // Marks fd as holding a lock: a forked child closes its copy at once. Never fails.
 void CloseInChildren(int fd);
 
@@ -15,3 +17,5 @@ void StopClosingInChildren(int fd);
 // A number that differs in every process from the one in its parent: an object that notes it when
 // it takes something can tell, in a forked child, that what it holds belongs to the parent.
 std::uint64_t ForkGeneration();
+
+}  // namespace lexomat

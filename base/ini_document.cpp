@@ -7,6 +7,8 @@
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 
+namespace lexomat {
+
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
@@ -321,3 +323,5 @@ std::string IniDocument::Bytes() const {
   for (std::string_view piece : pieces) bytes += piece;
   return bytes;
 }
+
+}  // namespace lexomat

@@ -33,6 +33,8 @@
 
 #include "base/byte_buffer.h"
 
+namespace lexomat {
+
 // The walk by which a document is parsed: through text that begins at a line start and holds
 // whole lines, it finds every section header and, in each section, the first line of one key.
 // Text may come in consecutive runs of whole lines; the walk goes on from one to the next.
@@ -186,3 +188,5 @@ class IniSkim {
   LineScan scan_;
   std::string kept_;
 };
+
+}  // namespace lexomat

@@ -9,6 +9,8 @@
 #include "fuzz/straight_ini.h"
 #include "toolkit/testing/test_text.h"
 
+using namespace lexomat;
+
 namespace {
 
 std::string S(std::string_view utf8) {

@@ -16,6 +16,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+namespace lexomat {
+
 namespace {
 
 bool HoldsLineBreak(const Text& t) {
@@ -227,3 +229,5 @@ void IniFile::DeleteKey(const Text& section, const Text& key) {
     loaded.changed = true;
   });
 }
+
+}  // namespace lexomat

@@ -10,6 +10,8 @@
 
 #include "toolkit/text.h"
 
+namespace lexomat {
+
 class IniFile {
  public:
   // Names the file (a Windows-1251 name); touches no file. A missing file, or one that cannot be
@@ -133,3 +135,5 @@ class IniFile {
   std::optional<Text> expectedKey_;  // of the running operation, until it reads
   std::uint64_t generation_ = 0;     // ForkGeneration when the running operation began
 };
+
+}  // namespace lexomat

@@ -15,6 +15,8 @@
 #include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace {
 
 constexpr std::chrono::milliseconds kShort{100};
@@ -38,28 +40,28 @@ TEST_F(IniFileTest, ConstructionTouchesNoFile) {
 
 TEST_F(IniFileTest, MissingFileReadsEmptyAndIsCreatedByTheFirstWrite) {
   IniFile ini(file);
-  std::vector<Text> list{"stale"};
+  std::vector<Text> list{Text("stale")};
   ini.ReadSections(list);
   EXPECT_TRUE(list.empty());
-  EXPECT_EQ(ini.ReadString("4_0", "?k", "default"), Text("default"));
-  ini.DeleteKey("4_0", "?k");
+  EXPECT_EQ(ini.ReadString(Text("4_0"), Text("?k"), Text("default")), Text("default"));
+  ini.DeleteKey(Text("4_0"), Text("?k"));
   EXPECT_FALSE(std::filesystem::exists(cp1251::ToPath(file)));
-  ini.WriteString("4_0", "?k", "v|");
+  ini.WriteString(Text("4_0"), Text("?k"), Text("v|"));
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?k=v|\r\n");
 }
 
 TEST_F(IniFileTest, EveryCallReadsTheFileAsItIsNow) {
   IniFile ini(file);
   WriteFileBytes(cp1251::ToPath(file), "[a]\r\nk=1\r\n");
-  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
+  EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("")), Text("1"));
   WriteFileBytes(cp1251::ToPath(file), "[a]\r\nk=2\r\n[b]\r\n");
-  EXPECT_EQ(ini.ReadString("A", "K", ""), Text("2"));
+  EXPECT_EQ(ini.ReadString(Text("A"), Text("K"), Text("")), Text("2"));
   std::vector<Text> list;
   ini.ReadSections(list);
-  EXPECT_EQ(list, (std::vector<Text>{"a", "b"}));
-  ini.ReadSection("a", list);
-  EXPECT_EQ(list, (std::vector<Text>{"k"}));
-  ini.DeleteKey("a", "k");
+  EXPECT_EQ(list, (std::vector<Text>{Text("a"), Text("b")}));
+  ini.ReadSection(Text("a"), list);
+  EXPECT_EQ(list, (std::vector<Text>{Text("k")}));
+  ini.DeleteKey(Text("a"), Text("k"));
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[a]\r\n[b]\r\n");
 }
 
@@ -71,20 +73,20 @@ TEST_F(IniFileTest, AReadOnlyOperationReadsOneVersionWhateverItAsks) {
   WriteFileBytes(path, "[a]\r\nk=1\r\nj=2\r\n[b]\r\n");
   {
     IniFile::Scope operation(ini, IniFile::Access::kRead);
-    ini.ExpectKey("k");
+    ini.ExpectKey(Text("k"));
     std::vector<Text> list;
     ini.ReadSections(list);
-    EXPECT_EQ(list, (std::vector<Text>{"a", "b"}));
+    EXPECT_EQ(list, (std::vector<Text>{Text("a"), Text("b")}));
     WriteFileBytes(folder.path() / "new.ini", "[c]\r\nk=9\r\n");
     std::filesystem::rename(folder.path() / "new.ini", path);
-    EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
-    EXPECT_EQ(ini.ReadString("a", "j", ""), Text("2"));
-    ini.ReadSection("a", list);
-    EXPECT_EQ(list, (std::vector<Text>{"k", "j"}));
+    EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("")), Text("1"));
+    EXPECT_EQ(ini.ReadString(Text("a"), Text("j"), Text("")), Text("2"));
+    ini.ReadSection(Text("a"), list);
+    EXPECT_EQ(list, (std::vector<Text>{Text("k"), Text("j")}));
     ini.ReadSections(list);
-    EXPECT_EQ(list, (std::vector<Text>{"a", "b"}));
+    EXPECT_EQ(list, (std::vector<Text>{Text("a"), Text("b")}));
   }
-  EXPECT_EQ(ini.ReadString("c", "k", ""), Text("9"));
+  EXPECT_EQ(ini.ReadString(Text("c"), Text("k"), Text("")), Text("9"));
 }
 
 TEST_F(IniFileTest, RefusesWhatTheFileCouldNotGiveBack) {
@@ -92,10 +94,11 @@ TEST_F(IniFileTest, RefusesWhatTheFileCouldNotGiveBack) {
     Text section, key, value;
   };
   const std::vector<Case> cases = {
-      {"a\r", "k", "v"}, {"a", "k\n", "v"}, {"a", "k", "v\r\nx=y"},
-      {"a", "k=", "v"},  {"a]b", "k", "v"},  // would read back as section "a"
-      {"a", "[b]", "v"},                     // would read back as a header
-      {"a", "[b", "c]"},                     // so would the line "[b=c]"
+      {Text("a\r"), Text("k"), Text("v")},      {Text("a"), Text("k\n"), Text("v")},
+      {Text("a"), Text("k"), Text("v\r\nx=y")}, {Text("a"), Text("k="), Text("v")},
+      {Text("a]b"), Text("k"), Text("v")},  // would read back as section "a"
+      {Text("a"), Text("[b]"), Text("v")},  // would read back as a header
+      {Text("a"), Text("[b"), Text("c]")},  // so would the line "[b=c]"
   };
   const std::string old = "[a]\r\nk=1\r\n";
   WriteFileBytes(cp1251::ToPath(file), old);
@@ -114,8 +117,8 @@ TEST_F(IniFileTest, AFolderInTheFilesPlaceReadsEmptyAndRefusesWrites) {
   std::vector<Text> list;
   ini.ReadSections(list);
   EXPECT_TRUE(list.empty());
-  ini.DeleteKey("a", "k");
-  EXPECT_EQ(IniFailure([&] { ini.WriteString("a", "k", "v"); }),
+  ini.DeleteKey(Text("a"), Text("k"));
+  EXPECT_EQ(IniFailure([&] { ini.WriteString(Text("a"), Text("k"), Text("v")); }),
             "Unable to write to " + file.str());
   EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
 }
@@ -123,8 +126,8 @@ TEST_F(IniFileTest, AFolderInTheFilesPlaceReadsEmptyAndRefusesWrites) {
 TEST_F(IniFileTest, AnUnreadableFileReadsEmptyAndIsNeverReplaced) {
   ASSERT_EQ(::mkfifo(cp1251::ToPath(file).c_str(), 0644), 0);
   IniFile ini(file);
-  EXPECT_EQ(ini.ReadString("a", "k", ""), Text());
-  EXPECT_EQ(IniFailure([&] { ini.WriteString("a", "k", "v"); }),
+  EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("")), Text());
+  EXPECT_EQ(IniFailure([&] { ini.WriteString(Text("a"), Text("k"), Text("v")); }),
             "Unable to write to " + file.str());
   EXPECT_TRUE(std::filesystem::is_fifo(cp1251::ToPath(file)));
 }
@@ -134,14 +137,14 @@ TEST_F(IniFileTest, AScopeReadsOnceSeesItsOwnWritesAndWritesOnceAtItsEnd) {
   WriteFileBytes(cp1251::ToPath(file), old);
   IniFile ini(file);
   IniFile::Scope operation(ini, IniFile::Access::kChange);
-  ini.WriteString("a", "k", "2");
-  ini.WriteString("b", "k", "3");
-  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("2"));
-  ini.Run(IniFile::Access::kChange, [&] { ini.DeleteKey("b", "k"); });
+  ini.WriteString(Text("a"), Text("k"), Text("2"));
+  ini.WriteString(Text("b"), Text("k"), Text("3"));
+  EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("")), Text("2"));
+  ini.Run(IniFile::Access::kChange, [&] { ini.DeleteKey(Text("b"), Text("k")); });
   // Changed only in memory so far, and another writer meanwhile is not seen.
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
   WriteFileBytes(cp1251::ToPath(file), "[a]\r\nk=other\r\n");
-  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("2"));
+  EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("")), Text("2"));
   operation.Commit();
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[a]\nk=2\r\n[b]\r\n");
 }
@@ -152,12 +155,12 @@ TEST_F(IniFileTest, AScopeEndedByAnExceptionLeavesTheFileAsItWas) {
   IniFile ini(file);
   EXPECT_THROW(ini.Run(IniFile::Access::kChange,
                        [&] {
-                         ini.WriteString("a", "k", "2");
+                         ini.WriteString(Text("a"), Text("k"), Text("2"));
                          throw std::runtime_error("part way");
                        }),
                std::runtime_error);
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
-  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
+  EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("")), Text("1"));
 }
 
 TEST_F(IniFileTest, AScopeEndedWithoutItsCommitWritesNothing) {
@@ -166,13 +169,13 @@ TEST_F(IniFileTest, AScopeEndedWithoutItsCommitWritesNothing) {
   IniFile ini(file);
   {
     IniFile::Scope operation(ini, IniFile::Access::kChange);
-    ini.WriteString("a", "k", "2");
+    ini.WriteString(Text("a"), Text("k"), Text("2"));
   }
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
   // An inner part that gave up spoils the whole operation, which then reports it.
   EXPECT_EQ(IniFailure([&] {
               IniFile::Scope operation(ini, IniFile::Access::kChange);
-              ini.WriteString("a", "k", "2");
+              ini.WriteString(Text("a"), Text("k"), Text("2"));
               { IniFile::Scope inner(ini, IniFile::Access::kChange); }
               operation.Commit();
             }),
@@ -186,7 +189,7 @@ TEST_F(IniFileTest, AChangeWithinAReadOnlyOperationIsRefused) {
   IniFile ini(file);
   EXPECT_EQ(IniFailure([&] {
               IniFile::Scope operation(ini, IniFile::Access::kRead);
-              ini.WriteString("a", "k", "2");
+              ini.WriteString(Text("a"), Text("k"), Text("2"));
             }),
             "Unable to write to " + file.str());
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
@@ -198,16 +201,16 @@ TEST_F(IniFileTest, ReadsTakeNoLockAndCreateNothing) {
   IniFile ini(file);
   std::vector<Text> list;
   ini.ReadSections(list);
-  ini.ReadSection("a", list);
-  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
-  EXPECT_FALSE(ini.ReadStringInNumberedSections("4_", 3, "?k"));
-  EXPECT_EQ(list, (std::vector<Text>{"k"}));
+  ini.ReadSection(Text("a"), list);
+  EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("")), Text("1"));
+  EXPECT_FALSE(ini.ReadStringInNumberedSections(Text("4_"), 3, Text("?k")));
+  EXPECT_EQ(list, (std::vector<Text>{Text("k")}));
   EXPECT_FALSE(std::filesystem::exists(LockFileOf(file)));
   // Nor do they wait for a writer's lock: what they read is a whole file anyway.
   const FileLock elsewhere = FileLock::Acquire(LockFileOf(file), 0600, nullptr, kShort);
   ASSERT_EQ(elsewhere.state(), FileLock::State::kHeld);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(ini.ReadString("a", "k", ""), Text("1"));
+  EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("")), Text("1"));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
 
@@ -215,8 +218,8 @@ TEST_F(IniFileTest, NothingChangedWritesNothing) {
   WriteFileBytes(cp1251::ToPath(file), "[a]\nk=1");
   const ino_t before = Inode(file);
   IniFile ini(file);
-  ini.WriteString("A", "K", "1");
-  ini.DeleteKey("a", "missing");
+  ini.WriteString(Text("A"), Text("K"), Text("1"));
+  ini.DeleteKey(Text("a"), Text("missing"));
   EXPECT_EQ(Inode(file), before);
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[a]\nk=1");
 }
@@ -226,7 +229,7 @@ TEST_F(IniFileTest, AFailedReplacementIsReportedByTheCommit) {
   IniFile ini(file);
   EXPECT_EQ(IniFailure([&] {
               ini.Run(IniFile::Access::kChange, [&] {
-                ini.DeleteKey("a", "k");
+                ini.DeleteKey(Text("a"), Text("k"));
                 // The file's place is taken between the read and the write.
                 std::filesystem::remove(cp1251::ToPath(file));
                 std::filesystem::create_directory(cp1251::ToPath(file));
@@ -243,7 +246,7 @@ TEST_F(IniFileTest, AnOperationThatCannotGetTheLockFailsAndWritesNothing) {
   ASSERT_EQ(elsewhere.state(), FileLock::State::kHeld);
   IniFile ini(file);
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(IniFailure([&] { ini.WriteString("a", "k", "2"); }),
+  EXPECT_EQ(IniFailure([&] { ini.WriteString(Text("a"), Text("k"), Text("2")); }),
             "Unable to write to " + file.str());
   EXPECT_GE(std::chrono::steady_clock::now() - start, kBaseLockTimeout);
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
@@ -263,8 +266,9 @@ TEST_F(IniFileTest, InAReadOnlyFolderReadsGoOnWithoutALockAndWritesFail) {
   if (child == 0) {
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(10);
     IniFile ini(name);
-    if (ini.ReadString("a", "k", "") != Text("1")) ::_exit(11);
-    if (IniFailure([&] { ini.WriteString("a", "k", "2"); }) != "Unable to write to " + name.str()) {
+    if (ini.ReadString(Text("a"), Text("k"), Text("")) != Text("1")) ::_exit(11);
+    if (IniFailure([&] { ini.WriteString(Text("a"), Text("k"), Text("2")); }) !=
+        "Unable to write to " + name.str()) {
       ::_exit(12);
     }
     ::_exit(0);

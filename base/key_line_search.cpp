@@ -14,6 +14,8 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+namespace lexomat {
+
 #ifndef LEXOMAT_KEY_LINE_SEARCH_ONCE
 #define LEXOMAT_KEY_LINE_SEARCH_ONCE
 namespace key_line_search {
@@ -295,3 +297,5 @@ KeyLineOrBracket FindKeyLineOrBracket(std::string_view text, std::string_view ke
   return KeyLineOrBracket{hit.at, hit.keyLine};
 }
 #endif
+
+}  // namespace lexomat

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <string_view>
 
+namespace lexomat {
+
 // The first position s of text that starts a line (s is 0 or follows an LF) where the key's bytes
 // stand, folded alike, and an "=" right behind them; npos when there is none, and always for a
 // key that holds "=" or LF (no line's key can). FindKeyLine("[a]\nK=1\nk=2", "k") gives 4.
@@ -22,3 +24,5 @@ struct KeyLineOrBracket {
   bool keyLine;
 };
 KeyLineOrBracket FindKeyLineOrBracket(std::string_view text, std::string_view key);
+
+}  // namespace lexomat

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+namespace lexomat {
+
 namespace {
 
 // The longest sleep between two tries: it bounds the wait on a release whose close came first.
@@ -56,3 +58,5 @@ void ReleaseWatch::Wait(std::chrono::steady_clock::time_point deadline) {
   pollfd watched{inotify_, POLLIN, 0};
   if (::poll(&watched, 1, ms) > 0) Drain(inotify_);
 }
+
+}  // namespace lexomat

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+namespace lexomat {
+
 class ReleaseWatch {
  public:
   // Watches the file open at fd for closes by writers. Where the system gives no watch (no
@@ -22,3 +24,5 @@ class ReleaseWatch {
  private:
   int inotify_;
 };
+
+}  // namespace lexomat

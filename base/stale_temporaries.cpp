@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string_view>
 
+namespace lexomat {
+
 namespace {
 
 constexpr std::size_t kRandomDigits = 16;
@@ -73,3 +75,5 @@ void RemoveStaleTemporaries(const std::filesystem::path& target) {
   }
   ::closedir(folder);
 }
+
+}  // namespace lexomat

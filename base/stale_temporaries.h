@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+namespace lexomat {
+
 // The name of a new temporary file of this process for target, with the given random part.
 std::string TemporaryName(const std::filesystem::path& target, std::uint64_t random);
 
@@ -17,3 +19,5 @@ std::string TemporaryName(const std::filesystem::path& target, std::uint64_t ran
 // one of a running writer) stays. Nothing here raises: what cannot be read or removed is passed
 // over.
 void RemoveStaleTemporaries(const std::filesystem::path& target);
+
+}  // namespace lexomat

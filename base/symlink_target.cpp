@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+namespace lexomat {
+
 std::filesystem::path SymlinkTarget(const std::filesystem::path& path) {
   constexpr int kMaxLinks = 40;
   std::filesystem::path current = path;
@@ -14,3 +16,5 @@ std::filesystem::path SymlinkTarget(const std::filesystem::path& path) {
   }
   return current;
 }
+
+}  // namespace lexomat

@@ -13,6 +13,8 @@
 #include "base/write_all.h"
 #include "toolkit/cp1251.h"
 
+namespace lexomat {
+
 vBot Bot;
 
 namespace {
@@ -159,7 +161,7 @@ Truth vBot::DeleteOtvet(const Text& question, const Text& answer) {
 void vBot::Log(const Text& fileName, const Text& line) {
   // A name with a zero byte names no file: it is refused, never cut short, and Log reports nothing.
   if (!cp1251::IsFileName(fileName)) return;
-  const Text text = line + "\r\n";
+  const Text text = line + Text("\r\n");
   // O_NONBLOCK: a FIFO without a reader fails the open (ENXIO) instead of waiting for one, and a
   // full pipe or a stopped terminal fails the write, so Log never waits on its file; O_NOCTTY: a
   // terminal named here must not become the process's own.
@@ -169,3 +171,5 @@ void vBot::Log(const Text& fileName, const Text& line) {
   WriteAll(fd, text.view());
   ::close(fd);
 }
+
+}  // namespace lexomat

@@ -12,6 +12,8 @@
 #include "../toolkit/vtext.h"
 #include "vdataforbase.h"
 
+namespace lexomat {
+
 // Every operation but Log and NextOtvet needs base; without one it raises std::logic_error "vBot
 // has no base" and touches nothing. Each one is all or nothing: it reads the base file once
 // and its writes replace the file in one atomic step when it ends; an exception
@@ -54,7 +56,7 @@ class vBot : public vText {
   std::int32_t count = 0;
   Text otvety;
   Text otvet;
-  const Text razd = "|";
+  const Text razd = Text("|");
 };
 
 // Whether the base cannot store question as a question (it holds "=", CR or LF) or answer as an
@@ -65,3 +67,5 @@ bool UnstorableAnswer(const Text& answer);
 // The program's one bot, of static lifetime; it has no base until the window or the CLI gives
 // it one.
 extern vBot Bot;
+
+}  // namespace lexomat

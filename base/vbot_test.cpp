@@ -18,6 +18,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/testing/test_text.h"
 
+using namespace lexomat;
+
 namespace {
 
 // A base holding the one question «a» with the given answers text.
@@ -73,10 +75,11 @@ TEST_F(BotTest, AddVoprosOtvetStoresEachAnswerOnce) {
 }
 
 TEST_F(BotTest, AddVoprosOtvetRefusesWhatCannotBeStoredWithoutReadingOrWriting) {
-  const std::vector<std::pair<Text, Text>> refused = {{"a=b", "x"}, {"a\rb", "x"}, {"a\nb", "x"},
-                                                      {"a", "x|y"}, {"a", "x\r"},  {"a", "\ny"}};
+  const std::vector<std::pair<Text, Text>> refused = {
+      {Text("a=b"), Text("x")}, {Text("a\rb"), Text("x")}, {Text("a\nb"), Text("x")},
+      {Text("a"), Text("x|y")}, {Text("a"), Text("x\r")},  {Text("a"), Text("\ny")}};
   vBot& b = Bot(EntryOfA("x|"));
-  b.GetOtvet("a");
+  b.GetOtvet(Text("a"));
   for (const auto& [question, answer] : refused) {
     EXPECT_EQ(b.AddVoprosOtvet(question, answer), 0);
     EXPECT_EQ(Bytes(), EntryOfA("x|"));
@@ -104,18 +107,18 @@ TEST_F(BotTest, AddVoprosOtvetReadsAnUnterminatedTailAsTheLastAnswer) {
     EXPECT_EQ(b.base->ReadOtvety(T(c.question)), T(c.answersAfter)) << c.answer;
   }
   vBot& b = Bot(EntryOfA("x|tail"));
-  EXPECT_EQ(b.AddVoprosOtvet("a", "tail"), 0);
-  EXPECT_EQ(b.AddVoprosOtvet("a", "y"), 1);
+  EXPECT_EQ(b.AddVoprosOtvet(Text("a"), Text("tail")), 0);
+  EXPECT_EQ(b.AddVoprosOtvet(Text("a"), Text("y")), 1);
   EXPECT_EQ(Bytes(), EntryOfA("x|tail|y|"));
 }
 
 TEST_F(BotTest, AddVoprosOtvetLeavesTheFieldsOfItsWalk) {
   vBot& b = Bot(EntryOfA("x|y|z|"));
-  EXPECT_EQ(b.AddVoprosOtvet("a", "y"), 0);
+  EXPECT_EQ(b.AddVoprosOtvet(Text("a"), Text("y")), 0);
   EXPECT_EQ(b.count, 1);
   EXPECT_EQ(b.otvet, Text("y"));
   EXPECT_EQ(b.otvety, Text("z|"));
-  EXPECT_EQ(b.AddVoprosOtvet("a", "w"), 1);
+  EXPECT_EQ(b.AddVoprosOtvet(Text("a"), Text("w")), 1);
   EXPECT_EQ(b.count, 0);
   EXPECT_EQ(b.otvet, Text("z"));
   EXPECT_EQ(b.otvety, Text());
@@ -123,17 +126,17 @@ TEST_F(BotTest, AddVoprosOtvetLeavesTheFieldsOfItsWalk) {
 
 TEST_F(BotTest, GetOtvetAndNextOtvetWalkTheAnswers) {
   vBot& b = Bot(SampleContent());
-  EXPECT_EQ(b.GetOtvet("100"), Text("100"));
+  EXPECT_EQ(b.GetOtvet(Text("100")), Text("100"));
   EXPECT_EQ(b.count, 3);
   for (const char* next : {"101", "102", "103", ""}) EXPECT_EQ(b.NextOtvet(), Text(next));
   EXPECT_EQ(b.count, -1);
   EXPECT_EQ(b.GetOtvet(T("вавававав")), Text());
   EXPECT_EQ(b.count, -1);
-  EXPECT_EQ(b.GetOtvet("none"), Text());
+  EXPECT_EQ(b.GetOtvet(Text("none")), Text());
   EXPECT_EQ(b.count, -1);
 
   vBot& other = Bot(EntryOfA("a||b|"));
-  EXPECT_EQ(other.GetOtvet("a"), Text("a"));
+  EXPECT_EQ(other.GetOtvet(Text("a")), Text("a"));
   EXPECT_EQ(other.count, 2);
   EXPECT_EQ(other.NextOtvet(), Text());
   EXPECT_EQ(other.NextOtvet(), Text("b"));
@@ -143,7 +146,7 @@ TEST_F(BotTest, GetOtvetAndNextOtvetWalkTheAnswers) {
 // highest, as 32 bits do, not into undefined behaviour.
 TEST_F(BotTest, NextOtvetsCounterWrapsAtTheLowestValue) {
   vBot& b = Bot(EntryOfA("x|"));
-  b.GetOtvet("a");
+  b.GetOtvet(Text("a"));
   b.count = std::numeric_limits<std::int32_t>::min();
   EXPECT_EQ(b.NextOtvet(), Text());
   EXPECT_EQ(b.count, std::numeric_limits<std::int32_t>::max());
@@ -165,19 +168,19 @@ TEST_F(BotTest, EditVoprosMovesTheAnswersInOrder) {
   };
   for (const Case& c : cases) {
     vBot& b = Bot(c.content);
-    EXPECT_EQ(b.EditVopros("a", "b"), c.result) << c.content;
+    EXPECT_EQ(b.EditVopros(Text("a"), Text("b")), c.result) << c.content;
     EXPECT_EQ(Bytes(), c.after) << c.content;
   }
   vBot& b = Bot(EntryOfA("x|"));
-  EXPECT_EQ(b.EditVopros("a", "a"), 0);
-  EXPECT_EQ(b.EditVopros("a", "A"), 1);  // written anew under the new key
+  EXPECT_EQ(b.EditVopros(Text("a"), Text("a")), 0);
+  EXPECT_EQ(b.EditVopros(Text("a"), Text("A")), 1);  // written anew under the new key
   EXPECT_EQ(Bytes(), "[2_0]\r\n?A=x|\r\n");
 }
 
 TEST_F(BotTest, EditVoprosRefusesANewQuestionThatCannotBeStored) {
   for (const char* newQuestion : {"b=c", "b\r", "\nb"}) {
     vBot& b = Bot(EntryOfA("x|y|"));
-    EXPECT_EQ(b.EditVopros("a", newQuestion), 0);
+    EXPECT_EQ(b.EditVopros(Text("a"), Text(newQuestion)), 0);
     EXPECT_EQ(Bytes(), EntryOfA("x|y|"));
   }
 }
@@ -186,7 +189,7 @@ TEST_F(BotTest, EditVoprosMeetingAMalformedSectionNameLeavesTheFileByteForByte) 
   // The old question's key length meets only "4_0"; the new one's walk reaches "x_1".
   const std::string content = "[x_1]\r\n[4_0]\r\n?abc=x|y|\r\n";
   vBot& b = Bot(content);
-  EXPECT_THROW(b.EditVopros("abc", "abcd"), EConvertError);
+  EXPECT_THROW(b.EditVopros(Text("abc"), Text("abcd")), EConvertError);
   EXPECT_EQ(Bytes(), content);
 }
 
@@ -211,13 +214,14 @@ TEST_F(BotTest, EditOtvetPutsTheNewAnswerFirst) {
   };
   for (const Case& c : cases) {
     vBot& b = Bot(EntryOfA(c.answers));
-    EXPECT_EQ(b.EditOtvet("a", c.answer, c.newAnswer), c.result) << c.answers << " " << c.answer;
+    EXPECT_EQ(b.EditOtvet(Text("a"), Text(c.answer), Text(c.newAnswer)), c.result)
+        << c.answers << " " << c.answer;
     EXPECT_EQ(Bytes(), EntryOfA(c.after)) << c.answers << " " << c.answer;
   }
   vBot& b = Bot(EntryOfA("x|"));
-  EXPECT_EQ(b.EditOtvet("none", "x", "n"), 0);
+  EXPECT_EQ(b.EditOtvet(Text("none"), Text("x"), Text("n")), 0);
   b.count = 5;
-  EXPECT_EQ(b.EditOtvet("a", "x", "n"), 1);
+  EXPECT_EQ(b.EditOtvet(Text("a"), Text("x"), Text("n")), 1);
   EXPECT_EQ(b.otvety, Text());
   EXPECT_EQ(b.otvet, Text());
   EXPECT_EQ(b.count, 5);
@@ -239,13 +243,13 @@ TEST_F(BotTest, DeleteOtvetDeletesOneWholeAnswer) {
   };
   for (const Case& c : cases) {
     vBot& b = Bot(EntryOfA(c.answers));
-    EXPECT_EQ(b.DeleteOtvet("a", c.answer), c.result) << c.answers << " " << c.answer;
+    EXPECT_EQ(b.DeleteOtvet(Text("a"), Text(c.answer)), c.result) << c.answers << " " << c.answer;
     EXPECT_EQ(Bytes(), c.after ? EntryOfA(c.after) : "[2_0]\r\n") << c.answers << " " << c.answer;
     EXPECT_EQ(b.otvety, Text(c.answers));
   }
   vBot& b = Bot(SampleContent());
   EXPECT_EQ(b.DeleteOtvet(T("вавававав"), T("два(неправильно)")), 0);
-  EXPECT_EQ(b.DeleteOtvet("none", "x"), 0);
+  EXPECT_EQ(b.DeleteOtvet(Text("none"), Text("x")), 0);
   EXPECT_EQ(b.DeleteVopros(T("вавававав")), 1);
   EXPECT_EQ(b.DeleteVopros(T("вавававав")), 0);
 }
@@ -253,16 +257,16 @@ TEST_F(BotTest, DeleteOtvetDeletesOneWholeAnswer) {
 TEST_F(BotTest, RewritesStayInTheSectionWhereTheEntryWas) {
   // «a» lies in 2_0 while 2_1 takes new entries; a rewrite must not make a second entry.
   const std::string content = "[2_0]\r\n?a=x|y|\r\n[2_1]\r\n?b=z|\r\n";
-  for (const auto& rewrite :
-       std::vector<std::function<Truth(vBot&)>>{[](vBot& b) { return b.EditOtvet("a", "y", "n"); },
-                                                [](vBot& b) { return b.DeleteOtvet("a", "y"); }}) {
+  for (const auto& rewrite : std::vector<std::function<Truth(vBot&)>>{
+           [](vBot& b) { return b.EditOtvet(Text("a"), Text("y"), Text("n")); },
+           [](vBot& b) { return b.DeleteOtvet(Text("a"), Text("y")); }}) {
     vBot& b = Bot(content);
     EXPECT_EQ(rewrite(b), 1);
     const std::string bytes = Bytes();
     EXPECT_EQ(bytes.find("?a="), bytes.rfind("?a=")) << bytes;
     EXPECT_LT(bytes.find("?a="), bytes.find("[2_1]")) << bytes;
-    EXPECT_EQ(b.DeleteVopros("a"), 1);
-    EXPECT_EQ(b.GetOtvet("a"), Text());
+    EXPECT_EQ(b.DeleteVopros(Text("a")), 1);
+    EXPECT_EQ(b.GetOtvet(Text("a")), Text());
   }
 }
 
@@ -271,8 +275,9 @@ TEST_F(BotTest, AWriteThatCannotCompleteIsReportedAndChangesNothing) {
   const std::string content = EntryOfA("x|") + "[3_0]\r\n?bb=" + std::string(3000, 'y') + "|z|\r\n";
   Bot(content);
   for (const auto& operation : std::vector<std::function<void(vBot&)>>{
-           [](vBot& b) { b.DeleteVopros("a"); }, [](vBot& b) { b.DeleteOtvet("bb", "z"); },
-           [](vBot& b) { b.AddVoprosOtvet("a", "y"); }}) {
+           [](vBot& b) { b.DeleteVopros(Text("a")); },
+           [](vBot& b) { b.DeleteOtvet(Text("bb"), Text("z")); },
+           [](vBot& b) { b.AddVoprosOtvet(Text("a"), Text("y")); }}) {
     const pid_t child = ::fork();
     if (child == 0) {
       ::signal(SIGXFSZ, SIG_IGN);
@@ -296,8 +301,8 @@ TEST_F(BotTest, AFolderInTheFilesPlaceFailsEveryWrite) {
   std::filesystem::create_directory(cp1251::ToPath(file));
   bot = std::make_unique<vBot>();
   bot->base = std::make_unique<vDataForBase>(file);
-  EXPECT_THROW(bot->AddVoprosOtvet("a", "x"), EIniFileException);
-  EXPECT_EQ(bot->DeleteVopros("a"), 0);
+  EXPECT_THROW(bot->AddVoprosOtvet(Text("a"), Text("x")), EIniFileException);
+  EXPECT_EQ(bot->DeleteVopros(Text("a")), 0);
   EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
 }
 
@@ -305,30 +310,33 @@ TEST_F(BotTest, LogAppendsTheLineAndCrLf) {
   vBot& b = Bot("");
   const Text log = folder.File("log.txt");
   b.Log(log, T("строка"));
-  b.Log(log, "");
-  b.Log(log, "x");
+  b.Log(log, Text(""));
+  b.Log(log, Text("x"));
   EXPECT_EQ(FileBytes(cp1251::ToPath(log)), T("строка\r\n\r\nx\r\n").str());
-  b.Log(folder.File("missing/log.txt"), "x");  // nothing, and no report
+  b.Log(folder.File("missing/log.txt"), Text("x"));  // nothing, and no report
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "missing"));
   EXPECT_EQ(Bytes(), "");
 }
 
 TEST_F(BotTest, LogRefusesANameWithAZeroByteInsteadOfCuttingIt) {
   vBot& b = Bot("");
-  b.Log(folder.File("a") + Text(std::string("\0b", 2)), "x");
+  b.Log(folder.File("a") + Text(std::string("\0b", 2)), Text("x"));
   EXPECT_FALSE(std::filesystem::exists(folder.path() / "a"));
 }
 
 TEST(BotWithoutBase, RefusesEveryOperationThatNeedsOne) {
   vBot b;
   const std::vector<std::function<void()>> calls = {
-      [&] { b.AddVoprosOtvet("a", "x"); }, [&] { b.GetOtvet("a"); },
-      [&] { b.LoadOtvety("a"); },          [&] { b.EditVopros("a", "b"); },
-      [&] { b.EditOtvet("a", "x", "y"); }, [&] { b.DeleteVopros("a"); },
-      [&] { b.DeleteOtvet("a", "x"); },
+      [&] { b.AddVoprosOtvet(Text("a"), Text("x")); },
+      [&] { b.GetOtvet(Text("a")); },
+      [&] { b.LoadOtvety(Text("a")); },
+      [&] { b.EditVopros(Text("a"), Text("b")); },
+      [&] { b.EditOtvet(Text("a"), Text("x"), Text("y")); },
+      [&] { b.DeleteVopros(Text("a")); },
+      [&] { b.DeleteOtvet(Text("a"), Text("x")); },
   };
   for (const auto& call : calls) EXPECT_THROW(call(), std::logic_error);
-  EXPECT_EQ(b.NextOtvet(), "");
+  EXPECT_EQ(b.NextOtvet(), Text(""));
 }
 
 TEST(BaseFileNames, AZeroByteIsRefusedNotCutShort) {

@@ -8,6 +8,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/integer_text.h"
 
+namespace lexomat {
+
 namespace {
 
 // More keys than this in the last section of a length begin the next section.
@@ -46,8 +48,8 @@ Truth vDataForBase::BaseFileExists(const Text& path) {
 std::int32_t vDataForBase::LastSection(std::int32_t keyLength) {
   ini->ReadSections(list);
   for (auto name = list.rbegin(); name != list.rend(); ++name) {
-    if (StrToInt(DoPosle(*name, 1, "_")) != keyLength) continue;
-    section = StrToInt(DoPosle(*name, 0, "_"));
+    if (StrToInt(DoPosle(*name, 1, Text("_"))) != keyLength) continue;
+    section = StrToInt(DoPosle(*name, 0, Text("_")));
     return section;
   }
   section = 0;
@@ -68,9 +70,10 @@ Text vDataForBase::ReadOtvety(const Text& question) {
   section = LastSection(Length(key));
   if (section < 0) return otvety;
   // Reading "L_section", "L_section-1", … "L_0" by name, in one pass over the headers.
-  const auto found = ini->ReadStringInNumberedSections(IntToStr(Length(key)) + "_", section, key);
+  const auto found =
+      ini->ReadStringInNumberedSections(IntToStr(Length(key)) + Text("_"), section, key);
   section = found ? found->number : 0;
-  MakeSectionName(key, "_");
+  MakeSectionName(key, Text("_"));
   if (!found) {
     section = -1;
     return otvety;
@@ -83,11 +86,11 @@ void vDataForBase::WriteVopros(const Text& question, const Text& answers) {
   ini->Run(IniFile::Access::kChange, [&] {
     const Text key = Key(question);
     const Text length = IntToStr(Length(key));
-    sectionName = length + "_" + IntToStr(LastSection(Length(key)));
+    sectionName = length + Text("_") + IntToStr(LastSection(Length(key)));
     ini->ReadSection(sectionName, list);
     if (list.size() > kMaxKeysBeforeNewSection) {
       // Asked again rather than reused: the second look-up leaves the section names in list.
-      sectionName = length + "_" + IntToStr(Next(LastSection(Length(key))));
+      sectionName = length + Text("_") + IntToStr(Next(LastSection(Length(key))));
     }
     ini->WriteString(sectionName, key, answers + razd);
   });
@@ -99,7 +102,7 @@ void vDataForBase::AppendOtvet(const Text& question, const Text& answer) {
   if (section < 0) return;
   ini->Run(IniFile::Access::kChange, [&] {
     const Text key = Key(question);
-    MakeSectionName(key, "_");
+    MakeSectionName(key, Text("_"));
     Text old = ini->ReadString(sectionName, key, Text());
     // An unterminated tail is closed first, so it stays an answer of its own.
     if (!old.empty() && !old.view().ends_with(razd.view())) old += razd;
@@ -118,3 +121,5 @@ Text vDataForBase::RemoveVopros(const Text& question) {
     return otvety;
   });
 }
+
+}  // namespace lexomat

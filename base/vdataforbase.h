@@ -14,6 +14,8 @@
 #include "../toolkit/text.h"
 #include "../toolkit/vtext.h"
 
+namespace lexomat {
+
 class IniFile;
 
 // Every operation is all or nothing: it reads the base file once, and its writes replace the
@@ -63,5 +65,7 @@ class vDataForBase : public vText {
   Text sectionName;
   Text otvety;
   std::vector<Text> list;
-  const Text razd = "|";
+  const Text razd = Text("|");
 };
+
+}  // namespace lexomat

@@ -12,6 +12,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/testing/test_text.h"
 
+using namespace lexomat;
+
 namespace {
 
 // A section of `keys` entries "?kNNNN" (key length 6) with the answers text "a|".
@@ -59,8 +61,8 @@ TEST_F(StorageTest, AFolderCountsAsExistingAndIsLeftAlone) {
 TEST_F(StorageTest, AnUncreatableFileIsNoErrorUntilTheFirstWrite) {
   const Text nowhere = folder.File("missing/123.ini");
   vDataForBase storage(nowhere);
-  EXPECT_EQ(storage.ReadOtvety("x"), Text());
-  EXPECT_THROW(storage.WriteVopros("x", "y"), EIniFileException);
+  EXPECT_EQ(storage.ReadOtvety(Text("x")), Text());
+  EXPECT_THROW(storage.WriteVopros(Text("x"), Text("y")), EIniFileException);
 }
 
 TEST_F(StorageTest, EmptyBase) {
@@ -81,7 +83,7 @@ TEST_F(StorageTest, SampleContent) {
   EXPECT_EQ(b.ReadOtvety(T("вавававав")), T("два(неправильно)"));
   EXPECT_EQ(b.section, 2);
   EXPECT_EQ(b.sectionName, Text("10_2"));
-  EXPECT_EQ(b.ReadOtvety("100"), Text("100|101|102|103|"));
+  EXPECT_EQ(b.ReadOtvety(Text("100")), Text("100|101|102|103|"));
   EXPECT_EQ(b.section, 0);
   EXPECT_EQ(b.ReadOtvety(T("ненайдено")), Text());
   EXPECT_EQ(b.section, -1);
@@ -124,8 +126,8 @@ TEST_F(StorageTest, AMalformedSectionNameRaisesTheConversionError) {
   };
   for (const Case& c : cases) {
     vDataForBase& b = Base(c.content);
-    for (auto action : {+[](vDataForBase& s) { s.ReadOtvety("abc"); },
-                        +[](vDataForBase& s) { s.WriteVopros("abc", "y"); }}) {
+    for (auto action : {+[](vDataForBase& s) { s.ReadOtvety(Text("abc")); },
+                        +[](vDataForBase& s) { s.WriteVopros(Text("abc"), Text("y")); }}) {
       try {
         action(b);
         ADD_FAILURE() << "no error for " << c.content;
@@ -142,10 +144,10 @@ TEST_F(StorageTest, ANewSectionBeginsAfter1988Keys) {
     int keys;
     Text expectedSection;
   };
-  for (const Case& c : {Case{1987, "6_1"}, Case{1988, "6_2"}}) {
+  for (const Case& c : {Case{1987, Text("6_1")}, Case{1988, Text("6_2")}}) {
     const std::string content = SectionOf(0, 3) + SectionOf(1, c.keys, 3);
     vDataForBase& b = Base(content);
-    b.WriteVopros("new12", "x");
+    b.WriteVopros(Text("new12"), Text("x"));
     EXPECT_EQ(b.sectionName, c.expectedSection) << c.keys;
     EXPECT_EQ(b.section, 1);
     const std::string bytes = FileBytes(cp1251::ToPath(file));
@@ -161,47 +163,47 @@ TEST_F(StorageTest, ANewSectionBeginsAfter1988Keys) {
 
 TEST_F(StorageTest, WriteVoprosReplacesAKeyOfTheLastSectionInPlace) {
   vDataForBase& b = Base("[4_0]\r\n?abc=1|\r\n?xyz=2|\r\n");
-  b.WriteVopros("ABC", "9");
+  b.WriteVopros(Text("ABC"), Text("9"));
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?abc=9|\r\n?xyz=2|\r\n");
 }
 
 TEST_F(StorageTest, AppendOtvetWritesIntoTheSectionWhereTheEntryWasFound) {
   vDataForBase& b = Base("[4_0]\r\n?abc=1|\r\n[4_1]\r\n?xyz=2|\r\n");
-  ASSERT_EQ(b.ReadOtvety("abc"), Text("1|"));
-  b.AppendOtvet("abc", "3");
+  ASSERT_EQ(b.ReadOtvety(Text("abc")), Text("1|"));
+  b.AppendOtvet(Text("abc"), Text("3"));
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?abc=1|3|\r\n[4_1]\r\n?xyz=2|\r\n");
 }
 
 TEST_F(StorageTest, AppendOtvetAfterAWalkThatFoundNothingWritesNothing) {
   const std::string content = "[4_0]\r\n?abc=1|\r\n";
   vDataForBase& b = Base(content);
-  ASSERT_EQ(b.ReadOtvety("xyz"), Text());
-  b.AppendOtvet("xyz", "3");
+  ASSERT_EQ(b.ReadOtvety(Text("xyz")), Text());
+  b.AppendOtvet(Text("xyz"), Text("3"));
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), content);
 }
 
 TEST_F(StorageTest, AppendingToAnUnterminatedTailClosesItFirst) {
   vDataForBase& b = Base(SampleContent());
   ASSERT_FALSE(b.ReadOtvety(T("вавававав")).empty());
-  b.AppendOtvet(T("вавававав"), "x");
+  b.AppendOtvet(T("вавававав"), Text("x"));
   EXPECT_EQ(b.ReadOtvety(T("вавававав")), T("два(неправильно)|x|"));
 }
 
 TEST_F(StorageTest, RemoveVopros) {
   const std::string content = "[4_0]\r\n?abc=1|\r\n[4_1]\r\n?abc=2|\r\n";
   vDataForBase& b = Base(content);
-  EXPECT_EQ(b.RemoveVopros("none"), Text());
+  EXPECT_EQ(b.RemoveVopros(Text("none")), Text());
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), content);
-  EXPECT_EQ(b.RemoveVopros("abc"), Text("2|"));
+  EXPECT_EQ(b.RemoveVopros(Text("abc")), Text("2|"));
   // Only the entry that the walk finds goes; the header stays.
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?abc=1|\r\n[4_1]\r\n");
-  EXPECT_EQ(b.ReadOtvety("abc"), Text("1|"));
+  EXPECT_EQ(b.ReadOtvety(Text("abc")), Text("1|"));
 }
 
 TEST_F(StorageTest, MakeSectionName) {
   vDataForBase& b = Base("");
   b.section = 7;
-  EXPECT_EQ(b.MakeSectionName(T("?кот"), "-"), Text("4-7"));
+  EXPECT_EQ(b.MakeSectionName(T("?кот"), Text("-")), Text("4-7"));
   EXPECT_EQ(b.sectionName, Text("4-7"));
 }
 

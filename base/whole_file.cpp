@@ -10,6 +10,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace lexomat {
+
 namespace {
 
 // The pieces of a reading by lines: large enough that a system call costs little beside the
@@ -163,3 +165,5 @@ int ReadableFile::ReadLinesVisiting(void (*visit)(void*, std::string_view), void
   }
   return 0;
 }
+
+}  // namespace lexomat

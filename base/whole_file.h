@@ -11,6 +11,8 @@
 
 #include "base/byte_buffer.h"
 
+namespace lexomat {
+
 // The most bytes a file may hold to be read: the longest Text.
 inline constexpr std::size_t kMaxFileBytes = INT32_MAX;
 
@@ -71,3 +73,5 @@ class ReadableFile {
   int fd_ = -1;
   int error_ = 0;
 };
+
+}  // namespace lexomat

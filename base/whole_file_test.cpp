@@ -12,6 +12,8 @@
 
 #include "base/testing/test_folder.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

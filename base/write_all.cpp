@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+namespace lexomat {
+
 bool WriteAll(int fd, std::string_view bytes) {
   return WriteAll(fd, std::span<const std::string_view>(&bytes, 1));
 }
@@ -41,3 +43,5 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
     }
   }
 }
+
+}  // namespace lexomat

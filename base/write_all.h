@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+namespace lexomat {
+
 // Writes every byte of bytes to fd, going on after short and interrupted writes; false when a
 // write fails or makes no progress (a full disk, a file-size limit), with part of bytes written.
 bool WriteAll(int fd, std::string_view bytes);
@@ -12,3 +14,5 @@ bool WriteAll(int fd, std::string_view bytes);
 // The same for the pieces, in order, as if joined: gathered a few dozen to a system call, so
 // that they are never copied into one string first. Allocates nothing.
 bool WriteAll(int fd, std::span<const std::string_view> pieces);
+
+}  // namespace lexomat

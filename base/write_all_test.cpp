@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+using namespace lexomat;
+
 namespace {
 
 // Everything that arrives at the reading end of a pipe until it is closed.

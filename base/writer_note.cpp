@@ -7,6 +7,8 @@
 #include <charconv>
 #include <string>
 
+namespace lexomat {
+
 namespace {
 
 // Longer than any note of ours, so that a longer content shows as not one.
@@ -39,3 +41,5 @@ void ClearNote(int fd) {
   if (fd < 0) return;
   [[maybe_unused]] const int ignored = ::ftruncate(fd, 0);
 }
+
+}  // namespace lexomat

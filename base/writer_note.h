@@ -5,6 +5,8 @@
 // whatever the folder holds. The note is the writer's process id and a line end, "4711\n".
 #pragma once
 
+namespace lexomat {
+
 // True when the lock file open at fd holds a note that no running writer will clear: its writer
 // is gone, or it is not a note of ours. Never raises.
 bool HoldsUnfinishedNote(int fd);
@@ -15,3 +17,5 @@ void LeaveNote(int fd);
 
 // Clears the lock file open at fd.
 void ClearNote(int fd);
+
+}  // namespace lexomat

@@ -8,6 +8,8 @@
 
 #include "base/whole_file.h"
 
+using namespace lexomat;
+
 namespace {
 
 [[noreturn]] void throwCannotOpen(const QString& path, int error) {

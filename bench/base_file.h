@@ -27,4 +27,4 @@ QString baseFilePath();
 FileLines readLines(const QString& path);
 
 // The lines joined as a file holds them, each followed by CR LF.
-std::string joinWithCrLf(const std::vector<Text>& lines);
+std::string joinWithCrLf(const std::vector<lexomat::Text>& lines);

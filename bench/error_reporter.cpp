@@ -6,6 +6,8 @@
 #include "bench/unicode_edge.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 QString applicationTitle() {
   return QStringLiteral("Словолов");
 }

@@ -6,6 +6,8 @@
 #include <emmintrin.h>
 #endif
 
+using namespace lexomat;
+
 namespace {
 
 // Splits text at its line ends, calling add(start, end) for each line. Every CR and LF is an

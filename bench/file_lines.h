@@ -15,7 +15,7 @@ class FileLines {
 
   // The lines of bytes, each ended by CR LF, LF or CR and given without its end; a last line
   // without an end counts, empty bytes have none. bytes hold at most kMaxFileBytes.
-  explicit FileLines(ByteBuffer bytes);
+  explicit FileLines(lexomat::ByteBuffer bytes);
 
   std::size_t size() const { return spans_.size(); }
 
@@ -31,6 +31,6 @@ class FileLines {
     std::uint32_t length;
   };
 
-  ByteBuffer bytes_;
+  lexomat::ByteBuffer bytes_;
   std::vector<Span> spans_;
 };

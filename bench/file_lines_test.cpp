@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+using namespace lexomat;
+
 namespace {
 
 // The lines as the base file's readers take them, found byte by byte.

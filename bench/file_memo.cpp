@@ -13,6 +13,8 @@
 
 #include "bench/memo.h"
 
+using namespace lexomat;
+
 namespace {
 
 // The gap between the frame and the text, as a plain text edit leaves it.

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <string>
 
+using namespace lexomat;
+
 namespace {
 
 FileLines Lines(const std::string& bytes) {

@@ -6,6 +6,8 @@
 
 #include "bench/unicode_edge.h"
 
+using namespace lexomat;
+
 void MemoText::setFile(FileLines lines) {
   file_ = std::move(lines);
   ownRows_ = false;

@@ -5,6 +5,8 @@
 #include <random>
 #include <string>
 
+using namespace lexomat;
+
 namespace {
 
 FileLines Lines(std::string_view bytes) {

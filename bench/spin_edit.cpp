@@ -11,6 +11,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/integer_text.h"
 
+using namespace lexomat;
+
 namespace {
 constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();

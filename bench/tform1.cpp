@@ -36,6 +36,8 @@
 #include "toolkit/lookalike_tables.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -139,7 +141,7 @@ std::vector<Text> linesOf(const QPlainTextEdit* memo) {
 
 // Bot with its base; the base is missing only when the window's start failed before making it.
 vBot& botWithBase() {
-  if (!Bot.base) throw Exception("The base file is not open");
+  if (!Bot.base) throw Exception(Text("The base file is not open"));
   return Bot;
 }
 

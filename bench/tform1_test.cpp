@@ -32,6 +32,8 @@
 #include "bench/tform1.h"
 #include "toolkit/cp1251.h"
 
+using namespace lexomat;
+
 namespace {
 
 QString dataHome;  // set by main before anything reads the base file's path

@@ -9,11 +9,11 @@
 
 // The Windows-1251 Text of s; a character that Windows-1251 lacks raises EConvertError
 // "Character U+263A has no Windows-1251 form", so nothing is ever stored as "?".
-inline Text toText(const QString& s) {
-  return cp1251::FromUtf8(s.toStdString());
+inline lexomat::Text toText(const QString& s) {
+  return lexomat::cp1251::FromUtf8(s.toStdString());
 }
 
 // The Unicode form of t; never fails.
-inline QString toQString(const Text& t) {
-  return QString::fromStdString(cp1251::ToUtf8(t));
+inline QString toQString(const lexomat::Text& t) {
+  return QString::fromStdString(lexomat::cp1251::ToUtf8(t));
 }

@@ -28,6 +28,8 @@
 #include "base/whole_file.h"
 #include "toolkit/cp1251.h"
 
+using namespace lexomat;
+
 namespace {
 
 constexpr int kKeysPerSection = 1988;
@@ -238,13 +240,14 @@ void ChangingBenchmark(benchmark::State& state, Operation operation) {
 
 void BM_AddVoprosOtvetNewQuestion(benchmark::State& state) {
   ChangingBenchmark(state, [](vBot& bot, int questions) {
-    return bot.AddVoprosOtvet(Text(Question(questions)), "answer");
+    return bot.AddVoprosOtvet(Text(Question(questions)), Text("answer"));
   });
 }
 
 void BM_AddVoprosOtvetExistingQuestion(benchmark::State& state) {
-  ChangingBenchmark(
-      state, [](vBot& bot, int) { return bot.AddVoprosOtvet(Text(Question(0)), "fourth answer"); });
+  ChangingBenchmark(state, [](vBot& bot, int) {
+    return bot.AddVoprosOtvet(Text(Question(0)), Text("fourth answer"));
+  });
 }
 
 // The question moves to one without an entry; its three answers are added one by one.
@@ -256,7 +259,7 @@ void BM_EditVopros(benchmark::State& state) {
 
 void BM_EditOtvet(benchmark::State& state) {
   ChangingBenchmark(state, [](vBot& bot, int) {
-    return bot.EditOtvet(Text(Question(0)), "second answer", "new answer");
+    return bot.EditOtvet(Text(Question(0)), Text("second answer"), Text("new answer"));
   });
 }
 
@@ -265,8 +268,9 @@ void BM_DeleteVopros(benchmark::State& state) {
 }
 
 void BM_DeleteOtvet(benchmark::State& state) {
-  ChangingBenchmark(
-      state, [](vBot& bot, int) { return bot.DeleteOtvet(Text(Question(0)), "second answer"); });
+  ChangingBenchmark(state, [](vBot& bot, int) {
+    return bot.DeleteOtvet(Text(Question(0)), Text("second answer"));
+  });
 }
 
 // Real time decides the number of iterations: a changing operation waits for the disk far longer

@@ -15,6 +15,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 // What a key gives in each layout, written out here once more as the keyboards show it, so the
@@ -91,8 +93,9 @@ std::ofstream failures;
 void Note(const char* kind, const std::string& input, const std::string& got,
           const std::string& want) {
   if (failures.is_open())
-    failures << kind << "\n  in:   " << cp1251::ToUtf8(input) << "\n  got:  " << cp1251::ToUtf8(got)
-             << "\n  want: " << cp1251::ToUtf8(want) << '\n';
+    failures << kind << "\n  in:   " << cp1251::ToUtf8(Text(input))
+             << "\n  got:  " << cp1251::ToUtf8(Text(got))
+             << "\n  want: " << cp1251::ToUtf8(Text(want)) << '\n';
 }
 
 // Words of sentences typed wholly wrong that come back right, and how many of their words were
@@ -103,7 +106,7 @@ Tally WrongWords(const std::vector<std::string>& sentences, bool russian) {
     const auto words = Words(s);
     std::vector<std::string> typed;
     for (const auto& w : words) typed.push_back(TypedWrong(w, russian));
-    const auto got = Words(vText().FixLayout(Join(typed)).str());
+    const auto got = Words(vText().FixLayout(Text(Join(typed))).str());
     for (std::size_t i = 0; i < words.size(); ++i) {
       if (typed[i] == words[i]) continue;
       ++t.total;
@@ -121,7 +124,7 @@ Tally RightWordsChanged(const std::vector<std::string>& sentences) {
   Tally t;
   for (const auto& s : sentences) {
     const auto words = Words(s);
-    const auto got = Words(vText().FixLayout(s).str());
+    const auto got = Words(vText().FixLayout(Text(s)).str());
     for (std::size_t i = 0; i < words.size(); ++i) {
       ++t.total;
       if (i < got.size() && got[i] == words[i]) continue;
@@ -184,7 +187,7 @@ Tally Mixed(const std::vector<std::string>& ru, const std::vector<std::string>& 
     }
     ++t.total;
     ++by_kind[k % 5].total;
-    const std::string got = vText().FixLayout(typed).str();
+    const std::string got = vText().FixLayout(Text(typed)).str();
     if (got == right) {
       ++t.hits;
       ++by_kind[k % 5].hits;

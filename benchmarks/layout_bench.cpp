@@ -11,6 +11,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 // Sentences of a chat, each as typed right and as typed with the other keyboard.

@@ -19,6 +19,8 @@
 #include "toolkit/cp1251.h"
 #include "unicode/lookalike_folding.h"
 
+using namespace lexomat;
+
 namespace {
 
 std::string Skeleton(const USpoofChecker* checker, UChar32 cp) {

@@ -15,6 +15,8 @@
 #include "toolkit/lookalike_tables.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 // Deterministic text of exactly n bytes: words of both alphabets and cases, blanks and "|".
@@ -121,14 +123,15 @@ void BM_CountOtDo(benchmark::State& state) {
 
 // The end phrase does not occur: the part after the start phrase is searched to its end.
 void BM_CutOtDo(benchmark::State& state) {
-  Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().CutOtDo(t, "|", "zz"); });
+  Measure(state, Mixed(Size(state)),
+          [](const Text& t) { return vText().CutOtDo(t, Text("|"), Text("zz")); });
 }
 
 // The delimiter lies at the middle: the text is searched to there and half of it is copied.
 void BM_DoPosle(benchmark::State& state) {
   Text text = Mixed(Size(state));
   text[text.Length() / 2] = '#';
-  Measure(state, text, [](const Text& t) { return vText().DoPosle(t, 1, "#"); });
+  Measure(state, text, [](const Text& t) { return vText().DoPosle(t, 1, Text("#")); });
 }
 
 // As DoPosle, and the text cut is a copy of the one measured, made in each call into one reused
@@ -139,7 +142,7 @@ void BM_CutDo(benchmark::State& state) {
   Text rest;
   Measure(state, text, [&rest](const Text& t) {
     rest = t;
-    return vText().CutDo(rest, "#");
+    return vText().CutDo(rest, Text("#"));
   });
 }
 
@@ -147,7 +150,7 @@ void BM_CutDo(benchmark::State& state) {
 void BM_FindFrazs(benchmark::State& state) {
   const Text frazy = cp1251::FromUtf8("кот|peku|zz|");
   Measure(state, Mixed(Size(state)),
-          [&](const Text& t) { return vText().FindFrazs(t, frazy, "|"); });
+          [&](const Text& t) { return vText().FindFrazs(t, frazy, Text("|")); });
 }
 
 void BM_Sravnit(benchmark::State& state) {
@@ -200,7 +203,7 @@ void BM_EstLiBukvyFour(benchmark::State& state) {
 void BM_AntiAntibot(benchmark::State& state) {
   Measure(state, Mixed(Size(state)), [](const Text& t) {
     Truth changed = 0;
-    return vText().AntiAntibot(t, changed, kLookalikeFrom, kLookalikeTo);
+    return vText().AntiAntibot(t, changed, Text(kLookalikeFrom), Text(kLookalikeTo));
   });
 }
 

@@ -10,6 +10,8 @@
 #include "toolkit/errors.h"
 #include "unicode/lookalike_folding.h"
 
+using namespace lexomat;
+
 namespace {
 
 using operations::Param;

@@ -23,4 +23,4 @@ void FoldLookalikes(bool on);
 
 // The --base option's file name in Windows-1251; refused when it is not UTF-8 that fits
 // Windows-1251 or when it holds a zero byte.
-Text BaseFileName(std::string_view utf8);
+lexomat::Text BaseFileName(std::string_view utf8);

@@ -3,6 +3,8 @@
 #include "cli/options.h"
 #include "cli/request.h"
 
+using namespace lexomat;
+
 namespace {
 
 std::string Joined(const std::vector<std::string>& words, const char* between) {

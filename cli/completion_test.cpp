@@ -17,6 +17,8 @@
 #include "base/testing/test_folder.h"
 #include "cli/request.h"
 
+using namespace lexomat;
+
 namespace {
 
 constexpr const char* kBashCompletion = "/usr/share/bash-completion/bash_completion";

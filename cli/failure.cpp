@@ -8,6 +8,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace {
 
 Failure FailureOf(FailureKind kind, const Exception& e) {

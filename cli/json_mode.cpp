@@ -13,6 +13,8 @@
 #include "cli/output.h"
 #include "toolkit/cp1251.h"
 
+using namespace lexomat;
+
 namespace {
 
 using Json = nlohmann::ordered_json;

@@ -20,6 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+using namespace lexomat;
+
 namespace {
 
 struct Exchange {

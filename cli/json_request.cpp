@@ -5,6 +5,8 @@
 #include "cli/operation_suggestions.h"
 #include "cli/usage_error.h"
 
+using namespace lexomat;
+
 namespace {
 
 using Json = nlohmann::json;

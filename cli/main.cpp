@@ -18,6 +18,8 @@
 #include "cli/usage_error.h"
 #include "cli/version.h"
 
+using namespace lexomat;
+
 int main(int argc, char** argv) {
   // A write past a file-size limit then fails as an error instead of ending the process.
   std::signal(SIGXFSZ, SIG_IGN);

@@ -5,6 +5,8 @@
 #include "cli/operation_suggestions.h"
 #include "cli/plain_mode.h"
 
+using namespace lexomat;
+
 namespace {
 
 // The CLI's bot has no base without --base FILE; Log, which writes a file of its own, runs

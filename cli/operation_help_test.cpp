@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+using namespace lexomat;
+
 namespace {
 
 using operations::FindOperation;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
+using namespace lexomat;
+
 namespace {
 
 char Folded(char c) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+using namespace lexomat;
+
 namespace {
 
 TEST(OperationSuggestions, NearestNames) {

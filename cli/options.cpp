@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+using namespace lexomat;
+
 namespace {
 
 // A positive decimal number of bytes, nothing else.

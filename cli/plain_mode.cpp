@@ -17,6 +17,8 @@
 #include "cli/standard_input.h"
 #include "toolkit/cp1251.h"
 
+using namespace lexomat;
+
 namespace {
 
 // The argument word that stands for standard input.

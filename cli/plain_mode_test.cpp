@@ -15,6 +15,8 @@
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
 
+using namespace lexomat;
+
 namespace {
 
 struct CliRun {

@@ -2,6 +2,8 @@
 
 #include "base/vbot.h"
 
+using namespace lexomat;
+
 Outcome RunRequest(const Operation& op, Arguments args, bool hasBase) {
   vText fresh;
   // The bot is there without a base too: Log writes a file of its own, and the operations that

@@ -14,6 +14,8 @@
 
 #include "cli/plain_mode.h"
 
+using namespace lexomat;
+
 namespace {
 
 // A file descriptor that reads as bytes: a regular file in memory, or a pipe fed by a thread.

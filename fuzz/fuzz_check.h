@@ -35,7 +35,7 @@ inline std::string Show(std::string_view bytes) {
 inline std::string Show(const std::string& bytes) {
   return Show(std::string_view(bytes));
 }
-inline std::string Show(const Text& t) {
+inline std::string Show(const lexomat::Text& t) {
   return Show(t.view());
 }
 template <typename T>
@@ -74,9 +74,9 @@ auto Run(F f) -> Outcome<decltype(f())> {
   using T = decltype(f());
   try {
     return Outcome<T>{f(), ""};
-  } catch (const ERangeError& e) {
+  } catch (const lexomat::ERangeError& e) {
     return Raised<T>("ERangeError: " + std::string(e.what()));
-  } catch (const EConvertError& e) {
+  } catch (const lexomat::EConvertError& e) {
     return Raised<T>("EConvertError: " + std::string(e.Message().view()));
   }
 }

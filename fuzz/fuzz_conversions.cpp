@@ -16,6 +16,8 @@
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 using fuzz::CheckEqual;

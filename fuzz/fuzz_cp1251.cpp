@@ -12,6 +12,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/text.h"
 
+using namespace lexomat;
+
 namespace {
 
 using fuzz::CheckEqual;

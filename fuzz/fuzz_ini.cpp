@@ -22,6 +22,8 @@
 #include "straight_ini.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -85,7 +87,7 @@ class Script {
         return false;
       case 2: {
         const std::string key = Name(model_.Keys(section));
-        const Text value = ini_.ReadString(Text(section), Text(key), "\x01");
+        const Text value = ini_.ReadString(Text(section), Text(key), Text("\x01"));
         CheckEqual(value.str(), model_.Value(section, key).value_or("\x01"), "ReadString");
         return false;
       }
@@ -110,7 +112,7 @@ class Script {
       return false;
     }
     if (refused) fuzz::Fail("WriteString refuses what the file cannot hold", call);
-    CheckEqual(ini_.ReadString(Text(section), Text(key), "\x01").str(), value,
+    CheckEqual(ini_.ReadString(Text(section), Text(key), Text("\x01")).str(), value,
                "a written value reads back");
     return model_.Write(section, key, value);
   }

@@ -27,19 +27,19 @@ class Input {
   std::uint8_t Flag() { return Bool() ? Byte() : static_cast<std::uint8_t>(Bool()); }
 
   // A text of raw bytes, or of bytes over alphabet when one is given and the input says so.
-  Text NextText(std::string_view alphabet = "") {
+  lexomat::Text NextText(std::string_view alphabet = "") {
     std::string bytes = provider_.ConsumeRandomLengthString(256);
-    if (alphabet.empty() || !Bool()) return Text(std::move(bytes));
+    if (alphabet.empty() || !Bool()) return lexomat::Text(std::move(bytes));
     for (char& c : bytes) c = alphabet[static_cast<unsigned char>(c) % alphabet.size()];
-    return Text(std::move(bytes));
+    return lexomat::Text(std::move(bytes));
   }
 
   // A phrase for text: mostly a piece of text itself, so that searches find something.
-  Text PhraseOf(const Text& text, std::string_view alphabet = "") {
+  lexomat::Text PhraseOf(const lexomat::Text& text, std::string_view alphabet = "") {
     if (text.empty() || Bool()) return NextText(alphabet);
     const auto from = provider_.ConsumeIntegralInRange<std::size_t>(0, text.view().size() - 1);
     const auto length = provider_.ConsumeIntegralInRange<std::size_t>(0, 4);
-    return Text(text.view().substr(from, length));
+    return lexomat::Text(text.view().substr(from, length));
   }
 
   // A signed index or count, mostly near the range of a short text.

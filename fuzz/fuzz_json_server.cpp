@@ -22,6 +22,8 @@
 #include "fuzz_check.h"
 #include "scratch_file.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

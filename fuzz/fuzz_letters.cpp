@@ -9,6 +9,8 @@
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 using fuzz::CheckEqual;

@@ -10,10 +10,10 @@ namespace fuzz {
 
 template <typename F>
 auto OnObject(Input& in, F operation) {
-  vText v;
+  lexomat::vText v;
   v.pos = in.Index();
   v.razdLen = in.Index();
-  const vText before = v;
+  const lexomat::vText before = v;
   auto result = operation(v);
   CheckEqual(v.pos, before.pos, "the operation leaves pos");
   CheckEqual(v.razdLen, before.razdLen, "the operation leaves razdLen");

@@ -13,17 +13,17 @@
 namespace operations {
 
 // A checked argument: a Text for the text kinds, an integer for the others.
-using Argument = std::variant<Text, std::int32_t>;
+using Argument = std::variant<lexomat::Text, std::int32_t>;
 
 class Arguments {
  public:
   Arguments() = default;
   explicit Arguments(std::vector<Argument> values) : values_(std::move(values)) {}
-  const Text& text(std::size_t i) const { return std::get<Text>(values_[i]); }
-  Text& text(std::size_t i) { return std::get<Text>(values_[i]); }
+  const lexomat::Text& text(std::size_t i) const { return std::get<lexomat::Text>(values_[i]); }
+  lexomat::Text& text(std::size_t i) { return std::get<lexomat::Text>(values_[i]); }
   std::int32_t integer(std::size_t i) const { return std::get<std::int32_t>(values_[i]); }
   std::uint32_t pattern(std::size_t i) const { return static_cast<std::uint32_t>(integer(i)); }
-  Truth flag(std::size_t i) const { return static_cast<Truth>(integer(i)); }
+  lexomat::Truth flag(std::size_t i) const { return static_cast<lexomat::Truth>(integer(i)); }
   char character(std::size_t i) const { return text(i).str()[0]; }
   void set(std::size_t i, Argument a) { values_[i] = std::move(a); }
   std::size_t size() const { return values_.size(); }
@@ -40,6 +40,6 @@ struct TruthValue {
 };
 
 // A result: null, a Text, an integer or a truth value.
-using Value = std::variant<std::monostate, Text, std::int32_t, TruthValue>;
+using Value = std::variant<std::monostate, lexomat::Text, std::int32_t, TruthValue>;
 
 }  // namespace operations

@@ -9,6 +9,8 @@
 #include "toolkit/integer_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace operations {
 namespace {
 

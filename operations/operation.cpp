@@ -6,6 +6,8 @@
 #include "base/vbot.h"
 #include "operations/catalog.h"
 
+using namespace lexomat;
+
 namespace operations {
 namespace {
 

@@ -12,9 +12,11 @@
 #include "operations/arguments.h"
 #include "operations/parameter.h"
 
+namespace lexomat {
 class vBot;
 class vDataForBase;
 class vText;
+}  // namespace lexomat
 
 namespace operations {
 
@@ -28,9 +30,9 @@ enum class Subject {
 
 // The objects a call may reach; each front end fills in those it has.
 struct Target {
-  vText* text = nullptr;
-  vBot* bot = nullptr;
-  vDataForBase* base = nullptr;
+  lexomat::vText* text = nullptr;
+  lexomat::vBot* bot = nullptr;
+  lexomat::vDataForBase* base = nullptr;
 };
 
 // A field of the answer besides the result: an in/out argument afterwards or a field of the

@@ -10,6 +10,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/testing/test_text.h"
 
+using namespace lexomat;
+
 namespace {
 
 using namespace operations;

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+using namespace lexomat;
+
 namespace operations {
 namespace {
 

@@ -59,7 +59,7 @@ class Refusal : public std::runtime_error {
 constexpr std::size_t kMaxTextBytes = 2147483647;
 
 // t checked against p's kind (kType when p takes an integer).
-Argument CheckText(const Param& p, Text t);
+Argument CheckText(const Param& p, lexomat::Text t);
 
 // The integer v checked against p's kind (kType when p takes a Text).
 Argument CheckInteger(const Param& p, std::int64_t v);

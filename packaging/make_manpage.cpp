@@ -8,6 +8,8 @@
 
 #include "operations/operation.h"
 
+using namespace lexomat;
+
 namespace {
 
 constexpr std::string_view kMark = ".\\\" The operations, written by make_manpage.\n";

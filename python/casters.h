@@ -18,8 +18,8 @@ struct Int32 {
 namespace pybind11::detail {
 
 template <>
-struct type_caster<Text> {
-  PYBIND11_TYPE_CASTER(Text, const_name("str"));
+struct type_caster<lexomat::Text> {
+  PYBIND11_TYPE_CASTER(lexomat::Text, const_name("str"));
 
   // A str (or Windows-1251 bytes); a character outside Windows-1251 raises the codec's
   // EConvertError.
@@ -28,7 +28,7 @@ struct type_caster<Text> {
     return ReadText(src.ptr(), value, form);
   }
 
-  static handle cast(const Text& t, return_value_policy, handle) {
+  static handle cast(const lexomat::Text& t, return_value_policy, handle) {
     PyObject* s = StrOf(t);
     if (s == nullptr) throw error_already_set();
     return s;

@@ -7,6 +7,8 @@
 #include "operations/parameter.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace english_names {
 namespace {
 

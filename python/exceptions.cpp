@@ -5,6 +5,8 @@
 #include "python/text_conversion.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace py = pybind11;
 
 namespace {

@@ -13,18 +13,18 @@
 #include "base/vdataforbase.h"
 #include "toolkit/vtext.h"
 
-struct GuardedText : vText {
+struct GuardedText : lexomat::vText {
   std::mutex mutex;
 };
 
-struct GuardedBase : vDataForBase {
-  using vDataForBase::vDataForBase;
+struct GuardedBase : lexomat::vDataForBase {
+  using lexomat::vDataForBase::vDataForBase;
   std::mutex mutex;
 };
 
 // The bot borrows its base from Python, which owns it through owner: the bot's own pointer is
 // let go before it could delete what it does not own.
-struct GuardedBot : vBot {
+struct GuardedBot : lexomat::vBot {
   ~GuardedBot() { Borrow(nullptr); }
   void Borrow(std::shared_ptr<GuardedBase> b) {
     (void)base.release();

@@ -10,6 +10,8 @@
 #include "python/operation_methods.h"
 #include "python/text_conversion.h"
 
+using namespace lexomat;
+
 namespace py = pybind11;
 
 namespace {

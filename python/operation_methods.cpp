@@ -17,6 +17,8 @@
 #include "python/english_names.h"
 #include "python/text_conversion.h"
 
+using namespace lexomat;
+
 namespace py = pybind11;
 using operations::Operation;
 using operations::Param;

@@ -16,6 +16,8 @@
 #include "toolkit/errors.h"
 #include "unicode/lookalike_folding.h"
 
+using namespace lexomat;
+
 namespace {
 
 // Memory of a large text is asked to come in huge pages before it is first written, so that

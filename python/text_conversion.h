@@ -26,9 +26,10 @@ bool FoldLookalikes();
 // Reads o into t when it is a str or bytes, setting form; false for any other object. A
 // character outside Windows-1251 (with folding on: one that imitates no letter) is treated as
 // errors says; strict raises EConvertError with its place in start, end and object.
-bool ReadText(PyObject* o, Text& t, TextForm& form, Unmappable errors = Unmappable::kStrict);
+bool ReadText(PyObject* o, lexomat::Text& t, TextForm& form,
+              Unmappable errors = Unmappable::kStrict);
 
 // A new str or bytes object holding t; nullptr with a Python error set when memory runs out.
-PyObject* StrOf(const Text& t);
-PyObject* BytesOf(const Text& t);
-PyObject* TextObject(const Text& t, TextForm form);
+PyObject* StrOf(const lexomat::Text& t);
+PyObject* BytesOf(const lexomat::Text& t);
+PyObject* TextObject(const lexomat::Text& t, TextForm form);

@@ -16,6 +16,8 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+namespace lexomat {
+
 HWY_BEFORE_NAMESPACE();
 namespace byte_map_kernels {
 namespace HWY_NAMESPACE {
@@ -413,3 +415,5 @@ bool FitsMapped(const ByteMap& map, const char* mask, const char* word, std::siz
                                                       Bytes(word), n, wildcard);
 }
 #endif  // HWY_ONCE
+
+}  // namespace lexomat

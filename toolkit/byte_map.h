@@ -11,6 +11,8 @@
 
 #include "toolkit/byte_rows.h"
 
+namespace lexomat {
+
 using ByteTable = std::array<unsigned char, 256>;
 
 // The table that maps every byte to itself: the case-sensitive choice beside a case table.
@@ -66,3 +68,5 @@ bool EqualMapped(const ByteMap& map, const char* a, const char* b, std::size_t n
 // position the mapped mask byte is wildcard or equals the mapped word byte.
 bool FitsMapped(const ByteMap& map, const char* mask, const char* word, std::size_t n,
                 unsigned char wildcard);
+
+}  // namespace lexomat

@@ -12,6 +12,8 @@
 #include "toolkit/testing/simd_targets.h"
 #include "toolkit/vbmi_lookup.h"
 
+using namespace lexomat;
+
 namespace {
 
 // A table that moves every byte value, so that an unmapped byte shows.

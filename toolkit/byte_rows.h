@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace lexomat {
+
 struct ByteRows {
   // The sixteen entries of each visited row, and its row number repeated sixteen times, both laid
   // out for a 16-byte broadcast into every block of a vector.
@@ -86,3 +88,5 @@ inline ByteRows MappingRowsOf(const std::array<unsigned char, 256>& table) {
   }
   return rows;
 }
+
+}  // namespace lexomat

@@ -13,6 +13,8 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+namespace lexomat {
+
 HWY_BEFORE_NAMESPACE();
 namespace byte_set_kernels {
 namespace HWY_NAMESPACE {
@@ -94,3 +96,5 @@ std::size_t ByteSet::FirstIn(std::string_view text, std::size_t from) const {
   return from + HWY_DYNAMIC_DISPATCH(byte_set_kernels::FirstIn)(bits_, in, text.size() - from);
 }
 #endif  // HWY_ONCE
+
+}  // namespace lexomat

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace lexomat {
+
 class ByteSet {
  public:
   // The byte values b with members[b] nonzero.
@@ -37,3 +39,5 @@ class ByteSet {
   // bits_[h][lo] holds bit (r & 7) for every member 16 * r + lo with r >> 3 == h.
   alignas(16) std::uint8_t bits_[2][16] = {};
 };
+
+}  // namespace lexomat

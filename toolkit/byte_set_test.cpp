@@ -9,6 +9,8 @@
 #include "toolkit/plain_byte_loops.h"
 #include "toolkit/testing/simd_targets.h"
 
+using namespace lexomat;
+
 TEST(ByteSet, HoldsItsMembersUntilRemoved) {
   std::array<unsigned char, 256> members{};
   for (int b = 0; b < 256; b += 3) members[b] = 7;

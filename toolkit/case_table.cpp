@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace lexomat {
+
 namespace case_table {
 namespace {
 
@@ -56,3 +58,5 @@ const ByteMap& UpperMap() {
 }
 
 }  // namespace case_table
+
+}  // namespace lexomat

@@ -6,6 +6,8 @@
 
 #include "toolkit/byte_map.h"
 
+namespace lexomat {
+
 namespace case_table {
 
 // Lower[b] is the small partner of capital b, else b; Upper[b] the reverse.
@@ -24,3 +26,5 @@ inline char ToUpper(char c) {
 }
 
 }  // namespace case_table
+
+}  // namespace lexomat

@@ -4,6 +4,8 @@
 
 #include "toolkit/testing/test_text.h"
 
+using namespace lexomat;
+
 // Every byte is checked: the capitals map to their partners, and every byte that is not a letter
 // of that case maps to itself.
 TEST(CaseTable, EveryByteMapsToItsPartnerOrItself) {

@@ -5,6 +5,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 constexpr int kGeneratedCases = 20000;

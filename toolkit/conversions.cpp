@@ -4,6 +4,8 @@
 #include "toolkit/case_table.h"
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 namespace {
 
 // A byte that lower-casing leaves alone (small letter or no letter) is upper-cased, a capital is
@@ -25,3 +27,5 @@ Text vText::Caps(const Text& text) {
   static const ByteMap kInverted(BuildInvertedCase());
   return Text(MappedCopy(kInverted, text.view()));
 }
+
+}  // namespace lexomat

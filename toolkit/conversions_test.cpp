@@ -4,6 +4,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 TEST(Caps, InvertsTheCaseOfEveryLetter) {
   struct Row {
     const char *text, *expected;

@@ -8,6 +8,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/large_string.h"
 
+namespace lexomat {
+
 namespace cp1251 {
 namespace {
 
@@ -141,7 +143,7 @@ const std::array<std::int16_t, 0x200> kHighBytes = BuildReverse<kHighSize>(kHigh
 [[noreturn]] void Unmappable(char32_t cp) {
   char hex[16];
   std::snprintf(hex, sizeof hex, "%04X", static_cast<unsigned>(cp));
-  throw EConvertError(Text("Character U+") + Text(hex) + " has no Windows-1251 form");
+  throw EConvertError(Text("Character U+") + Text(hex) + Text(" has no Windows-1251 form"));
 }
 
 // Runs of eight ASCII bytes are copied whole; every other byte writes its packed form as one
@@ -210,8 +212,10 @@ bool IsFileName(const Text& name) {
 
 std::filesystem::path ToPath(const Text& name) {
   if (!IsFileName(name))
-    throw EConvertError("File name holds a zero byte, which would cut it short");
+    throw EConvertError(Text("File name holds a zero byte, which would cut it short"));
   return std::filesystem::path(ToUtf8(name));
 }
 
 }  // namespace cp1251
+
+}  // namespace lexomat

@@ -16,6 +16,8 @@
 
 #include "text.h"
 
+namespace lexomat {
+
 namespace cp1251 {
 
 // The code point of every byte.
@@ -53,3 +55,5 @@ bool IsFileName(const Text& name);
 std::filesystem::path ToPath(const Text& name);
 
 }  // namespace cp1251
+
+}  // namespace lexomat

@@ -7,6 +7,8 @@
 
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace {
 
 std::string MessageOf(std::string_view utf8) {
@@ -123,7 +125,7 @@ TEST(Cp1251, ErrorsInsideAsciiRunsNameTheirByte) {
 
 TEST(Cp1251, PathsRefuseAZeroByte) {
   EXPECT_EQ(cp1251::ToPath(cp1251::FromUtf8("база.ini")).string(), "база.ini");
-  EXPECT_TRUE(cp1251::IsFileName("a.ini"));
+  EXPECT_TRUE(cp1251::IsFileName(Text("a.ini")));
   for (const std::string& name :
        {std::string("a\0b", 3), std::string("\0", 1), std::string("a\0", 2)}) {
     EXPECT_FALSE(cp1251::IsFileName(Text(name)));

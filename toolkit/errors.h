@@ -13,6 +13,8 @@
 
 #include "text.h"
 
+namespace lexomat {
+
 // Base of the library's exceptions: a message and nothing else.
 class Exception : public std::exception {
  public:
@@ -28,7 +30,7 @@ class Exception : public std::exception {
 // Character access outside 1 … Length: "Range check error".
 class ERangeError : public Exception {
  public:
-  ERangeError() : Exception("Range check error") {}
+  ERangeError() : Exception(Text("Range check error")) {}
 };
 
 // A text that is no integer, or a character that Windows-1251 cannot hold.
@@ -72,3 +74,5 @@ class EIniFileException : public Exception {
   int errno_;
   std::string reason_;
 };
+
+}  // namespace lexomat

@@ -4,6 +4,8 @@
 
 #include "toolkit/errors.h"
 
+namespace lexomat {
+
 namespace {
 
 int HexDigit(char c) {
@@ -14,7 +16,7 @@ int HexDigit(char c) {
 }
 
 [[noreturn]] void NotAnInteger(const Text& t) {
-  throw EConvertError(Text("'") + t + "' is not a valid integer value");
+  throw EConvertError(Text("'") + t + Text("' is not a valid integer value"));
 }
 
 // Hexadecimal digits up to the end, as a 32-bit pattern; at least one digit.
@@ -63,3 +65,5 @@ std::int32_t StrToInt(const Text& t) {
 Text IntToStr(std::int32_t n) {
   return Text(std::to_string(n));
 }
+
+}  // namespace lexomat

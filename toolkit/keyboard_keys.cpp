@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+namespace lexomat {
+
 namespace keyboard_keys {
 namespace {
 
@@ -36,3 +38,5 @@ const std::array<unsigned char, 256> kRussianFromLatin = Build(kLatinKeys, kRuss
 const std::array<unsigned char, 256> kLatinFromRussian = Build(kRussianKeys, kLatinKeys);
 
 }  // namespace keyboard_keys
+
+}  // namespace lexomat

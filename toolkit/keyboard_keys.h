@@ -5,6 +5,8 @@
 
 #include <array>
 
+namespace lexomat {
+
 namespace keyboard_keys {
 
 // kRussianFromLatin[c] is what the key that gives c in QWERTY gives in ЙЦУКЕН: 'g' → 'п',
@@ -21,3 +23,5 @@ inline char LatinFromRussian(char c) {
 }
 
 }  // namespace keyboard_keys
+
+}  // namespace lexomat

@@ -8,6 +8,8 @@
 #include "toolkit/case_table.h"
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 namespace {
 
 // Entries 0–32 are the keys of the Latin layout row by row, 33–65 the Russian letters on the
@@ -45,3 +47,5 @@ Text vText::NotLang(const Text& text) {
   static const ByteMap kSwapped(BuildLayoutTable());
   return Text(MappedCopy(kSwapped, text.view()));
 }
+
+}  // namespace lexomat

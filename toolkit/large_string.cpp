@@ -14,6 +14,8 @@
 #error "large_string.cpp needs std::string::resize_and_overwrite: compile it as C++23"
 #endif
 
+namespace lexomat {
+
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
@@ -45,3 +47,5 @@ std::string FilledString(std::size_t n, FillBytes fill, const void* context) {
   });
   return s;
 }
+
+}  // namespace lexomat

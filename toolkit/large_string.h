@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+namespace lexomat {
+
 // Reserves capacity for n bytes in s. A capacity of many MiB comes fresh from the kernel; it is
 // asked to back it with huge pages where it can, so that filling it faults a few large pages in
 // instead of thousands of small ones.
@@ -24,3 +26,5 @@ std::string FilledString(std::size_t n, const Fill& fill) {
       [](const void* f, char* out, std::size_t size) { (*static_cast<const Fill*>(f))(out, size); },
       &fill);
 }
+
+}  // namespace lexomat

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 
+namespace lexomat {
+
 // The block that the build step wrote, embedded by the assembler (layout_data/).
 extern "C" const unsigned char lexomat_layout_data[];
 
@@ -73,3 +75,5 @@ float Plausibility(Language language, std::string_view folded) {
 }
 
 }  // namespace layout_dictionary
+
+}  // namespace lexomat

@@ -7,6 +7,8 @@
 
 #include "toolkit/layout_words.h"
 
+namespace lexomat {
+
 namespace layout_dictionary {
 
 using layout_words::Form;
@@ -23,3 +25,5 @@ Form Find(Language language, std::string_view folded);
 float Plausibility(Language language, std::string_view folded);
 
 }  // namespace layout_dictionary
+
+}  // namespace lexomat

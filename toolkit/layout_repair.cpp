@@ -17,6 +17,8 @@
 #include "toolkit/layout_dictionary.h"
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 namespace layout_repair {
 namespace {
 
@@ -533,3 +535,5 @@ std::string Repair(std::string_view message) {
 Text vText::FixLayout(const Text& text) {
   return Text(layout_repair::Repair(text.view()));
 }
+
+}  // namespace lexomat

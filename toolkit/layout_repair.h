@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace lexomat {
+
 namespace layout_repair {
 
 // What a word says about its own layout: the reading typed in the other layout (the word's keys
@@ -27,3 +29,5 @@ Judgement Judge(std::string_view word, bool at_message_end);
 std::string Repair(std::string_view message);
 
 }  // namespace layout_repair
+
+}  // namespace lexomat

@@ -10,6 +10,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 struct Row {

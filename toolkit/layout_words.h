@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace lexomat {
+
 namespace layout_words {
 
 enum class Language : std::uint8_t { kRussian = 0, kEnglish = 1 };
@@ -89,3 +91,5 @@ constexpr std::uint32_t FirstSlot(std::uint64_t hash, std::uint32_t slot_bits) {
 }
 
 }  // namespace layout_words
+
+}  // namespace lexomat

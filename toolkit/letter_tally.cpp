@@ -12,6 +12,8 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+namespace lexomat {
+
 HWY_BEFORE_NAMESPACE();
 namespace letter_tally {
 namespace HWY_NAMESPACE {
@@ -114,3 +116,5 @@ void TallyLetters(std::string_view text, const LetterForms* forms, std::size_t n
   }
 }
 #endif  // HWY_ONCE
+
+}  // namespace lexomat

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace lexomat {
+
 // The bytes that count as one letter: other is one itself for a letter of one form.
 struct LetterForms {
   std::uint8_t one, other;
@@ -19,3 +21,5 @@ inline constexpr std::size_t kMaxTallied = 8;
 // forms[k].other.
 void TallyLetters(std::string_view text, const LetterForms* forms, std::size_t n,
                   std::uint64_t* counts);
+
+}  // namespace lexomat

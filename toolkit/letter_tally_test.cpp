@@ -9,6 +9,8 @@
 
 #include "toolkit/testing/simd_targets.h"
 
+using namespace lexomat;
+
 namespace {
 
 std::vector<std::uint64_t> PlainTally(std::string_view text,

@@ -14,6 +14,8 @@
 #include "toolkit/letter_tally.h"
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 namespace {
 
 using ByteCounts = std::array<std::size_t, 256>;
@@ -262,3 +264,5 @@ Truth vText::EstLiBukvy(const Text& text, const Text& bukvy) {
   if (FindFewLetters(bukvy.view(), few)) return HoldsFewLetters(text.view(), few);
   return HoldsManyLetters(text.view(), LowerCaseCounts(bukvy));
 }
+
+}  // namespace lexomat

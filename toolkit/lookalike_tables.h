@@ -3,6 +3,8 @@
 // AntiAntibot("peku", changed, kLookalikeFrom, kLookalikeTo) is "реки".
 #pragma once
 
+namespace lexomat {
+
 // 12 small Latin letters, then 14 capitals.
 inline constexpr char kLookalikeFrom[] = "eyuopakxcbnmETYUOPADHKXCBM";
 
@@ -13,3 +15,5 @@ inline constexpr char kLookalikeTo[] =
     "\xEA\xF5\xF1\xFC\xEF\xF2"       // к х с ь п т   for k x c b n m
     "\xE5\xF2\xF3\xE8\xEE\xF0\xE0"   // е т у и о р а for E T Y U O P A
     "\xE4\xED\xEA\xF5\xF1\xE2\xEC";  // д н к х с в м for D H K X C B M
+
+}  // namespace lexomat

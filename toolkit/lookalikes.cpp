@@ -12,6 +12,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 namespace {
 
 // What the walk through from, entry 1 first, makes of each byte value.
@@ -88,3 +90,5 @@ Text vText::AntiAntibot(const Text& text, Truth& changed, const Text& from, cons
   if (prepared.replaced.AnyIn(text.view())) changed = 1;
   return Text(MappedCopy(prepared.map, text.view()));
 }
+
+}  // namespace lexomat

@@ -8,8 +8,10 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 TEST(LookalikeTables, PairLatinLettersWithTheRussianOnesTheyResemble) {
-  EXPECT_EQ(Text(kLookalikeFrom), "eyuopakxcbnmETYUOPADHKXCBM");
+  EXPECT_EQ(Text(kLookalikeFrom), Text("eyuopakxcbnmETYUOPADHKXCBM"));
   EXPECT_EQ(Text(kLookalikeTo), T("еуиоракхсьптетуиораднкхсвм"));
 }
 
@@ -27,15 +29,16 @@ TEST(AntiAntibot, LookalikesBecomeSmallRussianLetters) {
   for (const Row& r : rows) {
     vText v;
     Truth changed = 0;
-    EXPECT_EQ(v.AntiAntibot(T(r.text), changed, kLookalikeFrom, kLookalikeTo), T(r.expected))
+    EXPECT_EQ(v.AntiAntibot(T(r.text), changed, Text(kLookalikeFrom), Text(kLookalikeTo)),
+              T(r.expected))
         << r.text;
     EXPECT_EQ(changed, r.changed) << r.text;
   }
 }
 
 TEST(AntiAntibot, EveryByteValueThroughTheLookalikeTables) {
-  const Text from = kLookalikeFrom;
-  const Text to = kLookalikeTo;
+  const Text from(kLookalikeFrom);
+  const Text to(kLookalikeTo);
   for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
     const std::size_t at = from.view().find(c);
@@ -50,7 +53,7 @@ TEST(AntiAntibot, EveryByteValueThroughTheLookalikeTables) {
 TEST(AntiAntibot, ReplacesAgainByLaterEntries) {
   vText v;
   Truth changed = 0;
-  EXPECT_EQ(v.AntiAntibot("ab", changed, "ab", "bc"), "cc");
+  EXPECT_EQ(v.AntiAntibot(Text("ab"), changed, Text("ab"), Text("bc")), Text("cc"));
   EXPECT_EQ(changed, 1);
 }
 
@@ -67,17 +70,19 @@ TEST(AntiAntibot, EachCallUsesItsOwnTables) {
   for (const Row& r : rows) {
     vText v;
     Truth changed = 0;
-    EXPECT_EQ(v.AntiAntibot("abc", changed, r.from, r.to), r.expected) << r.from << " " << r.to;
+    EXPECT_EQ(v.AntiAntibot(Text("abc"), changed, Text(r.from), Text(r.to)), Text(r.expected))
+        << r.from << " " << r.to;
   }
 }
 
 TEST(AntiAntibot, ChangedIsNeverCleared) {
   vText v;
   Truth changed = 5;
-  EXPECT_EQ(v.AntiAntibot("q", changed, "a", "b"), "q");
+  EXPECT_EQ(v.AntiAntibot(Text("q"), changed, Text("a"), Text("b")), Text("q"));
   EXPECT_EQ(changed, 5);
-  EXPECT_EQ(v.AntiAntibot("xyz", changed, "ab", "cd"), "xyz");
-  EXPECT_EQ(v.AntiAntibot("abc", changed, "", ""), "abc");  // an empty from replaces nothing
+  EXPECT_EQ(v.AntiAntibot(Text("xyz"), changed, Text("ab"), Text("cd")), Text("xyz"));
+  EXPECT_EQ(v.AntiAntibot(Text("abc"), changed, Text(""), Text("")),
+            Text("abc"));  // an empty from replaces nothing
   EXPECT_EQ(changed, 5);
 }
 
@@ -95,12 +100,14 @@ TEST(AntiAntibot, ShorterToRaisesWhenItsMissingEntryIsNeeded) {
   for (const Row& r : rows) {
     vText v;
     Truth changed = 0;
-    EXPECT_THROW(v.AntiAntibot(r.text, changed, r.from, r.to), ERangeError) << r.text;
+    EXPECT_THROW(v.AntiAntibot(Text(r.text), changed, Text(r.from), Text(r.to)), ERangeError)
+        << r.text;
     EXPECT_EQ(changed, r.changedAfter) << r.text;
   }
   vText v;
   Truth changed = 0;
-  EXPECT_EQ(v.AntiAntibot("ax", changed, "ab", "c"), "cx");  // the missing entry is never read
+  EXPECT_EQ(v.AntiAntibot(Text("ax"), changed, Text("ab"), Text("c")),
+            Text("cx"));  // the missing entry is never read
 }
 
 TEST(AntiAntibot, MatchesTheReferenceStepsOnGeneratedInputs) {

@@ -4,6 +4,8 @@
 #include "toolkit/case_table.h"
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 // The wildcard is compared with the folded mask byte, so a small letter as wildcard never acts
 // as one when case is ignored.
 Truth vText::PoleChudes(const Text& mask, const Text& word, char wildcard, Truth caseSensitive) {
@@ -15,3 +17,5 @@ Truth vText::PoleChudes(const Text& mask, const Text& word, char wildcard, Truth
              ? 1
              : 0;
 }
+
+}  // namespace lexomat

@@ -5,6 +5,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 TEST(PoleChudes, WordFitsTheMask) {
   struct Row {
     const char *mask, *word;

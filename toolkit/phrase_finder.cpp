@@ -18,6 +18,8 @@
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
 #include "hwy/highway.h"
 
+namespace lexomat {
+
 HWY_BEFORE_NAMESPACE();
 namespace phrase_finder {
 namespace HWY_NAMESPACE {
@@ -338,3 +340,5 @@ std::size_t FindPhrase(std::string_view text, std::string_view phrase, std::size
   return start;
 }
 #endif  // HWY_ONCE
+
+}  // namespace lexomat

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace lexomat {
+
 // Whether a search compares the text's bytes as they are or their lower case. A folded search
 // takes its phrase already in lower case; a phrase that is not its own lower case is never found.
 enum class Fold : bool { kNo, kYes };
@@ -53,3 +55,5 @@ void ForEachOccurrence(std::string_view text, std::string_view phrase, std::size
     from = starts[kBatch - 1] + step;
   }
 }
+
+}  // namespace lexomat

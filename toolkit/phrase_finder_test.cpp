@@ -11,6 +11,8 @@
 #include "toolkit/case_table.h"
 #include "toolkit/testing/simd_targets.h"
 
+using namespace lexomat;
+
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;

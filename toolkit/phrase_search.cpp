@@ -9,6 +9,8 @@
 #include "toolkit/phrase_finder.h"
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
@@ -52,3 +54,5 @@ std::int32_t vText::CountOtDo(const Text& text, const Text& fraza, std::uint32_t
   const auto unsignedCount = static_cast<std::uint32_t>(count);
   return unsignedCount < min || unsignedCount > max ? -count : count;
 }
+
+}  // namespace lexomat

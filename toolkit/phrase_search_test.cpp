@@ -6,6 +6,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 constexpr int kGeneratedCases = 50000;
@@ -67,8 +69,8 @@ TEST(PosOtDo, RaisesWhereACandidateIsReadOutsideTheTexts) {
         << r.text << " / " << r.fraza << " " << r.from << ".." << r.to;
   }
   vText v;
-  EXPECT_EQ(v.PosOtDo("abc", "", 3, 3, 1), 0);  // from at the length: no candidate
-  EXPECT_EQ(v.PosOtDo("abc", "", 2, 1, 1), 0);  // from beyond to: no candidate
+  EXPECT_EQ(v.PosOtDo(Text("abc"), Text(""), 3, 3, 1), 0);  // from at the length: no candidate
+  EXPECT_EQ(v.PosOtDo(Text("abc"), Text(""), 2, 1, 1), 0);  // from beyond to: no candidate
 }
 
 TEST(CountOtDo, CountSignedByTheRange) {
@@ -100,7 +102,7 @@ TEST(CountOtDo, CountSignedByTheRange) {
 TEST(CountOtDo, EmptyPhraseAlwaysRaises) {
   for (const char* text : {"", "a", "abc"}) {
     vText v;
-    EXPECT_THROW(v.CountOtDo(text, "", 0, kMinusOne, 1), ERangeError) << text;
+    EXPECT_THROW(v.CountOtDo(Text(text), Text(""), 0, kMinusOne, 1), ERangeError) << text;
   }
 }
 

@@ -12,6 +12,8 @@
 #include "toolkit/phrase_finder.h"
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 namespace {
 
 constexpr std::size_t kNone = std::string_view::npos;
@@ -183,3 +185,5 @@ Truth vText::FindFrazs(const Text& text, const Text& frazy, const Text& razd) {
   }
   return 1;
 }
+
+}  // namespace lexomat

@@ -5,6 +5,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 constexpr int kGeneratedCases = 20000;
@@ -39,9 +41,9 @@ TEST(ZamenitelFraz, ReplacesLeftToRightWithoutOverlap) {
 TEST(ZamenitelFraz, LeavesRazdLenOnlyWhenSomethingWasReplaced) {
   vText v;
   v.razdLen = -7;
-  v.ZamenitelFraz("abc", "x", "y", 1);
+  v.ZamenitelFraz(Text("abc"), Text("x"), Text("y"), 1);
   EXPECT_EQ(v.razdLen, -7);
-  v.ZamenitelFraz("abc", "bc", "y", 1);
+  v.ZamenitelFraz(Text("abc"), Text("bc"), Text("y"), 1);
   EXPECT_EQ(v.razdLen, 2);
 }
 
@@ -135,7 +137,7 @@ TEST(PoslednyayaFraza, LastNBytesOrNothing) {
     EXPECT_EQ(v.PoslednyayaFraza(T("пример"), r.n), T(r.expected)) << r.n;
   }
   vText v;
-  EXPECT_EQ(v.PoslednyayaFraza("", 0), "");
+  EXPECT_EQ(v.PoslednyayaFraza(Text(""), 0), Text(""));
 }
 
 TEST(PoslednyayaFraza, MatchesTheReferenceStepsOnGeneratedInputs) {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace lexomat {
+
 namespace plain {
 
 inline void MapBytes(const unsigned char* table, const std::uint8_t* in, std::uint8_t* out,
@@ -48,3 +50,5 @@ inline std::size_t FirstMember(const std::uint8_t (&bits)[2][16], const std::uin
 }
 
 }  // namespace plain
+
+}  // namespace lexomat

@@ -1,5 +1,7 @@
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 Text vText::DoPosle(const Text& text, Truth before, const Text& razd) {
   razdLen = Length(razd);
   const std::int32_t p = Pos(text, razd);
@@ -18,3 +20,5 @@ Text vText::CutDo(Text& text, const Text& razd) {
   text.str().erase(0, static_cast<std::size_t>(pos + razdLen - 1));
   return head;
 }
+
+}  // namespace lexomat

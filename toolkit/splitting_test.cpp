@@ -3,6 +3,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 TEST(DoPosle, PartsBeforeAndAfter) {
   struct Row {
     Text text;
@@ -10,18 +12,18 @@ TEST(DoPosle, PartsBeforeAndAfter) {
     Text razd, expected;
   };
   const Row rows[] = {
-      {"123-456", 1, "-4", "123"},
-      {"123-456", 0, "-4", "56"},
-      {"abc", 0, "|", "abc"},  // not found: less Length(razd) - 1 bytes
-      {"abc", 0, "xy", "bc"},
-      {"abc", 0, "wxyz", ""},
-      {"abc", 0, "", "abc"},
-      {"abc", 1, "|", ""},
-      {"|abc", 1, "|", ""},
-      {"abc|", 0, "|", ""},
-      {"", 0, "|", ""},
-      {"a|b|", 0, "|", "b|"},
-      {"a|b|", 7, "|", "a"},  // any nonzero flag asks for the part before
+      {Text("123-456"), 1, Text("-4"), Text("123")},
+      {Text("123-456"), 0, Text("-4"), Text("56")},
+      {Text("abc"), 0, Text("|"), Text("abc")},  // not found: less Length(razd) - 1 bytes
+      {Text("abc"), 0, Text("xy"), Text("bc")},
+      {Text("abc"), 0, Text("wxyz"), Text("")},
+      {Text("abc"), 0, Text(""), Text("abc")},
+      {Text("abc"), 1, Text("|"), Text("")},
+      {Text("|abc"), 1, Text("|"), Text("")},
+      {Text("abc|"), 0, Text("|"), Text("")},
+      {Text(""), 0, Text("|"), Text("")},
+      {Text("a|b|"), 0, Text("|"), Text("b|")},
+      {Text("a|b|"), 7, Text("|"), Text("a")},  // any nonzero flag asks for the part before
   };
   for (const Row& r : rows) {
     vText v;
@@ -37,8 +39,12 @@ TEST(CutDo, CutsTheHeadAndConsumesTheDelimiter) {
     std::int32_t pos;
   };
   const Row rows[] = {
-      {"123-456", "3-", "12", "456", 3}, {"|x|", "|", "", "x|", 1},   {"x", "|", "", "x", 0},
-      {"abc", "", "", "abc", 0},         {"abc|", "|", "abc", "", 4}, {"", "|", "", "", 0},
+      {Text("123-456"), Text("3-"), Text("12"), Text("456"), 3},
+      {Text("|x|"), Text("|"), Text(""), Text("x|"), 1},
+      {Text("x"), Text("|"), Text(""), Text("x"), 0},
+      {Text("abc"), Text(""), Text(""), Text("abc"), 0},
+      {Text("abc|"), Text("|"), Text("abc"), Text(""), 4},
+      {Text(""), Text("|"), Text(""), Text(""), 0},
   };
   for (const Row& r : rows) {
     vText v;
@@ -52,18 +58,18 @@ TEST(CutDo, CutsTheHeadAndConsumesTheDelimiter) {
 
 TEST(CutDo, WalksATerminatedListButNotAnUnterminatedTail) {
   vText v;
-  Text list = "a|b|c";
-  EXPECT_EQ(v.CutDo(list, "|"), "a");
-  EXPECT_EQ(v.CutDo(list, "|"), "b");
-  EXPECT_EQ(v.CutDo(list, "|"), "");
-  EXPECT_EQ(list, "c");
+  Text list = Text("a|b|c");
+  EXPECT_EQ(v.CutDo(list, Text("|")), Text("a"));
+  EXPECT_EQ(v.CutDo(list, Text("|")), Text("b"));
+  EXPECT_EQ(v.CutDo(list, Text("|")), Text(""));
+  EXPECT_EQ(list, Text("c"));
   EXPECT_EQ(v.pos, 0);
 }
 
 TEST(CutDo, DelimiterMayBeTheTextItself) {
   vText v;
-  Text text = "ab";
-  EXPECT_EQ(v.CutDo(text, text), "");
-  EXPECT_EQ(text, "");
+  Text text = Text("ab");
+  EXPECT_EQ(v.CutDo(text, text), Text(""));
+  EXPECT_EQ(text, Text(""));
   EXPECT_EQ(v.pos, 1);
 }

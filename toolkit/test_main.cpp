@@ -3,6 +3,8 @@
 
 #include "toolkit/testing/simd_targets.h"
 
+using namespace lexomat;
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   UseTheRunsSimdTargets();

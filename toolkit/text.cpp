@@ -9,6 +9,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/large_string.h"
 
+namespace lexomat {
+
 namespace {
 
 bool InRange(const Text& t, std::int32_t p) {
@@ -81,3 +83,5 @@ Text UpperCase(Text&& t) {
   MapBytes(case_table::UpperMap(), t.str().data(), t.str().data(), t.str().size());
   return std::move(t);
 }
+
+}  // namespace lexomat

@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 
+namespace lexomat {
+
 class Text {
  public:
   Text() = default;
-  Text(const char* s) : bytes_(s) {}
-  Text(std::string s) : bytes_(std::move(s)) {}
+  explicit Text(const char* s) : bytes_(s) {}
+  explicit Text(std::string s) : bytes_(std::move(s)) {}
   explicit Text(std::string_view s) : bytes_(s) {}
   // The Windows-1251 form of UTF-8 text, so that v.NotLang(u8"привет") means what it says. A
   // character that Windows-1251 lacks, or malformed UTF-8, raises EConvertError as
@@ -79,3 +81,5 @@ Text LowerCase(const Text& t);
 Text LowerCase(Text&& t);
 Text UpperCase(const Text& t);
 Text UpperCase(Text&& t);
+
+}  // namespace lexomat

@@ -10,6 +10,8 @@
 
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 namespace {
 
 // One Russian letter pair, its Windows-1251 bytes and the look-alikes of each case.
@@ -142,3 +144,5 @@ void vText::Transliter(const char* src, TransliterBuffer& buffer) {
   const std::size_t behind = std::min(buffer.size(), used + sizeof(Spelling));
   std::memcpy(buffer.data() + used + 1, kept.data() + used + 1, behind - used - 1);
 }
+
+}  // namespace lexomat

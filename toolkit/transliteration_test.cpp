@@ -8,6 +8,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
+using namespace lexomat;
+
 namespace {
 
 // A buffer as the bench passes it: all zero, then holding `existing`.

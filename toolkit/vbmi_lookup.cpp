@@ -6,6 +6,8 @@
 #include <immintrin.h>
 #endif
 
+namespace lexomat {
+
 #if defined(__x86_64__)
 
 namespace {
@@ -60,3 +62,5 @@ bool VbmiLookupUsable() {
 void VbmiMapBytes(const unsigned char*, const std::uint8_t*, std::uint8_t*, std::size_t) {}
 
 #endif
+
+}  // namespace lexomat

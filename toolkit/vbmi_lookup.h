@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace lexomat {
+
 // Whether the processor has AVX-512 VBMI and the vector dispatch may use AVX-512 now (the tests
 // limit it to one target at a time).
 bool VbmiLookupUsable();
@@ -14,3 +16,5 @@ bool VbmiLookupUsable();
 // out[i] = table[in[i]] for every i below n; out may be in itself. Only when VbmiLookupUsable().
 void VbmiMapBytes(const unsigned char* table, const std::uint8_t* in, std::uint8_t* out,
                   std::size_t n);
+
+}  // namespace lexomat

@@ -15,6 +15,8 @@
 
 #include "text.h"
 
+namespace lexomat {
+
 // A one-byte truth value: results are 1 or 0; as an argument any nonzero byte is true.
 using Truth = std::uint8_t;
 
@@ -119,3 +121,5 @@ class vText {
   // mask and word (not the wildcard) first.
   Truth PoleChudes(const Text& mask, const Text& word, char wildcard, Truth caseSensitive);
 };
+
+}  // namespace lexomat

@@ -14,6 +14,8 @@
 
 #include "toolkit/cp1251.h"
 
+using namespace lexomat;
+
 namespace lookalike_folding {
 namespace {
 

@@ -9,6 +9,8 @@
 
 #include "toolkit/cp1251.h"
 
+using namespace lexomat;
+
 using lookalike_folding::Fold;
 
 namespace {

@@ -25,6 +25,8 @@
 #include "gtest/gtest.h"
 #include "toolkit/cp1251.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -75,7 +77,7 @@ class AtomicWrite : public ::testing::Test {
     bot.base = std::make_unique<vDataForBase>(Text(base_.string()));
     std::string result = IniFailure([&] {
       if (bot.AddVoprosOtvet(cp1251::FromUtf8("кот"), cp1251::FromUtf8("мур")) != 1) {
-        throw EIniFileException("refused");
+        throw EIniFileException(Text("refused"));
       }
     });
     return result.empty() ? "1" : result;

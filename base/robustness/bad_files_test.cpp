@@ -16,6 +16,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
@@ -180,10 +182,11 @@ TEST(BadFiles, AreReadAndWrittenByTheRulesKeepingUntouchedLines) {
     EXPECT_EQ(Strings(list), file.sections);
     ini.ReadSection(Text(file.section), list);
     EXPECT_EQ(Strings(list), file.keys);
-    EXPECT_EQ(ini.ReadString(Text(file.section), Text(file.key), "default").str(), file.value);
+    EXPECT_EQ(ini.ReadString(Text(file.section), Text(file.key), Text("default")).str(),
+              file.value);
     EXPECT_EQ(FileBytes(path), file.content) << "a read changed the file";
 
-    ini.WriteString(Text(file.section), Text(file.key), "new");
+    ini.WriteString(Text(file.section), Text(file.key), Text("new"));
     EXPECT_TRUE(FileBytes(path) == file.written) << "the written file differs";
   }
 }
@@ -193,10 +196,10 @@ TEST(BadFiles, DeletingAKeyKeepsEveryOtherLine) {
   const fs::path path = folder / "bad.ini";
   WriteFileBytes(path, "x=1\n[a]\njunk\r\nk=1\nK=2\r\n\r\n[A]\nk=3");
   IniFile ini(Text(path.string()));
-  ini.DeleteKey("A", "K");
+  ini.DeleteKey(Text("A"), Text("K"));
   EXPECT_EQ(FileBytes(path), "x=1\n[a]\njunk\r\nK=2\r\n\r\n[A]\nk=3");
-  ini.DeleteKey("b", "k");
-  ini.DeleteKey("a", "junk");
+  ini.DeleteKey(Text("b"), Text("k"));
+  ini.DeleteKey(Text("a"), Text("junk"));
   EXPECT_EQ(FileBytes(path), "x=1\n[a]\njunk\r\nK=2\r\n\r\n[A]\nk=3");
 }
 
@@ -220,7 +223,8 @@ TEST(BadFiles, EntriesThatTheFileCannotHoldAreRefusedAndNothingIsWritten) {
       {"a", "[k", "v]"},
   };
   for (const auto& r : refused) {
-    EXPECT_EQ(IniFailure([&] { ini.WriteString(r.section, r.key, r.value); }), unable)
+    EXPECT_EQ(IniFailure([&] { ini.WriteString(Text(r.section), Text(r.key), Text(r.value)); }),
+              unable)
         << r.section << "/" << r.key << "=" << r.value;
   }
   EXPECT_EQ(FileBytes(path), content);
@@ -252,8 +256,8 @@ TEST(BadFiles, SectionNamesThatAreNoNumbersRaiseTheConversionErrorAndWriteNothin
     for (int operation = 0; operation < 3; ++operation) {
       try {
         if (operation == 0) bot.base->ReadOtvety(cat);
-        if (operation == 1) bot.base->WriteVopros(cat, "b");
-        if (operation == 2) bot.AddVoprosOtvet(cat, "c");
+        if (operation == 1) bot.base->WriteVopros(cat, Text("b"));
+        if (operation == 2) bot.AddVoprosOtvet(cat, Text("c"));
         if (*name.message) ADD_FAILURE() << "no conversion error in operation " << operation;
       } catch (const EConvertError& e) {
         EXPECT_EQ(e.Message().str(), name.message) << "operation " << operation;

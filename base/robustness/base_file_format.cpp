@@ -1,5 +1,7 @@
 #include "base/robustness/base_file_format.h"
 
+namespace lexomat {
+
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
@@ -62,3 +64,5 @@ std::vector<std::string> AnswersOf(std::string_view answers) {
   }
   return out;
 }
+
+}  // namespace lexomat

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace lexomat {
+
 struct BaseEntry {
   std::string section;
   std::string question;  // the key without its "?"
@@ -21,3 +23,5 @@ std::vector<BaseEntry> BaseEntries(std::string_view bytes);
 
 // The answers of an answers text, in order: "a||b|" gives a, "", b.
 std::vector<std::string> AnswersOf(std::string_view answers);
+
+}  // namespace lexomat

@@ -12,6 +12,8 @@
 
 #include "base/write_all.h"
 
+namespace lexomat {
+
 namespace {
 
 // The pipe to the parent, in a child.
@@ -141,3 +143,5 @@ void StartGate::Open() {
   ::close(writeEnd_);
   writeEnd_ = -1;
 }
+
+}  // namespace lexomat

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+namespace lexomat {
+
 struct ChildOutcome {
   int status;          // the exit code, or 128 + the signal that ended the child
   std::string output;  // what the body returned (or "exception: ..." when it threw)
@@ -72,3 +74,5 @@ inline constexpr uid_t kNobody = 65534;
 // Runs body in a child without the rights to pass over permission bits: as nobody when the tests
 // run as root, else as the user itself. None when root's privileges could not be dropped.
 std::optional<std::string> RunUnprivileged(std::function<std::string()> body);
+
+}  // namespace lexomat

@@ -19,6 +19,8 @@
 #include "gtest/gtest.h"
 #include "toolkit/cp1251.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

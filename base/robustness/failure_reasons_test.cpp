@@ -23,6 +23,8 @@
 #include "gtest/gtest.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,7 +35,7 @@ std::string Failure(const fs::path& base) {
   vBot bot;
   bot.base = std::make_unique<vDataForBase>(Text(base.string()));
   try {
-    bot.AddVoprosOtvet("q", std::string(100, 'a'));
+    bot.AddVoprosOtvet(Text(Text("q")), Text(std::string(100, 'a')));
   } catch (const EIniFileException& e) {
     return std::string(e.what()) + " | " + std::to_string(e.Errno()) + " | " + e.Reason() + " | " +
            e.FileName().str();

@@ -23,6 +23,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

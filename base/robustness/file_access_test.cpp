@@ -17,6 +17,8 @@
 #include "gtest/gtest.h"
 #include "toolkit/cp1251.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "base/testing/file_bytes.h"
 
+namespace lexomat {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -43,3 +45,5 @@ std::set<std::string> ChangedBesidesTheBase(const FolderSnapshot& before, const 
   changed.erase(base + ".lock");
   return changed;
 }
+
+}  // namespace lexomat

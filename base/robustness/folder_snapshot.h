@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+namespace lexomat {
+
 struct EntrySnapshot {
   std::filesystem::file_type type;
   std::filesystem::perms perms;
@@ -28,3 +30,5 @@ std::set<std::string> ChangedEntries(const FolderSnapshot& before, const FolderS
 std::set<std::string> ChangedBesidesTheBase(const FolderSnapshot& before,
                                             const std::filesystem::path& folder,
                                             const std::string& base);
+
+}  // namespace lexomat

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
+namespace lexomat {
+
 FolderWatch::FolderWatch(const std::filesystem::path& folder, std::string name)
     : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name)) {
   if (fd_ < 0 || ::inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_MODIFY | IN_MOVED_TO) < 0) {
@@ -32,3 +34,5 @@ FileEvents FolderWatch::Take() {
   }
   return events;
 }
+
+}  // namespace lexomat

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+namespace lexomat {
+
 struct FileEvents {
   int opens = 0;
   int writesInPlace = 0;
@@ -27,3 +29,5 @@ class FolderWatch {
   int fd_;
   std::string name_;
 };
+
+}  // namespace lexomat

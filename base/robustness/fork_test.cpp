@@ -22,6 +22,8 @@
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 
@@ -67,7 +69,7 @@ TEST(Fork, AChildForkedMidWriteHoldsNoLockAndWritesItself) {
   // The parent's writer, paused inside its operation with both locks held.
   std::thread writer([&] {
     shared->base->ini->Run(IniFile::Access::kChange, [&] {
-      shared->AddVoprosOtvet("parent", "1");
+      shared->AddVoprosOtvet(Text("parent"), Text("1"));
       locked.Raise();
       release.Await();
     });
@@ -77,8 +79,8 @@ TEST(Fork, AChildForkedMidWriteHoldsNoLockAndWritesItself) {
   Child child([&]() -> std::string {
     go.Pass();
     std::string report;
-    if (BotOn(base)->AddVoprosOtvet("child", "2") != 1) report += "own bot refused; ";
-    if (shared->AddVoprosOtvet("child too", "3") != 1) report += "shared bot refused; ";
+    if (BotOn(base)->AddVoprosOtvet(Text("child"), Text("2")) != 1) report += "own bot refused; ";
+    if (shared->AddVoprosOtvet(Text("child too"), Text("3")) != 1) report += "shared bot refused; ";
     return report;
   });
   release.Raise();
@@ -86,7 +88,7 @@ TEST(Fork, AChildForkedMidWriteHoldsNoLockAndWritesItself) {
 
   // The child still runs, holding copies of everything the parent had open at the fork.
   const auto start = steady_clock::now();
-  EXPECT_EQ(BotOn(base)->AddVoprosOtvet("parent again", "4"), 1);
+  EXPECT_EQ(BotOn(base)->AddVoprosOtvet(Text("parent again"), Text("4")), 1);
   EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(1)) << "waited for the child";
   EXPECT_TRUE(child.Running());
 

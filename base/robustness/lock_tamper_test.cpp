@@ -27,6 +27,8 @@
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 
@@ -83,7 +85,7 @@ TEST(LockTamper, WritersLoseNothingWhileTheLockFileIsRemovedOrReplacedEvery2Ms) 
         for (int n = 0; steady_clock::now() < end; ++n) {
           const std::string question = "q" + std::to_string(w) + "x" + std::to_string(n);
           try {
-            if (bot->AddVoprosOtvet(Text(question), "a") == 1) stored += question + " ";
+            if (bot->AddVoprosOtvet(Text(question), Text("a")) == 1) stored += question + " ";
           } catch (const EIniFileException&) {
             // A write may fail; only one that reported success must be there.
           }
@@ -130,10 +132,10 @@ std::unique_ptr<Child> PausedWriter(const fs::path& base, StartGate& gate) {
   auto writer = std::make_unique<Child>([&base, &gate]() -> std::string {
     const auto bot = BotOn(base);
     return bot->base->ini->Run(IniFile::Access::kChange, [&]() -> std::string {
-      bot->GetOtvet("first");
+      bot->GetOtvet(Text("first"));
       ReportToParent("L");
       gate.Pass();
-      return bot->AddVoprosOtvet("first", "1") == 1 ? "" : "refused";
+      return bot->AddVoprosOtvet(Text("first"), Text("1")) == 1 ? "" : "refused";
     });
   });
   if (writer->Read(1) != "L") ADD_FAILURE() << "the paused writer did not start";
@@ -155,7 +157,7 @@ TEST(LockTamper, AWriterPastALostLockFileWaitsForTheOneThatHoldsTheBase) {
     way.tamper(folder);
     Child second([&]() -> std::string {
       gate.Open();  // this child's copy of the gate must not keep it shut
-      return BotOn(base)->AddVoprosOtvet("second", "2") == 1 ? "" : "refused";
+      return BotOn(base)->AddVoprosOtvet(Text("second"), Text("2")) == 1 ? "" : "refused";
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_TRUE(second.Running()) << "the second writer did not wait for the first";
@@ -199,7 +201,7 @@ TEST(LockTamper, NoLockOfAReaderOnTheBaseFileHoldsTheWritersOff) {
     });
     ASSERT_EQ(reader.Read(1), "L");
     const auto start = steady_clock::now();
-    EXPECT_EQ(BotOn(base)->AddVoprosOtvet("q", "a"), 1);
+    EXPECT_EQ(BotOn(base)->AddVoprosOtvet(Text("q"), Text("a")), 1);
     EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(1));
     EXPECT_EQ(StoredQuestions(base), std::set<std::string>{"q"});
   }

@@ -28,6 +28,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 

@@ -22,6 +22,8 @@
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
@@ -44,7 +46,7 @@ std::unique_ptr<Child> Writer(const fs::path& base, const std::string& answer) {
   return std::make_unique<Child>([base, answer]() -> std::string {
     vBot bot;
     bot.base = std::make_unique<vDataForBase>(Text(base.string()));
-    return bot.AddVoprosOtvet("q", Text(answer)) == 1 ? "" : "refused";
+    return bot.AddVoprosOtvet(Text(Text("q")), Text(answer)) == 1 ? "" : "refused";
   });
 }
 

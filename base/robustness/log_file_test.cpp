@@ -18,6 +18,8 @@
 #include "base/vbot.h"
 #include "gtest/gtest.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,7 +38,7 @@ std::string Outcome(const std::function<std::string()>& body) {
 
 std::string LogTo(const fs::path& file) {
   return Outcome([file]() -> std::string {
-    vBot().Log(Text(file.string()), "line");
+    vBot().Log(Text(file.string()), Text("line"));
     return "";
   });
 }
@@ -93,7 +95,7 @@ TEST(Log, ATerminalThatTakesNoMoreGetsNothingAndDoesNotBecomeTheProcesssOwn) {
   Fill(slave);
   const std::string outcome = Outcome([&]() -> std::string {
     ::setsid();  // no terminal of its own, so that opening one could make it so
-    vBot().Log(Text(terminal.string()), "line");
+    vBot().Log(Text(terminal.string()), Text("line"));
     const int own = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     return own < 0 ? "" : ", took the terminal";
   });

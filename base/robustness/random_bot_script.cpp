@@ -5,6 +5,8 @@
 
 #include "toolkit/cp1251.h"
 
+namespace lexomat {
+
 namespace {
 
 Text Word(const char* utf8, unsigned n) {
@@ -62,3 +64,5 @@ std::string FilledBase(int count) {
   }
   return bytes;
 }
+
+}  // namespace lexomat

@@ -8,6 +8,8 @@
 
 #include "base/vbot.h"
 
+namespace lexomat {
+
 struct BotStep {
   enum class Kind { kAdd, kEditVopros, kEditOtvet, kDeleteOtvet, kDeleteVopros, kRead };
   Kind kind;
@@ -26,3 +28,5 @@ void RunStep(vBot& bot, const BotStep& step);
 // base itself would use (count up to 1988), for a file large enough that writing it takes a
 // while.
 std::string FilledBase(int count);
+
+}  // namespace lexomat

@@ -22,6 +22,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/integer_text.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {

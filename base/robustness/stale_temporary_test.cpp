@@ -16,6 +16,8 @@
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
 
+using namespace lexomat;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -41,7 +43,7 @@ TEST(StaleTemporary, TheNextWriteRemovesWhatAKilledWriterLeft) {
     ReplacementCallsInUse().fsync = EndlessFsync;
     vBot bot;
     bot.base = std::make_unique<vDataForBase>(Text(base.string()));
-    bot.AddVoprosOtvet("q", "a");
+    bot.AddVoprosOtvet(Text(Text("q")), Text("a"));
     return "";
   });
   ASSERT_EQ(killed.Read(1), "F");
@@ -52,7 +54,7 @@ TEST(StaleTemporary, TheNextWriteRemovesWhatAKilledWriterLeft) {
 
   vBot bot;
   bot.base = std::make_unique<vDataForBase>(Text(base.string()));
-  EXPECT_EQ(bot.AddVoprosOtvet("q", "b"), 1);
+  EXPECT_EQ(bot.AddVoprosOtvet(Text(Text("q")), Text("b")), 1);
 
   EXPECT_EQ(Names(folder.path()), (std::set<std::string>{"123.ini", "123.ini.lock", "notes.txt"}));
   EXPECT_EQ(FileBytes(folder / "123.ini.lock"), "");

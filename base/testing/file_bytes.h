@@ -10,6 +10,8 @@
 
 #include "base/whole_file.h"
 
+namespace lexomat {
+
 // The file's bytes; empty when it cannot be read.
 inline std::string FileBytes(const std::filesystem::path& path) {
   return ReadWholeFile(path).bytes;
@@ -22,3 +24,5 @@ inline void WriteFileBytes(const std::filesystem::path& path, std::string_view b
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
+
+}  // namespace lexomat

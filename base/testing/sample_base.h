@@ -6,6 +6,8 @@
 
 #include "toolkit/testing/test_text.h"
 
+namespace lexomat {
+
 inline std::string SampleContent() {
   std::string bytes;
   for (const char* line :
@@ -15,3 +17,5 @@ inline std::string SampleContent() {
   }
   return bytes;
 }
+
+}  // namespace lexomat

@@ -15,6 +15,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/text.h"
 
+namespace lexomat {
+
 class TestFolder {
  public:
   TestFolder() {
@@ -58,3 +60,5 @@ inline std::string IniFailure(const std::function<void()>& action) {
   }
   return {};
 }
+
+}  // namespace lexomat

@@ -4,6 +4,6 @@
 #include <lexomat/toolkit/vtext.h>
 
 int main() {
-  vText v;
-  std::cout << cp1251::ToUtf8(v.NotLang(u8"ghbdtn")) << '\n';
+  lexomat::vText v;
+  std::cout << lexomat::cp1251::ToUtf8(v.NotLang(u8"ghbdtn")) << '\n';
 }

@@ -26,6 +26,8 @@
 #include "toolkit/errors.h"
 #include "toolkit/layout_words.h"
 
+using namespace lexomat;
+
 namespace {
 
 using layout_words::Form;

@@ -12,6 +12,8 @@
 #include "toolkit/testing/test_text.h"
 #include "toolkit/text.h"
 
+namespace lexomat {
+
 // The value f returns, or nullopt when it raises the range error; other exceptions pass.
 template <class F>
 auto RangeErrorOr(F&& f) -> std::optional<decltype(f())> {
@@ -99,6 +101,8 @@ inline constexpr std::size_t kSearchBlock = 4 * 64;
 // matches itself at a shift and the reference steps stay quick.
 inline Text LongerThanASearchBlock(GeneratedInputs& in) {
   std::string bytes(kSearchBlock + 3, '\0');
-  for (char& c : bytes) c = in.ByteOf("abcdefgh");
+  for (char& c : bytes) c = in.ByteOf(Text("abcdefgh"));
   return Text(std::move(bytes));
 }
+
+}  // namespace lexomat

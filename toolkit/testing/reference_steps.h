@@ -15,6 +15,8 @@
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 
+namespace lexomat {
+
 namespace reference_steps {
 
 // The signed order of bytes: a comes after b.
@@ -116,7 +118,7 @@ inline Truth NaEnglishe(const Text& text) {
 }
 
 inline Truth NaRuss(const Text& text) {
-  const Text latin = "qwertyuiopasdfghjklzxcvbnm";
+  const Text latin = Text("qwertyuiopasdfghjklzxcvbnm");
   const Text low = LowerCase(text);
   for (std::int32_t p = 1; p <= Length(low); ++p) {
     for (std::int32_t k = 1; k <= Length(latin); ++k) {
@@ -252,3 +254,5 @@ inline Truth PoleChudes(Text mask, Text word, char wildcard, Truth caseSensitive
 }
 
 }  // namespace reference_steps
+
+}  // namespace lexomat

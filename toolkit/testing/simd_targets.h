@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+namespace lexomat {
+
 // The targets the toolkit tests use outside ForEachSimdTarget: all that the processor supports,
 // or only the baseline when LEXOMAT_SIMD_BASELINE is set (scripts/test runs the tests both ways,
 // so every operation's tests also pass on the baseline).
@@ -23,3 +25,5 @@ void ForEachSimdTarget(Body body) {
   }
   UseTheRunsSimdTargets();
 }
+
+}  // namespace lexomat

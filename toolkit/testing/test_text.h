@@ -7,6 +7,8 @@
 #include "toolkit/cp1251.h"
 #include "toolkit/text.h"
 
+namespace lexomat {
+
 // The Windows-1251 Text of a UTF-8 literal: T("кот").
 inline Text T(std::string_view utf8) {
   return cp1251::FromUtf8(utf8);
@@ -15,3 +17,5 @@ inline Text T(std::string_view utf8) {
 inline void PrintTo(const Text& t, std::ostream* os) {
   *os << '"' << cp1251::ToUtf8(t) << '"';
 }
+
+}  // namespace lexomat
