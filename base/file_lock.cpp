@@ -278,6 +278,11 @@ BaseFileLock::BaseFileLock(BaseFileLock&& other) noexcept
 }
 
 BaseFileLock::~BaseFileLock() {
+  // The lock file goes first: closing the last descriptor of a replaced version frees it, which
+  // takes the file system a while that the next writer need not wait for. That writer locks the
+  // version now in place, never this one, unless the write failed and this one is still the
+  // base file; then it waits the moment until the unlock below.
+  { const FileLock released(std::move(lockFile_)); }
   if (baseFd_ < 0 || generation_ != ForkGeneration()) return;
   StopClosingInChildren(baseFd_);
   UnlockAndClose(baseFd_, true);
