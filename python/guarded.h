@@ -11,15 +11,16 @@
 
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
+#include "python/fork_safe_mutex.h"
 #include "toolkit/vtext.h"
 
 struct GuardedText : lexomat::vText {
-  std::mutex mutex;
+  ForkSafeMutex mutex;
 };
 
 struct GuardedBase : lexomat::vDataForBase {
   using lexomat::vDataForBase::vDataForBase;
-  std::mutex mutex;
+  ForkSafeMutex mutex;
 };
 
 // The bot borrows its base from Python, which owns it through owner: the bot's own pointer is
@@ -32,7 +33,7 @@ struct GuardedBot : lexomat::vBot {
     base.reset(owner.get());
   }
   std::shared_ptr<GuardedBase> owner;
-  std::mutex mutex;
+  ForkSafeMutex mutex;
 };
 
 // The object that the Python object self holds; TypeError for one made by __new__ without

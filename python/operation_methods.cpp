@@ -222,14 +222,14 @@ PyObject* Answer(const Operation& op, const operations::Value& ok, const Call& c
 // Runs op on target with the object's mutex (and the base's, for a bot) held, without the GIL
 // when the work may be long; the mutexes are let go before the GIL is taken back.
 template <class Guarded>
-operations::Value RunLocked(const Operation& op, Guarded* object, std::mutex* second,
+operations::Value RunLocked(const Operation& op, Guarded* object, ForkSafeMutex* second,
                             const operations::Target& target, Call& call, bool release) {
   std::optional<py::gil_scoped_release> unlocked;
   if (release) unlocked.emplace();
-  std::unique_lock<std::mutex> first;
-  if (object != nullptr) first = std::unique_lock<std::mutex>(object->mutex);
-  std::unique_lock<std::mutex> then;
-  if (second != nullptr) then = std::unique_lock<std::mutex>(*second);
+  std::unique_lock<ForkSafeMutex> first;
+  if (object != nullptr) first = std::unique_lock<ForkSafeMutex>(object->mutex);
+  std::unique_lock<ForkSafeMutex> then;
+  if (second != nullptr) then = std::unique_lock<ForkSafeMutex>(*second);
   return operations::Run(op, target, call.args);
 }
 
@@ -259,8 +259,8 @@ operations::Value RunOn(const Operation& op, PyObject* self, Call& call) {
     py::gil_scoped_release unlocked;
     std::scoped_lock botLock(bot.mutex);
     const std::shared_ptr<GuardedBase> base = bot.owner;
-    std::unique_lock<std::mutex> baseLock;
-    if (base) baseLock = std::unique_lock<std::mutex>(base->mutex);
+    std::unique_lock<ForkSafeMutex> baseLock;
+    if (base) baseLock = std::unique_lock<ForkSafeMutex>(base->mutex);
     return operations::Run(op, {&bot, &bot, base.get()}, call.args);
   }
 }

@@ -98,5 +98,36 @@ class ForkTest(unittest.TestCase):
             self.assertEqual(bot.GetOtvet(question), "да", question)
 
 
+    def test_a_child_uses_an_object_that_another_thread_was_using_at_the_fork(self):
+        # The other thread holds the shared objects' locks without the GIL while it works; the
+        # child must not inherit them held.
+        shared_text = lexomat.vText()
+        shared_bot = bot_on(self.path)
+        stop = threading.Event()
+        long_text = "ghbdtn " * (1 << 20)
+
+        def work():
+            while not stop.is_set():
+                shared_text.NotLang(long_text)
+                shared_bot.AddVoprosOtvet("общий", "да")
+
+        thread = threading.Thread(target=work)
+        thread.start()
+        try:
+            time.sleep(0.05)
+            pid = os.fork()
+            if pid == 0:
+                try:
+                    ok = shared_text.NotLang("ghbdtn") == "привет"
+                    ok = ok and shared_bot.AddVoprosOtvet("дитя", "да") in (True, False)
+                    os._exit(0 if ok else 1)
+                except BaseException:
+                    os._exit(2)
+        finally:
+            stop.set()
+            thread.join()
+        self.assertEqual(wait_for(pid, 10), 0, "the child hung on a lock held at the fork")
+        self.assertEqual(bot_on(self.path).GetOtvet("дитя"), "да")
+
 if __name__ == "__main__":
     unittest.main()
