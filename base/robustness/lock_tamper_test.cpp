@@ -57,6 +57,12 @@ void ReplaceByAnotherFile(const TestFolder& folder) {
   fs::rename(folder / "other", folder / "123.ini.lock", ignored);
 }
 
+// The two ways a neighbour takes the lock file from under its writers.
+const struct {
+  const char* label;
+  Tampering tamper;
+} kTamperings[] = {{"removed", Remove}, {"replaced by another file", ReplaceByAnotherFile}};
+
 // The questions that every answer stored in the base file belongs to.
 std::set<std::string> StoredQuestions(const fs::path& base) {
   std::set<std::string> stored;
@@ -65,11 +71,7 @@ std::set<std::string> StoredQuestions(const fs::path& base) {
 }
 
 TEST(LockTamper, WritersLoseNothingWhileTheLockFileIsRemovedOrReplacedEvery2Ms) {
-  const struct {
-    const char* label;
-    Tampering tamper;
-  } ways[] = {{"removed", Remove}, {"replaced by another file", ReplaceByAnotherFile}};
-  for (const auto& way : ways) {
+  for (const auto& way : kTamperings) {
     SCOPED_TRACE(way.label);
     TestFolder folder;
     const fs::path base = folder / "123.ini";
@@ -143,11 +145,7 @@ std::unique_ptr<Child> PausedWriter(const fs::path& base, StartGate& gate) {
 }
 
 TEST(LockTamper, AWriterPastALostLockFileWaitsForTheOneThatHoldsTheBase) {
-  const struct {
-    const char* label;
-    Tampering tamper;
-  } ways[] = {{"removed", Remove}, {"replaced by another file", ReplaceByAnotherFile}};
-  for (const auto& way : ways) {
+  for (const auto& way : kTamperings) {
     SCOPED_TRACE(way.label);
     TestFolder folder;
     const fs::path base = folder / "123.ini";
