@@ -446,6 +446,22 @@ std::vector<Operation> BotOperations() {
        {"кот"},
        "мяу",
        [](const Target& t, Arguments& a) -> Value { return B(t).VseOtvety(a.text(0)); }},
+      {"NaytiVopros",
+       s,
+       {{"message", kText}},
+       true,
+       ResultKind::kMatch,
+       {},
+       "the stored question that message most likely means, despite case, punctuation, layout, "
+       "look-alikes and typos, with its answers and the distance; nothing when none is close "
+       "enough",
+       {"Кот!"},
+       "кот",
+       [](const Target& t, Arguments& a) -> Value {
+         auto found = B(t).NaytiVopros(a.text(0));
+         if (!found) return {};
+         return std::move(*found);
+       }},
       {"NextOtvet",
        s,
        {},

@@ -126,6 +126,7 @@ std::vector<Entry> Table() {
        "holds \"|\" or a line break); False then means only that the answer is already there"},
       {"GetOtvet", "first_answer", {{"question"}}},
       {"VseOtvety", "answers", {{"question"}}},
+      {"NaytiVopros", "find_question", {{"message"}}},
       {"NextOtvet", "next_answer", {}},
       {"LoadOtvety", "load_answers", {{"question"}}},
       {"EditVopros",
