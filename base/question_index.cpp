@@ -18,28 +18,32 @@ namespace lexomat {
 
 namespace {
 
-// A message is looked for under its rarest triples, enough to meet a question two typos away.
+// A message is looked for under its rarest triples, enough to meet a question two typos away: a
+// typo changes at most four triples (a swap of two characters the four that hold either).
 constexpr int kSureTypos = 2;
-constexpr std::size_t kMessageGrams = 3 * kSureTypos + 1;
+constexpr std::size_t kGramsPerTypo = 4;
+constexpr std::size_t kMessageGrams = kGramsPerTypo * kSureTypos + 1;
 constexpr std::size_t kMostListed = 65536;
 constexpr std::size_t kMostCompared = 4096;
 constexpr std::size_t kChunk = 1 << 20;
 constexpr char kSeparator = '|';
 
-// Each character of a normal form as a code of 7 bits, 0 marking either end; a triple is three
-// codes. Two characters sharing a code cost only a few more comparisons.
+// Each character of a normal form as a code of 6 bits, 0 marking either end: the blank, each
+// small Cyrillic and Latin letter its own, all digits one, the other letters one. A triple is
+// three codes, 18 bits, so that the table of their counts fits a core's cache while the index is
+// built. Characters that share a code cost only a few more comparisons.
+constexpr std::uint32_t kGramCount = 1u << 18;
+
 std::array<std::uint8_t, 256> MakeCodes() {
   std::array<std::uint8_t, 256> codes{};
-  std::array<bool, 256> seen{};
-  for (int b = 0; b < 256; ++b) {
-    const std::string folded =
-        question_form::Folded(std::string_view(std::string(1, static_cast<char>(b))));
-    if (!folded.empty()) seen[static_cast<unsigned char>(folded[0])] = true;
-  }
-  seen[' '] = true;
   std::uint8_t next = 1;
+  codes[' '] = next++;
+  for (int b = 0xE0; b <= 0xFF; ++b) codes[b] = next++;  // а … я
+  for (int b = 'a'; b <= 'z'; ++b) codes[b] = next++;
+  const std::uint8_t digits = next++, others = next++;
+  for (int b = '0'; b <= '9'; ++b) codes[b] = digits;
   for (int b = 0; b < 256; ++b) {
-    if (seen[b]) codes[b] = next < 127 ? next++ : 127;
+    if (codes[b] == 0 && b != 0) codes[b] = others;
   }
   return codes;
 }
@@ -49,47 +53,59 @@ const std::array<std::uint8_t, 256> kCodes = MakeCodes();
 // Calls visit(gram) for each triple of form with its end marks; the empty form has one.
 template <typename Visit>
 void ForEachGram(std::string_view form, Visit visit) {
-  std::uint32_t gram = 0;
-  const auto code = [&](std::size_t i) -> std::uint32_t {
-    return i == 0 || i > form.size() ? 0 : kCodes[static_cast<unsigned char>(form[i - 1])];
-  };
   if (form.empty()) return visit(std::uint32_t{0});
-  gram = code(0) << 7 | code(1);
-  for (std::size_t i = 2; i <= form.size() + 1; ++i) {
-    gram = (gram << 7 | code(i)) & ((1u << 21) - 1);
+  std::uint32_t gram = 0;
+  for (const char c : form) {
+    gram = (gram << 6 | kCodes[static_cast<unsigned char>(c)]) & (kGramCount - 1);
+    if (&c != form.data()) visit(gram);  // from the second character on: the first with a mark
+  }
+  for (int end = 0; end < 2; ++end) {
+    gram = (gram << 6) & (kGramCount - 1);
     visit(gram);
   }
 }
 
 // How far a triple is down the order of rarity: the rarest first, then by code.
 std::uint64_t Rank(std::uint32_t count, std::uint32_t gram) {
-  return static_cast<std::uint64_t>(count) << 21 | gram;
+  return static_cast<std::uint64_t>(count) << 32 | gram;
 }
 
-// The `most` rarest distinct triples of form by count(gram), rarest first.
+// The `most` rarest distinct triples of form by count(gram), rarest first, into grams.
 template <typename Count>
-std::vector<std::uint32_t> RarestGrams(std::string_view form, std::size_t most, Count count) {
-  std::vector<std::uint64_t> kept;
-  kept.reserve(most + 1);
+void RarestGrams(std::string_view form, std::size_t most, Count count,
+                 std::vector<std::uint32_t>& grams) {
+  std::uint64_t kept[kMessageGrams + 1];
+  std::size_t size = 0;
   ForEachGram(form, [&](std::uint32_t gram) {
     const std::uint64_t rank = Rank(count(gram), gram);
-    if (kept.size() == most && rank >= kept.back()) return;
-    const auto at = std::lower_bound(kept.begin(), kept.end(), rank);
-    if (at != kept.end() && *at == rank) return;
-    kept.insert(at, rank);
-    if (kept.size() > most) kept.pop_back();
+    if (size == most && rank >= kept[size - 1]) return;
+    std::size_t at = size;
+    while (at > 0 && kept[at - 1] > rank) --at;
+    if (at > 0 && kept[at - 1] == rank) return;
+    std::copy_backward(kept + at, kept + size, kept + size + 1);
+    kept[at] = rank;
+    size = std::min(size + 1, most);
   });
+  grams.clear();
+  for (std::size_t i = 0; i < size; ++i) grams.push_back(static_cast<std::uint32_t>(kept[i]));
+}
+
+template <typename Count>
+std::vector<std::uint32_t> RarestGrams(std::string_view form, std::size_t most, Count count) {
   std::vector<std::uint32_t> grams;
-  for (std::uint64_t rank : kept)
-    grams.push_back(static_cast<std::uint32_t>(rank & ((1u << 21) - 1)));
+  RarestGrams(form, most, count, grams);
   return grams;
 }
 
-// How many triples a stored form is listed under: enough for the typos it allows, up to two.
-std::size_t ListedGrams(std::string_view form) {
-  const double allowance = question_form::Allowance(form);
-  const int typos = std::min(kSureTypos, static_cast<int>(std::floor(allowance * 2)));
-  return 3 * static_cast<std::size_t>(typos) + 1;
+// How many triples a stored form is listed under: enough for the typos it allows (given in
+// halves), up to two.
+std::size_t ListedGrams(std::uint8_t allowanceInHalves) {
+  const int typos = std::min(kSureTypos, static_cast<int>(allowanceInHalves));
+  return kGramsPerTypo * static_cast<std::size_t>(typos) + 1;
+}
+
+std::uint8_t AllowanceInHalves(std::string_view form) {
+  return static_cast<std::uint8_t>(question_form::Allowance(form) * 2);
 }
 
 // A number in plain decimal: digits only, no leading zero but in "0", within 32 bits.
@@ -199,12 +215,18 @@ void QuestionIndex::Line(std::string_view line, std::size_t at) {
   if (!key.starts_with('?') || key.size() != static_cast<std::size_t>(sectionLength_)) return;
   keyHashes_.push_back(FoldedHash(key));
   if (!HoldsSeparator(line.substr(equals + 1))) return;  // no answer to give
-  Add(question_form::Folded(key.substr(1)), static_cast<std::uint32_t>(at));
+  question_form::AppendFolded(key.substr(1), forms_);
+  Added(static_cast<std::uint32_t>(at));
 }
 
 void QuestionIndex::Add(std::string_view form, std::uint32_t lineAt) {
   forms_.append(form);
+  Added(lineAt);
+}
+
+void QuestionIndex::Added(std::uint32_t lineAt) {
   formStart_.push_back(static_cast<std::uint32_t>(forms_.size()));
+  allowance_.push_back(AllowanceInHalves(Form(static_cast<std::uint32_t>(Size() - 1))));
   lineAt_.push_back(lineAt);
   replaced_.push_back(false);
 }
@@ -217,34 +239,39 @@ std::string_view QuestionIndex::Form(std::uint32_t entry) const {
 // Counts every triple, then lists each entry under its rarest ones.
 void QuestionIndex::IndexForms() {
   const std::uint32_t n = static_cast<std::uint32_t>(Size());
-  std::vector<std::uint32_t> counts(1u << 21, 0);
-  for (std::uint32_t e = 0; e < n; ++e) {
-    ForEachGram(Form(e), [&](std::uint32_t gram) { ++counts[gram]; });
+  // Rarity is what the order needs, not exact counts: they are taken from a sample of at most
+  // 65536 entries and stop at the largest 16-bit value. Any order would find the same
+  // questions; a rarer triple only has a shorter list.
+  std::vector<std::uint16_t> counts(kGramCount, 0);
+  const std::uint32_t stride = std::max<std::uint32_t>(1, n / 65536);
+  for (std::uint32_t e = 0; e < n; e += stride) {
+    ForEachGram(Form(e), [&](std::uint32_t gram) { counts[gram] += counts[gram] != 0xFFFF; });
   }
-  std::vector<std::uint32_t> listedStart(n + 1, 0), listedGrams;
-  std::vector<std::uint32_t> perGram(1u << 21, 0);
+  std::vector<std::uint32_t> listedStart(n + 1, 0), listedGrams, grams;
+  listedGrams.reserve(static_cast<std::size_t>(n) * kMessageGrams);
+  std::vector<std::uint32_t> perGram(kGramCount, 0);
   for (std::uint32_t e = 0; e < n; ++e) {
-    const auto grams =
-        RarestGrams(Form(e), ListedGrams(Form(e)), [&](std::uint32_t g) { return counts[g]; });
+    RarestGrams(
+        Form(e), ListedGrams(allowance_[e]), [&](std::uint32_t g) { return counts[g]; }, grams);
     for (std::uint32_t g : grams) ++perGram[g];
     listedGrams.insert(listedGrams.end(), grams.begin(), grams.end());
     listedStart[e + 1] = static_cast<std::uint32_t>(listedGrams.size());
   }
-  std::vector<std::uint32_t> indexOf(1u << 21, 0);
+  // perGram becomes where each triple's list is filled next.
   listStart_.push_back(0);
   for (std::uint32_t g = 0; g < counts.size(); ++g) {
     if (counts[g] == 0) continue;
-    indexOf[g] = static_cast<std::uint32_t>(grams_.size());
     grams_.push_back(g);
     gramCount_.push_back(counts[g]);
-    listStart_.push_back(listStart_.back() + perGram[g]);
+    const std::uint32_t listed = perGram[g];
+    perGram[g] = listStart_.back();
+    listStart_.push_back(listStart_.back() + listed);
   }
-  counts = {}, perGram = {};
+  counts = {};
   listed_.resize(listStart_.back());
-  std::vector<std::uint32_t> fill(listStart_.begin(), listStart_.end() - 1);
   for (std::uint32_t e = 0; e < n; ++e) {
     for (std::uint32_t k = listedStart[e]; k < listedStart[e + 1]; ++k) {
-      listed_[fill[indexOf[listedGrams[k]]]++] = e;
+      listed_[perGram[listedGrams[k]]++] = e;
     }
   }
 }
@@ -268,7 +295,8 @@ void QuestionIndex::ForEachListed(std::uint32_t gram, std::size_t most, Visit vi
   }
 }
 
-std::optional<QuestionIndex::Match> QuestionIndex::SearchForm(std::string_view form) {
+std::optional<QuestionIndex::Match> QuestionIndex::SearchForm(std::string_view form,
+                                                              std::optional<Match> best) {
   std::vector<std::uint32_t> found;
   for (std::uint32_t gram :
        RarestGrams(form, kMessageGrams, [&](std::uint32_t g) { return Frequency(g); })) {
@@ -287,10 +315,9 @@ std::optional<QuestionIndex::Match> QuestionIndex::SearchForm(std::string_view f
     return a.first != b.first ? a.first > b.first : a.second < b.second;
   });
   if (candidates.size() > kMostCompared) candidates.resize(kMostCompared);
-  std::optional<Match> best;
   for (const auto& [shared, e] : candidates) {
     const std::string_view stored = Form(e);
-    double limit = question_form::Allowance(stored);
+    double limit = allowance_[e] / 2.0;
     if (best) limit = std::min(limit, best->distance);
     const double d = question_form::TypoDistance(stored, form, limit);
     if (d > limit) continue;
@@ -299,14 +326,22 @@ std::optional<QuestionIndex::Match> QuestionIndex::SearchForm(std::string_view f
   return best;
 }
 
+// The message's forms one after the other, each new one only while none came closer than it
+// can; the earlier form wins a tie.
 std::optional<QuestionIndex::Match> QuestionIndex::Search(std::string_view message) {
   const std::string typed = question_form::Folded(message);
-  std::optional<Match> best = SearchForm(typed);
-  if (best && best->distance == 0) return best;
-  const std::string repaired = question_form::Repaired(message);
-  if (repaired == typed) return best;
-  const std::optional<Match> other = SearchForm(repaired);
-  if (other && (!best || other->distance < best->distance)) return other;
+  std::optional<Match> best = SearchForm(typed, std::nullopt);
+  std::vector<std::string> tried = {typed};
+  for (const auto form :
+       {question_form::Repaired, question_form::Swapped, question_form::MinoritySwapped}) {
+    if (best && best->distance == 0) return best;
+    std::string other = form(message);
+    if (std::find(tried.begin(), tried.end(), other) != tried.end()) continue;
+    // Only a closer question can take the place of the one found: the comparisons stop sooner.
+    const std::optional<Match> found = SearchForm(other, best);
+    if (found && (!best || found->distance < best->distance)) best = found;
+    tried.push_back(std::move(other));
+  }
   return best;
 }
 
@@ -348,8 +383,8 @@ void QuestionIndex::Update(const Text& question, const Text& answersText) {
   const std::uint32_t entry = static_cast<std::uint32_t>(Size());
   Add(form, 0);
   added_.emplace(entry, std::make_pair(question, answersText));
-  for (std::uint32_t g :
-       RarestGrams(form, ListedGrams(form), [&](std::uint32_t g) { return Frequency(g); })) {
+  for (std::uint32_t g : RarestGrams(form, ListedGrams(allowance_[entry]),
+                                     [&](std::uint32_t g) { return Frequency(g); })) {
     addedListed_[g].push_back(entry);
   }
 }

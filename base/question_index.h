@@ -4,9 +4,9 @@
 // holds the file open and reads a found entry's line from that same version.
 //
 // How a message finds its question: each normal form is cut into the triples of neighbouring
-// characters it holds (with a mark at each end); a typo changes at most three of them. Every
-// stored form is listed under its 3k + 1 triples that are rarest in the base, k being the typos
-// it allows (at most 2), and a message looks among the questions listed under its own 7 rarest:
+// characters it holds (with a mark at each end); a typo changes at most four of them. Every
+// stored form is listed under its 4k + 1 triples that are rarest in the base, k being the typos
+// it allows (at most 2), and a message looks among the questions listed under its own 9 rarest:
 // a question within two typos of the message shares one of them, whatever the rest of the base
 // holds. The few questions found so are compared character by character, those that share the
 // most triples first, so that a close one found early cuts the others' comparisons short.
@@ -51,7 +51,7 @@ class QuestionIndex {
     double distance;
   };
 
-  // The entry closest to message (Windows-1251), as typed or with its layout repaired, among
+  // The entry closest to message (Windows-1251) in any of its forms (question_form.h), among
   // those close enough; the earlier entry of two equally close. None when no entry is.
   std::optional<Match> Search(std::string_view message);
 
@@ -69,8 +69,11 @@ class QuestionIndex {
   void Read(int fd, std::size_t size);
   void Line(std::string_view line, std::size_t at);
   void IndexForms();
+  // An entry whose form was appended to forms_ (by Add or directly), its line at lineAt.
   void Add(std::string_view form, std::uint32_t lineAt);
-  std::optional<Match> SearchForm(std::string_view form);
+  void Added(std::uint32_t lineAt);
+  // The closest entry to form, when closer than best (else best, or none).
+  std::optional<Match> SearchForm(std::string_view form, std::optional<Match> best);
   std::uint32_t Frequency(std::uint32_t gram) const;
   std::string_view Form(std::uint32_t entry) const;
   template <typename Visit>
@@ -89,6 +92,7 @@ class QuestionIndex {
   std::vector<std::uint32_t> formStart_;  // entry i's form begins at [i], ends at [i + 1]
   std::vector<std::uint32_t> lineAt_;     // where entry i's line begins in the file
   std::vector<bool> replaced_;
+  std::vector<std::uint8_t> allowance_;  // the typos entry i allows, in halves
   // Entries added by Update: their question and answers text.
   std::unordered_map<std::uint32_t, std::pair<Text, Text>> added_;
 

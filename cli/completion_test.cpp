@@ -101,7 +101,7 @@ void ExpectCompletions(bool withBashCompletion) {
   const std::vector<Case> cases = {
       {"", operations.c_str()},
       {"NotL", "NotLang\n"},
-      {"Na", "NaEnglishe\nNaRuss\n"},
+      {"Na", "NaEnglishe\nNaRuss\nNaytiVopros\n"},
       {"-", "--base\n--fold-lookalikes\n--help\n--json\n--max-line\n--result-only\n--version\n"},
       {"--r", "--result-only\n"},
       {"--json -", "--base\n--fold-lookalikes\n--json\n--max-line\n"},

@@ -5,6 +5,8 @@
 #include <bitset>
 #include <climits>
 #include <cstdint>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "toolkit/case_table.h"
@@ -21,22 +23,34 @@ namespace {
 constexpr char kSeparator = ' ';
 constexpr unsigned char kYo = 0xB8, kYe = 0xE5;  // ё, е
 // A long question allows no more than this many typos, so a comparison stays short.
-constexpr double kMostTypos = 32;
+constexpr double kMostTypos = 16;
 
 // What each byte becomes in a normal form: a small letter or digit, or the separator.
+// The Cyrillic letter that Latin letter c (small) imitates in either case, or c: small forms
+// first, so that «m» stays т whether typed m or M, and a letter's two cases fold alike.
+char Lookalike(char c) {
+  const std::string_view from(kLookalikeFrom);
+  for (const char form : {c, case_table::ToUpper(c)}) {
+    const std::size_t at = from.find(form);
+    if (at != std::string_view::npos) return kLookalikeTo[at];
+  }
+  return c;
+}
+
 std::array<char, 256> MakeFolding() {
   std::array<char, 256> folding{};
   for (int b = 0; b < 256; ++b) {
     const char c = static_cast<char>(b);
     const bool letter = case_table::ToLower(c) != case_table::ToUpper(c);
     const bool digit = b >= '0' && b <= '9';
-    folding[b] = letter || digit ? case_table::ToLower(c) : kSeparator;
+    const char small = case_table::ToLower(c);
+    folding[b] = digit                          ? c
+                 : !letter                      ? kSeparator
+                 : small >= 'a' && small <= 'z' ? Lookalike(small)
+                                                : small;
   }
-  folding[kYo] = folding[case_table::ToUpper(static_cast<char>(kYo)) & 0xFF] =
+  folding[kYo] = folding[static_cast<unsigned char>(case_table::ToUpper(static_cast<char>(kYo)))] =
       static_cast<char>(kYe);
-  for (std::size_t i = 0; kLookalikeFrom[i] != '\0'; ++i) {
-    folding[static_cast<unsigned char>(kLookalikeFrom[i])] = kLookalikeTo[i];
-  }
   return folding;
 }
 
@@ -88,27 +102,117 @@ const std::vector<std::bitset<256>> kNeighbours = MakeNeighbours();
 // Costs counted in halves, so that sums stay exact.
 constexpr int kTypo = 2, kNeighbourTypo = 1;
 
-int ReplacementCost(char a, char b) {
+inline int ReplacementCost(char a, char b) {
   if (a == b) return 0;
-  return NeighbouringKeys(a, b) ? kNeighbourTypo : kTypo;
+  return kNeighbours[static_cast<unsigned char>(a)][static_cast<unsigned char>(b)] ? kNeighbourTypo
+                                                                                   : kTypo;
 }
 
 }  // namespace
 
+void AppendFolded(std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  bool separated = true;  // nothing yet, or a separator last
+  for (const char c : text) {
+    const char f = kFolding[static_cast<unsigned char>(c)];
+    if (f == kSeparator && separated) continue;
+    separated = f == kSeparator;
+    out.push_back(f);
+  }
+  if (out.size() > start && separated) out.pop_back();
+}
+
 std::string Folded(std::string_view text) {
   std::string form;
   form.reserve(text.size());
-  for (const char c : text) {
-    const char f = kFolding[static_cast<unsigned char>(c)];
-    if (f == kSeparator && (form.empty() || form.back() == kSeparator)) continue;
-    form.push_back(f);
-  }
-  if (!form.empty() && form.back() == kSeparator) form.pop_back();
+  AppendFolded(text, form);
   return form;
 }
 
 std::string Repaired(std::string_view text) {
   return Folded(layout_repair::Repair(text));
+}
+
+namespace {
+
+bool IsLatinLetter(char c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+enum class Script { kNone, kCyrillic, kLatin };
+
+// A word's script: its letters all Cyrillic, or all Latin; none when it mixes them or has none.
+Script ScriptOf(std::string_view word) {
+  bool cyrillic = false, latin = false;
+  for (const char c : word) {
+    latin |= IsLatinLetter(c);
+    cyrillic |= static_cast<unsigned char>(c) >= 0xC0 || c == '\xA8' || c == '\xB8';
+  }
+  return cyrillic == latin ? Script::kNone : cyrillic ? Script::kCyrillic : Script::kLatin;
+}
+
+// A word of that script as its keys give it in the other layout; punctuation means the keys of
+// the word's own layout.
+void SwapLayout(std::string::iterator from, std::string::iterator to, Script script) {
+  for (auto c = from; c != to; ++c) {
+    *c = script == Script::kCyrillic ? keyboard_keys::LatinFromRussian(*c)
+                                     : keyboard_keys::RussianFromLatin(*c);
+  }
+}
+
+// The words of text, each with its script: where it begins and ends.
+struct Word {
+  std::size_t from, to;
+  Script script;
+};
+
+std::vector<Word> WordsOf(std::string_view text) {
+  std::vector<Word> words;
+  for (std::size_t i = 0; i < text.size();) {
+    if (IsBlank(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    words.push_back({i, end, ScriptOf(text.substr(i, end - i))});
+    i = end;
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string Swapped(std::string_view text) {
+  std::string other(text);
+  for (const Word& w : WordsOf(text)) {
+    if (w.script != Script::kNone)
+      SwapLayout(other.begin() + w.from, other.begin() + w.to, w.script);
+  }
+  return Folded(other);
+}
+
+std::string MinoritySwapped(std::string_view text) {
+  const std::vector<Word> words = WordsOf(text);
+  std::size_t cyrillic = 0, latin = 0;
+  Script last = Script::kNone;
+  for (const Word& w : words) {
+    cyrillic += w.script == Script::kCyrillic;
+    latin += w.script == Script::kLatin;
+    if (w.script != Script::kNone) last = w.script;
+  }
+  const Script minority = cyrillic == latin  ? last
+                          : cyrillic < latin ? Script::kCyrillic
+                                             : Script::kLatin;
+  std::string other(text);
+  for (const Word& w : words) {
+    if (w.script == minority) SwapLayout(other.begin() + w.from, other.begin() + w.to, w.script);
+  }
+  return Folded(other);
 }
 
 double Allowance(std::string_view form) {
@@ -141,7 +245,12 @@ double TypoDistance(std::string_view a, std::string_view b, double limit) {
   const double beyond = limit + 1;
   if (m - n > band) return beyond;
   constexpr int kFar = INT_MAX / 4;
-  std::vector<int> before(m + 1, kFar), last(m + 1, kFar), row(m + 1, kFar);
+  // The rows' storage is the thread's, kept from call to call.
+  thread_local std::vector<int> rows[3];
+  std::vector<int>& before = rows[0];
+  std::vector<int>& last = rows[1];
+  std::vector<int>& row = rows[2];
+  for (std::vector<int>* r : {&before, &last, &row}) r->assign(m + 1, kFar);
   for (int j = 0; j <= std::min(m, band); ++j) last[j] = j * kTypo;
   for (int i = 1; i <= n; ++i) {
     const int from = std::max(1, i - band), to = std::min(m, i + band);

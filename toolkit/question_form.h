@@ -1,17 +1,6 @@
 // The form in which the bot compares a message with its stored questions, and how far apart two
-// such forms may be and still be the same question. The rule, once:
-//
-// - Normal form: each letter in small case (by the Windows-1251 case table), ё as е, a Latin
-//   letter that looks like a Cyrillic one (the look-alike table of AntiAntibot: p, e, H, ...) as
-//   that Cyrillic letter; every other byte but a digit (punctuation, blanks, symbols) separates
-//   words, and the words are joined by one blank. «Как  дела?!» and «как дела» have one form.
-// - A message is compared in two forms, as typed and with each word's layout repaired as
-//   FixLayout repairs it (`rfr ltkf` is «как дела»); a stored question as it is stored.
-// - Typos: inserting, deleting or replacing one character of the form, or swapping two
-//   neighbouring ones, counts 1; replacing a letter by one whose key is beside it (ЙЦУКЕН or
-//   QWERTY) counts 1/2. Two forms are the same question when the cheapest way from one to the
-//   other costs at most one per four letters of the stored question's form (at most 32 in all);
-//   a question of one or two words of at most three letters each needs the very same form.
+// such forms may be and still be the same question: the rule is the README's, «Finding the
+// question a message means».
 #pragma once
 
 #include <cstddef>
@@ -24,9 +13,18 @@ namespace question_form {
 
 // The normal form of text (Windows-1251 bytes), without the layout repair.
 std::string Folded(std::string_view text);
+// The same appended to out.
+void AppendFolded(std::string_view text, std::string& out);
 
 // The normal form of text with each word's layout repaired first, as FixLayout does.
 std::string Repaired(std::string_view text);
+
+// The normal form of text typed wholly in the other layout: every key's character read in the
+// other keyboard, a Cyrillic letter as its QWERTY key and the reverse.
+std::string Swapped(std::string_view text);
+
+// The normal form of text with the words of its minority script typed in the other layout.
+std::string MinoritySwapped(std::string_view text);
 
 // How many typos a stored question of this normal form allows; 0 for one that needs the very
 // same form.
