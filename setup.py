@@ -50,8 +50,10 @@ class CMakeBuild(build_ext):
              "-DCMAKE_INTERPROCEDURAL_OPTIMIZATION=OFF",
              *pybind11_options()],
             check=True)
+        # CMAKE_BUILD_PARALLEL_LEVEL, CMake's own setting, caps the jobs; else one per core.
+        jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
         subprocess.run(
-            ["cmake", "--build", str(build), "--parallel", str(os.cpu_count() or 1),
+            ["cmake", "--build", str(build), "--parallel", jobs,
              "--target", "lexomat_python", "lexomat_python_stubs"],
             check=True)
 
