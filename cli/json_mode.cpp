@@ -73,6 +73,21 @@ void AppendValue(std::string& out, const Value& v) {
     void operator()(const Text& t) const { AppendJsonString(out, cp1251::ToUtf8(t)); }
     void operator()(std::int32_t n) const { out += std::to_string(n); }
     void operator()(TruthValue b) const { out += b.value ? '1' : '0'; }
+    void operator()(const operations::TextList& list) const {
+      out += '[';
+      for (std::size_t i = 0; i < list.size(); ++i) {
+        if (i > 0) out += ',';
+        AppendJsonString(out, cp1251::ToUtf8(list[i]));
+      }
+      out += ']';
+    }
+    void operator()(const operations::QuestionMatch& m) const {
+      out += "{\"question\":";
+      AppendJsonString(out, cp1251::ToUtf8(m.question));
+      out += ",\"answers\":";
+      (*this)(m.answers);
+      out += ",\"distance\":" + operations::DecimalOf(m.distance) + '}';
+    }
   };
   std::visit(Visitor{out}, v);
 }

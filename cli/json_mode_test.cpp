@@ -266,6 +266,8 @@ TEST_F(JsonModeBase, OneBotServesEveryRequest) {
           {R"({"op":"NextOtvet","args":[]})", R"({"ok":"","count":-1,"otvety":"","otvet":""})"},
           {R"({"op":"LoadOtvety","args":["кот"]})",
            R"({"ok":null,"count":2,"otvety":"мяу|мур|","otvet":""})"},
+          {R"({"op":"VseOtvety","args":["кот"]})", R"({"ok":["мяу","мур"]})"},
+          {R"({"op":"VseOtvety","args":["пёс"]})", R"({"ok":[]})"},
           {R"({"op":"ReadOtvety","args":["кот"]})",
            R"({"ok":"мяу|мур|","section":0,"sectionName":"4_0"})"},
           {R"({"op":"LastSection","args":[10]})", R"({"ok":0,"section":0,"sectionName":"4_0"})"},

@@ -30,13 +30,28 @@ std::string Show(const Value& v) {
     std::string operator()(const Text& t) const { return cp1251::ToUtf8(t); }
     std::string operator()(std::int32_t n) const { return std::to_string(n); }
     std::string operator()(TruthValue b) const { return b.value ? "1" : "0"; }
+    // One answer a line.
+    std::string operator()(const operations::TextList& list) const {
+      std::string lines;
+      for (const Text& t : list) lines += (lines.empty() ? "" : "\n") + cp1251::ToUtf8(t);
+      return lines;
+    }
+    // The question, then each answer and the distance on lines of their own.
+    std::string operator()(const operations::QuestionMatch& m) const {
+      std::string lines = cp1251::ToUtf8(m.question);
+      for (const Text& t : m.answers) lines += "\nanswer: " + cp1251::ToUtf8(t);
+      return lines + "\ndistance: " + operations::DecimalOf(m.distance);
+    }
   };
   return std::visit(Visitor{}, v);
 }
 
 void Print(const Response& r, bool resultOnly, std::ostream& out) {
-  // A null result prints nothing, not even an empty line.
-  if (!std::holds_alternative<std::monostate>(r.ok)) out << Show(r.ok) << '\n';
+  // A null result, or an empty list, prints nothing, not even an empty line.
+  const auto* list = std::get_if<operations::TextList>(&r.ok);
+  if (!std::holds_alternative<std::monostate>(r.ok) && !(list && list->empty())) {
+    out << Show(r.ok) << '\n';
+  }
   if (resultOnly) return;
   for (const auto& [name, value] : r.fields) out << name << ": " << Show(value) << '\n';
 }

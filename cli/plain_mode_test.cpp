@@ -238,7 +238,11 @@ TEST(PlainMode, BaseOperationsKeepTheFile) {
   EXPECT_EQ(RunCli(base + "AddVoprosOtvet кот мяу").out, "1\ncount: -1\notvety: \notvet: \n");
   EXPECT_EQ(RunCli(base + "GetOtvet кот").out, "мяу\ncount: 0\notvety: \notvet: мяу\n");
   EXPECT_EQ(RunCli(base + "LoadOtvety кот").out, "count: 1\notvety: мяу|\notvet: \n");
-  EXPECT_EQ(FileBytes(dir / "база.ini"), "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n");
+  RunCli(base + "AddVoprosOtvet кот гав");
+  EXPECT_EQ(RunCli(base + "VseOtvety кот").out, "мяу\nгав\n");  // one a line, no fields
+  EXPECT_EQ(RunCli(base + "VseOtvety пёс").out, "");
+  EXPECT_EQ(FileBytes(dir / "база.ini"),
+            "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\xE3\xE0\xE2|\r\n");
   std::filesystem::remove_all(dir);
 }
 
