@@ -1,6 +1,7 @@
 #include "operations/operation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 #include "base/vbot.h"
@@ -20,6 +21,12 @@ std::string Shown(std::string_view w) {
 }
 
 }  // namespace
+
+std::string DecimalOf(double d) {
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, d).ptr;
+  return std::string(digits, end);
+}
 
 const std::vector<Operation>& Operations() {
   static const std::vector<Operation> all = Catalog();

@@ -42,7 +42,8 @@ struct Field {
   Value (*get)(const Target&, const Arguments&);
 };
 
-enum class ResultKind { kNone, kText, kInteger, kTruth };
+// kTextList: a list of texts; kMatch: a QuestionMatch, or null when nothing matched.
+enum class ResultKind { kNone, kText, kInteger, kTruth, kTextList, kMatch };
 
 struct Operation {
   const char* name;
