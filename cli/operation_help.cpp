@@ -35,7 +35,7 @@ int RunHelp(const std::vector<std::string>& words, std::ostream& out, std::ostre
   }
   const Operation* op = operations::FindOperation(words[0]);
   if (op == nullptr) return Refused(UnknownOperation(words[0]), err);
-  if (words.size() > 1) return Refused("--help takes one operation", err);
+  if (words.size() > 1) return Refused("--help takes one operation", err, op);
   out << OperationHelp(*op);
   return 0;
 }

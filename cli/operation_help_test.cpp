@@ -40,7 +40,7 @@ TEST(OperationHelp, RefusesUnknownOrSeveralOperations) {
     std::ostringstream out, err;
     EXPECT_EQ(RunHelp(words, out, err), 2) << words[0];
     EXPECT_EQ(out.str(), "");
-    EXPECT_NE(err.str().find("usage: lexomat-cli"), std::string::npos);
+    EXPECT_NE(err.str().find("lexomat-cli: see 'lexomat-cli --help"), std::string::npos);
   }
 }
 
