@@ -44,6 +44,11 @@ class vDataForBase : public vText {
   // and sectionName name the entry's section; not found: section is -1.
   Text ReadOtvety(const Text& question);
 
+  // The answers text that ReadOtvety(question) gives, read through an INI layer of its own:
+  // it changes no field, so any number of threads may call it at once, also while another
+  // thread runs an operation on this object (which must not be destroyed meanwhile).
+  Text OtvetyOf(const Text& question) const;
+
   // Writes "?question" = answers + "|" into the section that takes new entries of its length
   // (the last one, or the next when the last holds 1988 keys or more).
   void WriteVopros(const Text& question, const Text& answers);

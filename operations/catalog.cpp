@@ -1,6 +1,7 @@
-// Every operation's entry. The examples run with --base base.ini on a fresh base that holds the
-// question кот with the answers мяу and гав; an example argument holds no space, "" none at all,
-// and is never a lone -, which lexomat-cli reads from standard input.
+// Every operation's entry. The examples run as ExampleCommand prints them (quoted for the shell,
+// with --base base.ini where they need a base) in a folder whose base.ini holds the question кот
+// with the answers мяу and гав; an example argument holds no space, "" none at all, and is never
+// a lone -, which lexomat-cli reads from standard input.
 #include <cstring>
 
 #include "base/vbot.h"
@@ -661,6 +662,23 @@ std::vector<Operation> BotOperations() {
         "many answers remain for next_answer().",
         "bot.first_answer('кот')",
         "'мяу'"}},
+      {"VseOtvety",
+       s,
+       {{"question", kText}},
+       true,
+       ResultKind::kTextList,
+       {},
+       "every answer to question, in order, keeping nothing in the bot (no walk to go on)",
+       {"кот"},
+       "мяу",
+       [](const Target& t, Arguments& a) -> Value { return B(t).VseOtvety(a.text(0)); },
+       {"answers",
+        {{"question", "question"}},
+        "Return every answer to question as a list, in their order, [] when it has none.\n\n"
+        "Nothing is kept in the bot, so threads that share a bot may each ask for answers at "
+        "any time.",
+        "bot.answers('кот')",
+        "['мяу', 'гав']"}},
       {"NextOtvet",
        s,
        {},

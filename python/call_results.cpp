@@ -1,8 +1,12 @@
 #include "python/call_results.h"
 
+#include <pybind11/pybind11.h>
+
 #include <vector>
 
 using namespace lexomat;
+
+namespace py = pybind11;
 
 using operations::Param;
 using operations::ParamKind;
@@ -10,12 +14,42 @@ using operations::Value;
 
 namespace {
 
+// lexomat.QuestionMatch, the named tuple (question, answers, distance) of a found question; made
+// once and never released, as results may be made until the interpreter ends.
+py::handle MatchType() {
+  static PyObject* type =
+      py::module_::import("collections")
+          .attr("namedtuple")("QuestionMatch", py::make_tuple("question", "answers", "distance"))
+          .release()
+          .ptr();
+  return type;
+}
+
 struct ValueObject {
   TextForm form;
   PyObject* operator()(std::monostate) const { Py_RETURN_NONE; }
   PyObject* operator()(const Text& t) const { return TextObject(t, form); }
   PyObject* operator()(std::int32_t n) const { return PyLong_FromLong(n); }
   PyObject* operator()(operations::TruthValue b) const { return PyBool_FromLong(b.value); }
+  PyObject* operator()(const operations::TextList& list) const {
+    PyObject* items = PyList_New(static_cast<Py_ssize_t>(list.size()));
+    if (items == nullptr) return nullptr;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      PyObject* item = TextObject(list[i], form);
+      if (item == nullptr) {
+        Py_DECREF(items);
+        return nullptr;
+      }
+      PyList_SET_ITEM(items, static_cast<Py_ssize_t>(i), item);
+    }
+    return items;
+  }
+  PyObject* operator()(const operations::QuestionMatch& m) const {
+    py::object question = py::reinterpret_steal<py::object>(TextObject(m.question, form));
+    py::object answers = py::reinterpret_steal<py::object>((*this)(m.answers));
+    if (!question || !answers) return nullptr;
+    return MatchType()(question, answers, m.distance).release().ptr();
+  }
 };
 
 // An in/out argument afterwards: a flag comes back as a truth value.
@@ -47,4 +81,12 @@ PyObject* Answer(const operations::Operation& op, const Value& result, const Cal
     PyTuple_SET_ITEM(tuple, static_cast<Py_ssize_t>(k), item);
   }
   return tuple;
+}
+
+void BindQuestionMatch(py::module_& m) {
+  MatchType().attr("__module__") = "lexomat";
+  MatchType().attr("__doc__") =
+      "The stored question that a message means: the question as stored, its answers in their "
+      "order, and the distance, the weighted number of typos between their normal forms.";
+  m.attr("QuestionMatch") = MatchType();
 }

@@ -2,7 +2,7 @@
 // in/out arguments afterwards ((head, rest) for CutDo); texts in the form the call's came in.
 #pragma once
 
-#include <Python.h>
+#include <pybind11/pybind11.h>
 
 #include "operations/operation.h"
 #include "python/call_arguments.h"
@@ -10,3 +10,6 @@
 // A new reference, or nullptr with a Python error set.
 PyObject* Answer(const operations::Operation& op, const operations::Value& result,
                  const Call& call);
+
+// Adds lexomat.QuestionMatch, the named tuple of a found question, to the module.
+void BindQuestionMatch(pybind11::module_& m);

@@ -38,6 +38,10 @@ const char* ResultName(operations::ResultKind kind) {
       return "int";
     case operations::ResultKind::kTruth:
       return "truth";
+    case operations::ResultKind::kTextList:
+      return "list";
+    case operations::ResultKind::kMatch:
+      return "match";
   }
   return "none";
 }

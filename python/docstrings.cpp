@@ -150,6 +150,9 @@ std::string LibraryExampleResult(const Operation& op) {
       return op.exampleResult;
     case operations::ResultKind::kTruth:
       return std::string(op.exampleResult) == "0" ? "False" : "True";
+    case operations::ResultKind::kTextList:
+    case operations::ResultKind::kMatch:
+      return "";  // the command line's first line is not the whole of it
   }
   return "";
 }

@@ -41,7 +41,8 @@ class EConvertError(UnicodeEncodeError):
 
 
 class EIniFileException(OSError):
-    """A base file that could not be read or written: "Unable to write to PATH".
+    """A base file that could not be written, "Unable to write to PATH", or read otherwise
+    than by its absence, "Unable to read PATH".
 
     It is made as OSError(errno, strerror, filename) makes one: errno is the system's error
     (None without one, as for a lock that another process held too long), strerror why, and

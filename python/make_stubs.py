@@ -20,6 +20,8 @@ PARAM_TYPES = {
     "flag": "bool",
 }
 RESULT_TYPES = {"none": "None", "int": "int", "truth": "bool"}
+# Kinds whose type is made of the call's text type.
+TEXT_RESULT_TYPES = {"text": "{}", "list": "list[{}]", "match": "Optional[QuestionMatch[{}]]"}
 
 # The classes' fields: they are the objects' own, not operations.
 FIELDS = {
@@ -68,7 +70,10 @@ def definition(entry, obj, indent, is_method):
         args.append(f"{pname}: {ptype}" + default_of(fallback))
     if takes_text:
         args += ["*", 'errors: ErrorHandler = "strict"', "fold_lookalikes: Optional[bool] = None"]
-    returned = text_type if result == "text" else RESULT_TYPES[result]
+    if result in TEXT_RESULT_TYPES:
+        returned = TEXT_RESULT_TYPES[result].format(text_type)
+    else:
+        returned = RESULT_TYPES[result]
     if outs:
         returned = "tuple[" + ", ".join([returned] + outs) + "]"
     return [f"{indent}def {name}({', '.join(args)}) -> {returned}:", docstring(obj, indent + "    ")]
@@ -80,7 +85,7 @@ def main():
     lines = [
         "# Type stubs of the module lexomat, made from the operations' description.",
         "import os",
-        "from typing import Literal, Optional, TypeVar, Union",
+        "from typing import Generic, Literal, NamedTuple, Optional, TypeVar, Union",
         "",
         "# Every text operation takes str or Windows-1251 bytes and gives the same.",
         'AnyText = TypeVar("AnyText", str, bytes)',
@@ -92,6 +97,13 @@ def main():
         '                             "xmlcharrefreplace", "namereplace"], str]',
         "",
         "__all__: list[str]",
+        "",
+        "class QuestionMatch(NamedTuple, Generic[AnyText]):",
+        docstring(lexomat.QuestionMatch, "    "),
+        "    question: AnyText",
+        "    answers: list[AnyText]",
+        "    distance: float",
+        "",
     ]
     lines += ["__version__: str", ""]
     for name in ("ERangeError", "EConvertError", "EIniFileException"):

@@ -168,8 +168,9 @@ py::list PublicNames(py::module_& m) {
     if (stateless && op.python.name != nullptr) names.append(op.python.name);
     if (op.subject == operations::Subject::kNone) names.append(op.name);
   }
-  for (const char* name : {"fold", "EConvertError", "EIniFileException", "ERangeError", "Options",
-                           "options", "vBot", "vDataForBase", "vText", "__version__"}) {
+  for (const char* name :
+       {"fold", "EConvertError", "EIniFileException", "ERangeError", "Options", "QuestionMatch",
+        "options", "vBot", "vDataForBase", "vText", "__version__"}) {
     names.append(name);
   }
   for (py::handle name : names) {

@@ -240,4 +240,5 @@ void BindOperations(py::module_& m, py::class_<GuardedText, std::shared_ptr<Guar
   AppendEnglishData(english, "module", Bound<Holder::kFunctions>());
   AppendEnglishData(english, "bot", Bound<Holder::kBotEnglish>());
   m.attr("_english") = english;
+  BindQuestionMatch(m);
 }

@@ -10,8 +10,9 @@ state are also module functions with English names (fix_layout, cut_before, ...)
 operations are also its methods add_answer, first_answer, ..., which raise ValueError for input
 the base cannot store where the library's names give False.
 
-Every object guards itself, so threads may share objects and one base; a walk of answers
-(first_answer, then next_answer) is kept in its bot.
+Every object guards itself, so threads may share objects and one base. One call is never mixed
+with another thread's, but a walk of several calls (first_answer, then next_answer) on a bot
+that threads share may be: answers(question) gives a question's answers in one call.
 """
 
 # The names and __all__ come from the operations' catalog, through the extension.
