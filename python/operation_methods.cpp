@@ -13,6 +13,7 @@
 
 #include "operations/operation.h"
 #include "python/binding.h"
+#include "python/byte_maps.h"
 #include "python/call_arguments.h"
 #include "python/call_results.h"
 #include "python/description_data.h"
@@ -99,7 +100,15 @@ PyObject* Method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObje
   try {
     const Binding& b = Bound<H>()[I];
     CheckSelf<H>(self);
+    if (b.byteMap && nargs == 1 && kwnames == nullptr && !PyUnicode_Check(args[0]) &&
+        PyObject_CheckBuffer(args[0]) && PyObject_Length(args[0]) <= operations::kMaxTextBytes) {
+      return MappedBytes(*b.byteMap, args[0], kReleaseGilFrom);
+    }
     Call call = Bind(b, args, nargs, kwnames);
+    if (b.byteMap) {
+      MapInPlace(*b.byteMap, call.args.text(0).str(), kReleaseGilFrom);
+      return TextObject(call.args.text(0), call.form);
+    }
     const operations::Value result = RunOn<H>(*b.op, self, call);
     return Answer(*b.op, result, call);
   } catch (...) {
