@@ -21,11 +21,11 @@ std::shared_ptr<const ByteMap> ByteMapOf(const operations::Operation& op) {
   return std::make_shared<const ByteMap>(table);
 }
 
-PyObject* MappedBytes(const ByteMap& map, PyObject* o, std::size_t release) {
+PyObject* MappedBytes(const ByteMap& map, PyObject* o, std::size_t release, std::size_t most) {
   Py_buffer view;
   if (PyObject_GetBuffer(o, &view, PyBUF_SIMPLE) != 0) return nullptr;
   const auto n = static_cast<std::size_t>(view.len);
-  PyObject* out = PyBytes_FromStringAndSize(nullptr, view.len);
+  PyObject* out = n <= most ? PyBytes_FromStringAndSize(nullptr, view.len) : nullptr;
   if (out != nullptr) {
     char* to = PyBytes_AS_STRING(out);
     AdviseHugePages(to, n);

@@ -14,9 +14,11 @@
 // does not map each byte alone.
 std::shared_ptr<const lexomat::ByteMap> ByteMapOf(const operations::Operation& op);
 
-// A new bytes object of o's bytes mapped, for an object with a byte buffer of at most a Text's
-// length; nullptr with a Python error set when that fails. Without the GIL from release bytes on.
-PyObject* MappedBytes(const lexomat::ByteMap& map, PyObject* o, std::size_t release);
+// A new bytes object of the bytes of o's buffer mapped, without the GIL from release bytes on;
+// nullptr with a Python error set when that fails, and with none for a buffer of more than most
+// bytes.
+PyObject* MappedBytes(const lexomat::ByteMap& map, PyObject* o, std::size_t release,
+                      std::size_t most);
 
 // The bytes of s mapped in place, without the GIL from release bytes on.
 void MapInPlace(const lexomat::ByteMap& map, std::string& s, std::size_t release);

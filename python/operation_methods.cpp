@@ -101,8 +101,11 @@ PyObject* Method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObje
     const Binding& b = Bound<H>()[I];
     CheckSelf<H>(self);
     if (b.byteMap && nargs == 1 && kwnames == nullptr && !PyUnicode_Check(args[0]) &&
-        PyObject_CheckBuffer(args[0]) && PyObject_Length(args[0]) <= operations::kMaxTextBytes) {
-      return MappedBytes(*b.byteMap, args[0], kReleaseGilFrom);
+        PyObject_CheckBuffer(args[0])) {
+      PyObject* mapped =
+          MappedBytes(*b.byteMap, args[0], kReleaseGilFrom, operations::kMaxTextBytes);
+      if (mapped != nullptr || PyErr_Occurred()) return mapped;
+      // Longer than a Text can be: refused below as in any other call.
     }
     Call call = Bind(b, args, nargs, kwnames);
     if (b.byteMap) {
