@@ -280,7 +280,8 @@ struct Word {
   std::size_t first, last;  // its units
   std::size_t begin, end;   // its bytes
   Script script = kNone;
-  bool refold = false;  // whether its letters change at all
+  bool refold = false;      // whether its letters change at all
+  bool twins_only = false;  // letters of one own script, each with a twin in the other
 };
 
 bool IsSingleLetter(const std::vector<Unit>& units, const Word& w) {
@@ -299,6 +300,14 @@ std::string Reading(const std::vector<Unit>& units, const Word& w, Script script
     bytes += static_cast<char>(layout_words::kFold[cp1251::ByteOf(r->as[script])]);
   }
   return bytes;
+}
+
+// Whether a dictionary of the script knows the word read in it.
+bool Known(const std::vector<Unit>& units, const Word& w, Script script) {
+  const std::string reading = Reading(units, w, script);
+  const auto language =
+      script == kLatin ? layout_words::Language::kEnglish : layout_words::Language::kRussian;
+  return !reading.empty() && layout_dictionary::Find(language, reading) != layout_words::Form::kNone;
 }
 
 // The script the word's own letters decide, kNone when they leave it open. A letter that has a
@@ -330,22 +339,21 @@ Script Decide(const std::vector<Unit>& units, Word& w) {
   }
   if (fixed[kLatin] > 0) return kLatin;
   if (fixed[kCyrillic] > 0) return kCyrillic;
-  if (!mixed && own[kLatin] + own[kCyrillic] > 0) return own[kLatin] > 0 ? kLatin : kCyrillic;
+  if (!mixed && own[kLatin] + own[kCyrillic] > 0) {
+    w.twins_only = true;
+    return own[kLatin] > 0 ? kLatin : kCyrillic;
+  }
   if (!w.refold) return kNone;
-  const std::string latin = Reading(units, w, kLatin), cyrillic = Reading(units, w, kCyrillic);
-  const bool english =
-      !latin.empty() && layout_dictionary::Find(layout_words::Language::kEnglish, latin) !=
-                            layout_words::Form::kNone;
-  const bool russian =
-      !cyrillic.empty() && layout_dictionary::Find(layout_words::Language::kRussian, cyrillic) !=
-                               layout_words::Form::kNone;
+  const bool english = Known(units, w, kLatin), russian = Known(units, w, kCyrillic);
   if (english != russian) return english ? kLatin : kCyrillic;
   return kNone;
 }
 
 // Undecided words take the script of the nearest decided word (the one before on a tie); with
-// none, their letters' own (Cyrillic when they disagree). A single letter with twins follows
-// its neighbours when both are of the other script («мама a папа»), unless it is Roman «I».
+// none, their letters' own (Cyrillic when they disagree). A word of twins in one script follows
+// its neighbours when they are of the other script and a dictionary knows it only there («ог»
+// among English words is «or»); a single letter when both are («мама a папа»), unless it is a
+// letter of no Russian word (Roman «I», Ukrainian «і»).
 void DecideByNeighbours(const std::vector<Unit>& units, std::vector<Word>& words) {
   const std::size_t n = words.size();
   std::vector<Script> before(n, kNone), after(n, kNone);
@@ -365,14 +373,19 @@ void DecideByNeighbours(const std::vector<Unit>& units, std::vector<Word>& words
       }
       continue;
     }
-    if (!IsSingleLetter(units, w) || before[k] == kNone || before[k] != after[k] ||
-        before[k] == w.script)
+    if (!w.twins_only) continue;
+    const Script other = Other(w.script);
+    if (before[k] == w.script || after[k] == w.script || (before[k] == kNone && after[k] == kNone))
       continue;
-    const Resolution* r = units[w.first].r;
-    const char32_t twin = r->as[before[k]];
-    if (twin == 0 || (ScriptOf(twin) == kCyrillic && twin >= 0x0450) || twin == 0x0406)
-      continue;  // Ukrainian і, Serbian ј and ѕ are no Russian letters
-    w.script = before[k];
+    if (IsSingleLetter(units, w)) {
+      const char32_t twin = units[w.first].r->as[other];
+      if (before[k] != after[k] || (ScriptOf(twin) == kCyrillic && twin >= 0x0450) ||
+          twin == 0x0406)
+        continue;
+    } else if (!Known(units, w, other) || Known(units, w, w.script)) {
+      continue;
+    }
+    w.script = other;
     w.refold = true;
   }
 }

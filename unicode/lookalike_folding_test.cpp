@@ -74,7 +74,8 @@ TEST(LookalikeFolding, LettersWithMarksWindows1251LacksBecomeTheLetterTheyImitat
 TEST(LookalikeFolding, EachWordComesOutInOneScript) {
   ExpectFolds({
       {"x πορα", "x пора"},            // π is Cyrillic п only
-      {"кот ｐｏｒａ", "кот pora"},    // fullwidth Latin letters agree on their own script
+      {"кот ｐｏｒａ", "кот pora"},    // fullwidth letters are Latin only
+      {"кот 𝐩𝐨𝐫𝐚", "кот рога"},      // mathematical ones look like both: as their neighbours
       {"привет ｍｉｒ", "привет mir"},  // ｍ is Latin only
       {"ｍｉｒ привет", "mir привет"},
       {"οκ ΗΕΛΛΟ", "ок НЕЛЛО"},        // Λ is Cyrillic Л only; οκ follows its neighbour
