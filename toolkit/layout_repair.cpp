@@ -27,12 +27,13 @@ using layout_dictionary::Form;
 using layout_dictionary::Language;
 
 // The weights, in nats (natural logarithms of probabilities). Words met in the counted text
-// score by their share of it; a dictionary's word that was not met as if met kUnseenWord
-// times, a doubtful match (a short name or an abbreviation in small letters, a single letter
-// that is no word) kDoubtfulWord times; a word of no dictionary by its letters, less
-// kNoWordScore.
-constexpr float kUnseenWord = 0.5f;
-constexpr float kDoubtfulWord = 0.03f;
+// score by their share of it; a dictionary's word that was not met kUnseenWord, a doubtful
+// match (a short name or an abbreviation in small letters, a single letter that is no word)
+// kDoubtfulWord, the same in both languages, below a word met once; a word of no dictionary by
+// its letters, less kNoWordScore.
+constexpr float kUnseenWord = -12.5f;
+constexpr float kDoubtfulWord = -14.5f;
+constexpr float kDoubtfulCount = 1;
 constexpr float kNoWordScore = -3;
 constexpr float kNoWords = -30;
 // A reading of punctuation only («...» for «ююю»), and one whose letters typed give punctuation
@@ -41,11 +42,19 @@ constexpr float kPunctuationOnly = -12;
 constexpr float kUnbacked = 4;
 // A word that its own dictionary holds changes only when the other reading is this much likelier.
 constexpr float kOwnWordBias = 2;
-// Switching layout, or language, between two words costs this much; between sentences a share
-// of it, since layouts are switched there. A message begun in the wrong layout, or in English
-// (the bot's chats are Russian), costs a little.
-constexpr float kLayoutSwitch = 4;
+constexpr float kUnknownBothWays = 2;
+constexpr float kLetterCap = 6;
+constexpr float kAbbreviation = 4;
+// What happens between two words, and its cost: the language changes (kLanguageSwitch), and
+// the user then forgets to switch the layout (kForgotToSwitch more: «привет руддщ»), or
+// switches it when the language stays (kAccidentalSwitch: «привет rfr ltkf»), or switches it
+// back to the right one (kSwitchedBack). Between sentences a share of it, since layouts are
+// switched there. A message begun in the wrong layout, or in English (the bot's chats are
+// Russian), costs a little.
 constexpr float kLanguageSwitch = 3;
+constexpr float kForgotToSwitch = 1.5f;
+constexpr float kAccidentalSwitch = 7;
+constexpr float kSwitchedBack = 1;
 constexpr float kAcrossSentences = 0.3f;
 constexpr float kWrongLayoutAtStart = 2;
 constexpr float kEnglishAtStart = 0.5f;
@@ -235,8 +244,9 @@ bool IsEmoticon(std::string_view token) {
 
 // What a punctuation key beside a word typed in the other layout was meant to give. The
 // characters whose key gives a letter there («,» for «б») stood as themselves, since the word
-// is better without that letter. The key of «?» and «,» (which the two layouts swap) gives «?»
-// at the message's end and «,» inside it; the digit row's shifted keys give the other layout's.
+// is better without that letter. The key of «?» and «,» (which the two layouts swap): QWERTY's
+// «?» gives «?» at the message's end and «,» inside it, ЙЦУКЕН's «,» always «?» (an English
+// comma is typed on ЙЦУКЕН's «б»); the digit row's shifted keys give the other layout's.
 char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
   if (typed == Language::kEnglish) {
     const auto meant = keyboard_keys::kRussianFromLatin[c];
@@ -244,7 +254,7 @@ char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
     if (c == '?') return at_message_end ? '?' : ',';
     return static_cast<char>(meant);
   }
-  if (c == ',') return at_message_end ? '?' : ',';
+  if (c == ',') return '?';
   if (c == 0xB9) return '#';  // №
   return static_cast<char>(c);
 }
@@ -347,18 +357,25 @@ void Mean(Language typed, std::string_view token, const Candidate& c, bool at_me
 }
 
 // The script of the token's letters: English for Latin, Russian for Russian letters; none when
-// it holds no letters, both scripts, other Cyrillic letters or digits, or is a link or an
-// e-mail address.
+// it holds no letters, both scripts or other Cyrillic letters, or is a link, an e-mail address
+// or a command's option. Digits may stand beside the letters («12б» for «12,», «18-nb» for
+// «18-ти»), not between them.
 bool TypedLanguage(std::string_view token, Language& language) {
-  bool latin = false, russian = false, link_marks = false;
+  bool latin = false, russian = false, link_marks = false, digit_after_letter = false;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const unsigned char b = At(token, i);
-    if (kClasses[b] & (kDigit | kOtherCyrillic)) return false;
+    if (kClasses[b] & kOtherCyrillic) return false;
+    // Letters on both sides of a digit make a name («r2d2», «x86_64»), no word.
+    if (IsAnyLetter(b) && digit_after_letter) return false;
+    digit_after_letter |= (kClasses[b] & kDigit) && (latin || russian);
     latin |= IsLatinLetter(b);
     russian |= IsRussianLetter(b);
     link_marks |= b == ':' || b == '@' || b == '.';
   }
   if (latin == russian || (link_marks && IsLinkOrAddress(token))) return false;
+  // A command's option («-r», «--force») is no word.
+  if (latin && token.size() > 1 && token[0] == '-' && (IsLatinLetter(At(token, 1)) || token[1] == '-'))
+    return false;
   language = latin ? Language::kEnglish : Language::kRussian;
   return true;
 }
@@ -380,12 +397,16 @@ bool EndsSentence(std::string_view s) {
 float WordScore(Language language, std::string_view word) {
   const Folded folded(word);
   const std::string_view f = folded.view();
-  const float total = std::log(static_cast<float>(layout_dictionary::CountedWords(language)) + 1);
   const int strength = WordStrength(language, word);
-  if (strength == 1) return std::log(kDoubtfulWord) - total;
-  if (const std::uint32_t count = layout_dictionary::Count(language, f); count > 0)
-    return std::log(static_cast<float>(count)) - total;
-  if (strength == 2) return std::log(kUnseenWord) - total;
+  const std::uint32_t count = layout_dictionary::Count(language, f);
+  const float counted =
+      count > 0 ? std::log(static_cast<float>(count) /
+                           static_cast<float>(layout_dictionary::CountedWords(language)))
+                : -std::numeric_limits<float>::infinity();
+  // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
+  if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
+  if (count > 0) return counted;
+  if (strength == 2) return kUnseenWord;
   return layout_dictionary::Plausibility(language, f) * static_cast<float>(f.size() + 1) +
          kNoWordScore;
 }
@@ -406,7 +427,18 @@ struct Judgement {
   Language typed;
   float as_typed, other;
   bool ends_sentence;  // as typed or as read in the other layout
+  int capitals;        // letters as typed, when they are all capitals; else 0
 };
+
+int Capitals(Language language, std::string_view token) {
+  int letters = 0;
+  for (std::size_t i = 0; i < token.size(); ++i)
+    if (IsLetter(language, At(token, i))) {
+      if (!IsCapital(At(token, i))) return 0;
+      ++letters;
+    }
+  return letters;
+}
 
 // The judgement of the token; false when it has none (no letters of one script only, digits,
 // a link, an e-mail address, an emoticon, nothing that the other layout makes letters of). The
@@ -428,11 +460,27 @@ bool JudgeToken(std::string_view token, bool at_message_end, std::string& readin
   if (other.end == 0 && !other.punctuation) return false;
   j.other = other.punctuation ? kPunctuationOnly
                               : Score(other.meant, other.word()) - (other.unbacked ? kUnbacked : 0);
-  // A dictionary's word as typed changes only when the other reading is clearly likelier.
+  // A dictionary's word as typed changes only when the other reading is clearly likelier; a
+  // word that no dictionary knows either way (a program's name, «chfn») less readily.
   if (typed.strength == 2) j.other -= kOwnWordBias;
+  if (typed.strength == 0 && other.reading.strength == 0)
+    j.other = j.as_typed + std::clamp(j.other - j.as_typed, -kLetterCap, kLetterCap) -
+              kUnknownBothWays;
+  // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word.
+  j.capitals = Capitals(j.typed, token);
+  if (j.capitals > 1 && other.reading.strength < 2) j.other -= kAbbreviation;
   Mean(j.typed, token, other, at_message_end, reading.data());
   j.ends_sentence |= EndsSentence(reading);
   return true;
+}
+
+// The cost of going from one word to the next, the language changing or not, the word being
+// typed wrong (the language meant not the layout's) changing or not, and the next one wrong.
+float Transition(bool language_changes, bool wrong_changes, bool wrong) {
+  if (language_changes) return kLanguageSwitch + (wrong_changes ? kForgotToSwitch : 0) +
+                               (!wrong_changes && wrong ? kAccidentalSwitch : 0);
+  if (!wrong_changes) return 0;
+  return wrong ? kAccidentalSwitch : kSwitchedBack;
 }
 
 // The whitespace-separated tokens of the message, in turn: visit(begin, end).
@@ -492,7 +540,9 @@ std::string Repair(std::string_view message) {
     }
     boundary |= capital;
     const Language meant[2] = {j.typed, Other(j.typed)};
-    const float score[2] = {j.as_typed, j.other};
+    // A single capital inside a sentence names a letter or a language («C», «R»).
+    const bool letter_name = j.capitals == 1 && !first && !boundary;
+    const float score[2] = {j.as_typed, j.other - (letter_name ? kAbbreviation : 0)};
     float next[2];
     for (int o = 0; o < 2; ++o) {
       if (first) {
@@ -503,8 +553,7 @@ std::string Repair(std::string_view message) {
       const float scale = boundary ? kAcrossSentences : 1;
       float from[2];
       for (int p = 0; p < 2; ++p)
-        from[p] = best[p] - scale * ((p != o ? kLayoutSwitch : 0) +
-                                     (language[p] != meant[o] ? kLanguageSwitch : 0));
+        from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1);
       next[o] = score[o] + std::max(from[0], from[1]);
       if (from[1] > from[0]) bits[k] |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
     }

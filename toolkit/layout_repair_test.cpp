@@ -66,7 +66,7 @@ TEST(FixLayout, LeavesWhatNeitherLayoutMakesAWordOf) {
       {"www.ghbdtn.ru", "www.ghbdtn.ru"},
       {"user@example.com", "user@example.com"},
       {":) ;) :-D :P xD", ":) ;) :-D :P xD"},
-      {"r2d2 ghbdtn2", "r2d2 ghbdtn2"},  // digits
+      {"r2d2 x86_64", "r2d2 x86_64"},    // letters on both sides of digits
       {"пpивeт", "пpивeт"},              // both scripts in one word
       {"її ґанок", "її ґанок"},          // letters no ЙЦУКЕН key gives
       {"-- ... !!! ???", "-- ... !!! ???"},
