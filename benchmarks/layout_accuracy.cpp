@@ -281,11 +281,12 @@ void ThreeWays(const std::vector<std::string>& ru, const std::vector<std::string
       all.wrong.Percent(), all.wrong.total, all.right.Percent(), all.right.total,
       all.exact.Percent(), all.exact.total);
   for (int way = 0; way < 3; ++way)
-    std::printf("  %s: exact Russian %.2f%%, English %.2f%%; repaired %.2f%%, %.2f%%; "
-                "changed %.3f%%, %.3f%%\n",
-                kWays[way], ways[0][way].exact.Percent(), ways[1][way].exact.Percent(),
-                ways[0][way].wrong.Percent(), ways[1][way].wrong.Percent(),
-                ways[0][way].right.Percent(), ways[1][way].right.Percent());
+    std::printf(
+        "  %s: exact Russian %.2f%%, English %.2f%%; repaired %.2f%%, %.2f%%; "
+        "changed %.3f%%, %.3f%%\n",
+        kWays[way], ways[0][way].exact.Percent(), ways[1][way].exact.Percent(),
+        ways[0][way].wrong.Percent(), ways[1][way].wrong.Percent(), ways[0][way].right.Percent(),
+        ways[1][way].right.Percent());
 }
 
 }  // namespace

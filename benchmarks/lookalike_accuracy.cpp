@@ -110,11 +110,13 @@ void HeldTwins(const char* path, bool russian, const std::map<UChar32, UChar32>&
       if (!spoofed[w]) ++t.untouched, t.changed += !same;
       if (!same && failures.is_open()) {
         std::string in_word, out_word, want_word;
-        hidden.tempSubStringBetween(hidden.moveIndex32(0, words[w].first),
-                                    hidden.moveIndex32(0, words[w].second))
+        hidden
+            .tempSubStringBetween(hidden.moveIndex32(0, words[w].first),
+                                  hidden.moveIndex32(0, words[w].second))
             .toUTF8String(in_word);
-        folded.tempSubStringBetween(folded.moveIndex32(0, words[w].first),
-                                    folded.moveIndex32(0, words[w].second))
+        folded
+            .tempSubStringBetween(folded.moveIndex32(0, words[w].first),
+                                  folded.moveIndex32(0, words[w].second))
             .toUTF8String(out_word);
         failures << (spoofed[w] ? "hidden twin not restored: " : "untouched word changed: ")
                  << in_word << " -> " << out_word << "  in: " << hidden_utf8 << '\n';
@@ -206,9 +208,10 @@ int main(int argc, char** argv) {
   std::printf("replaced letters that came back: %ld of %ld (%.2f%%)\n", restored, replaced,
               replaced ? 100.0 * restored / replaced : 0);
   std::printf("sentences without look-alikes unchanged: %ld of %ld\n", unchanged, sentences);
-  std::printf("%zu twins; hidden twins restored: %ld of %ld (%.2f%%); untouched words changed: "
-              "%ld of %ld (%.3f%%)\n",
-              twins.size(), held.restored, held.replaced,
-              held.replaced ? 100.0 * held.restored / held.replaced : 0, held.changed,
-              held.untouched, held.untouched ? 100.0 * held.changed / held.untouched : 0);
+  std::printf(
+      "%zu twins; hidden twins restored: %ld of %ld (%.2f%%); untouched words changed: "
+      "%ld of %ld (%.3f%%)\n",
+      twins.size(), held.restored, held.replaced,
+      held.replaced ? 100.0 * held.restored / held.replaced : 0, held.changed, held.untouched,
+      held.untouched ? 100.0 * held.changed / held.untouched : 0);
 }

@@ -48,10 +48,9 @@ const Tables& TheTables() {
 
 }  // namespace
 
-Form Find(Language language, std::string_view folded) {
-  const Tables& t = TheTables();
-  const int l = static_cast<int>(language);
-  const std::uint64_t hash = layout_words::Hash(folded);
+namespace {
+
+Form FindHashed(const Tables& t, int l, std::uint64_t hash) {
   const std::uint32_t tag = layout_words::Tag(hash);
   for (std::uint32_t slot = layout_words::FirstSlot(hash, t.bits[l]);;
        slot = (slot + 1) & t.mask[l]) {
@@ -61,10 +60,7 @@ Form Find(Language language, std::string_view folded) {
   }
 }
 
-std::uint32_t Count(Language language, std::string_view folded) {
-  const Tables& t = TheTables();
-  const int l = static_cast<int>(language);
-  const std::uint64_t hash = layout_words::Hash(folded);
+std::uint32_t CountHashed(const Tables& t, int l, std::uint64_t hash) {
   const std::uint64_t tag = layout_words::CountSlot(hash, 0);
   const std::uint32_t mask = (1u << t.count_bits[l]) - 1;
   for (std::uint32_t slot = layout_words::FirstSlot(hash, t.count_bits[l]);;
@@ -73,6 +69,23 @@ std::uint32_t Count(Language language, std::string_view folded) {
     if (entry == 0) return 0;
     if ((entry & ~std::uint64_t{0xFFFFFFFF}) == tag) return static_cast<std::uint32_t>(entry);
   }
+}
+
+}  // namespace
+
+Form Find(Language language, std::string_view folded) {
+  return FindHashed(TheTables(), static_cast<int>(language), layout_words::Hash(folded));
+}
+
+std::uint32_t Count(Language language, std::string_view folded) {
+  return CountHashed(TheTables(), static_cast<int>(language), layout_words::Hash(folded));
+}
+
+Entry Look(Language language, std::string_view folded) {
+  const std::uint64_t hash = layout_words::Hash(folded);
+  const Tables& t = TheTables();
+  const int l = static_cast<int>(language);
+  return {FindHashed(t, l, hash), CountHashed(t, l, hash)};
 }
 
 std::uint32_t CountedWords(Language language) {

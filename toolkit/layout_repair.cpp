@@ -161,10 +161,8 @@ class Folded {
 
 // One word of the language (letters at both ends, inner marks between) weighed; a hyphenated
 // one that no dictionary holds whole counts as its weakest part.
-int WordStrength(Language language, std::string_view word) {
-  const Folded folded(word);
-  const std::string_view f = folded.view();
-  const int strength = Strength(layout_dictionary::Find(language, f), word, f);
+int WordStrength(Language language, std::string_view word, std::string_view f, Form form) {
+  const int strength = Strength(form, word, f);
   if (strength > 0 || f.find('-') == std::string_view::npos) return strength;
   int weakest = 2;
   for (std::size_t start = 0; start <= f.size();) {
@@ -176,6 +174,12 @@ int WordStrength(Language language, std::string_view word) {
     start = end + 1;
   }
   return weakest;
+}
+
+int WordStrength(Language language, std::string_view word) {
+  const Folded folded(word);
+  return WordStrength(language, word, folded.view(),
+                      layout_dictionary::Find(language, folded.view()));
 }
 
 // Calls visit(word) for each word of the language in s, parted by any other characters
@@ -274,16 +278,14 @@ struct Candidate {
 };
 
 // The token read in the other layout, with the split between the word and the punctuation
-// around it that the dictionaries like best. What its keys give is appended to buffer, which
-// must have room for it, and mapped views it there. end is 0 when no letters come of it.
-Candidate InOtherLayout(Language typed, std::string_view token, std::string& buffer) {
+// around it that the dictionaries like best. What its keys give is written to mapped, which
+// must have room for the token, and c.mapped views it there. end is 0 when no letters come of
+// it.
+Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
   Candidate c;
   c.meant = typed == Language::kEnglish ? Language::kRussian : Language::kEnglish;
   const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
                                                  : keyboard_keys::kLatinFromRussian;
-  const std::size_t at = buffer.size();
-  buffer.resize(at + token.size());
-  char* mapped = buffer.data() + at;
   c.mapped = std::string_view(mapped, token.size());
   auto gives_letter = [&](std::size_t i) { return IsLetter(c.meant, At(c.mapped, i)); };
 
@@ -326,8 +328,7 @@ Candidate InOtherLayout(Language typed, std::string_view token, std::string& buf
       const std::string_view word = c.mapped.substr(begin, end - begin);
       const Reading r = Weigh(c.meant, word);
       const auto rank = std::tuple(r.strength >= lost_strength, r.strength, r.length);
-      const auto best_rank =
-          std::tuple(!c.unbacked, c.reading.strength, c.reading.length);
+      const auto best_rank = std::tuple(!c.unbacked, c.reading.strength, c.reading.length);
       if (found && rank < best_rank) continue;
       if (found && rank == best_rank) {
         if (lo_min == lo && hi_max == hi) continue;
@@ -374,7 +375,8 @@ bool TypedLanguage(std::string_view token, Language& language) {
   }
   if (latin == russian || (link_marks && IsLinkOrAddress(token))) return false;
   // A command's option («-r», «--force») is no word.
-  if (latin && token.size() > 1 && token[0] == '-' && (IsLatinLetter(At(token, 1)) || token[1] == '-'))
+  if (latin && token.size() > 1 && token[0] == '-' &&
+      (IsLatinLetter(At(token, 1)) || token[1] == '-'))
     return false;
   language = latin ? Language::kEnglish : Language::kRussian;
   return true;
@@ -394,14 +396,17 @@ bool EndsSentence(std::string_view s) {
 
 // The log-probability of one word of the language: by how often it is used when it was counted,
 // else by whether a dictionary holds it, else by its letters.
-float WordScore(Language language, std::string_view word) {
+float WordScore(Language language, std::string_view word, int& strength) {
   const Folded folded(word);
   const std::string_view f = folded.view();
-  const int strength = WordStrength(language, word);
-  const std::uint32_t count = layout_dictionary::Count(language, f);
+  const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
+  strength = WordStrength(language, word, f, entry.form);
+  const std::uint32_t count = entry.count;
+  static const float kCounted[2] = {
+      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
+      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kEnglish)) + 1)};
   const float counted =
-      count > 0 ? std::log(static_cast<float>(count) /
-                           static_cast<float>(layout_dictionary::CountedWords(language)))
+      count > 0 ? std::log(static_cast<float>(count)) - kCounted[static_cast<int>(language)]
                 : -std::numeric_limits<float>::infinity();
   // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
   if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
@@ -411,15 +416,21 @@ float WordScore(Language language, std::string_view word) {
          kNoWordScore;
 }
 
-// The words of s weighed together: the sum of their log-probabilities; kNoWords for none.
-float Score(Language language, std::string_view s) {
-  float sum = 0;
-  bool any = false;
+// The words of s weighed together: the sum of their log-probabilities (kNoWords for none), and
+// the weakest one's strength with their length.
+struct Scored {
+  float score = kNoWords;
+  Reading reading;
+};
+Scored Score(Language language, std::string_view s) {
+  Scored total{0, {2, 0}};
   ForEachWord(language, s, [&](std::string_view word) {
-    sum += WordScore(language, word);
-    any = true;
+    int strength;
+    total.score += WordScore(language, word, strength);
+    total.reading.strength = std::min(total.reading.strength, strength);
+    total.reading.length += word.size();
   });
-  return any ? sum : kNoWords;
+  return total.reading.length == 0 ? Scored{} : total;
 }
 
 // A token's two readings weighed: as typed and in the other layout, in the language of each.
@@ -442,43 +453,45 @@ int Capitals(Language language, std::string_view token) {
 
 // The judgement of the token; false when it has none (no letters of one script only, digits,
 // a link, an e-mail address, an emoticon, nothing that the other layout makes letters of). The
-// token's reading in the other layout is left in reading when it may win.
-bool JudgeToken(std::string_view token, bool at_message_end, std::string& reading,
-                Judgement& j) {
+// token's reading in the other layout is written to reading (room for the token) when it may
+// win.
+bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judgement& j) {
   if (!TypedLanguage(token, j.typed) || IsEmoticon(token)) return false;
-  j.as_typed = Score(j.typed, token);
+  const Scored scored = Score(j.typed, token);
+  const Reading& typed = scored.reading;
+  j.as_typed = scored.score;
   j.ends_sentence = EndsSentence(token);
+  j.capitals = Capitals(j.typed, token);
   // A long word of its own dictionary stays whatever its keys give in the other layout: no word
   // that long is a word of both languages.
-  const Reading typed = Weigh(j.typed, token);
   if (typed.strength == 2 && typed.length >= kLongWord) {
     j.other = -std::numeric_limits<float>::infinity();
     return true;
   }
-  reading.clear();
   const Candidate other = InOtherLayout(j.typed, token, reading);
   if (other.end == 0 && !other.punctuation) return false;
-  j.other = other.punctuation ? kPunctuationOnly
-                              : Score(other.meant, other.word()) - (other.unbacked ? kUnbacked : 0);
+  j.other = other.punctuation
+                ? kPunctuationOnly
+                : Score(other.meant, other.word()).score - (other.unbacked ? kUnbacked : 0);
   // A dictionary's word as typed changes only when the other reading is clearly likelier; a
-  // word that no dictionary knows either way (a program's name, «chfn») less readily.
+  // word that no dictionary knows either way (a program's name, «chfn») less readily, its
+  // letters counting up to kLetterCap for the other reading.
   if (typed.strength == 2) j.other -= kOwnWordBias;
   if (typed.strength == 0 && other.reading.strength == 0)
-    j.other = j.as_typed + std::clamp(j.other - j.as_typed, -kLetterCap, kLetterCap) -
-              kUnknownBothWays;
+    j.other = j.as_typed + std::min(j.other - j.as_typed, kLetterCap) - kUnknownBothWays;
   // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word.
-  j.capitals = Capitals(j.typed, token);
   if (j.capitals > 1 && other.reading.strength < 2) j.other -= kAbbreviation;
-  Mean(j.typed, token, other, at_message_end, reading.data());
-  j.ends_sentence |= EndsSentence(reading);
+  Mean(j.typed, token, other, at_message_end, reading);
+  j.ends_sentence |= EndsSentence(std::string_view(reading, token.size()));
   return true;
 }
 
 // The cost of going from one word to the next, the language changing or not, the word being
 // typed wrong (the language meant not the layout's) changing or not, and the next one wrong.
 float Transition(bool language_changes, bool wrong_changes, bool wrong) {
-  if (language_changes) return kLanguageSwitch + (wrong_changes ? kForgotToSwitch : 0) +
-                               (!wrong_changes && wrong ? kAccidentalSwitch : 0);
+  if (language_changes)
+    return kLanguageSwitch + (wrong_changes ? kForgotToSwitch : 0) +
+           (!wrong_changes && wrong ? kAccidentalSwitch : 0);
   if (!wrong_changes) return 0;
   return wrong ? kAccidentalSwitch : kSwitchedBack;
 }
@@ -514,8 +527,8 @@ enum TokenBits : std::uint8_t {
 // chain (Viterbi's walk) weighs each token's readings by how often people use them, against
 // the cost of switching layout or language between tokens, less between sentences. So a short
 // word that both layouts make a word of follows its neighbours and its message, and a word
-// typed right changes only when its other reading is clearly likelier there. Memory: one byte
-// a token beside the result.
+// typed right changes only when its other reading is clearly likelier there. Memory: the
+// readings, as long as the message, and one byte a token, beside the result.
 std::string Repair(std::string_view message) {
   std::size_t last_letter = message.size();
   while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
@@ -523,8 +536,9 @@ std::string Repair(std::string_view message) {
   ForEachToken(message, [&](std::size_t, std::size_t) { ++tokens; });
   std::vector<std::uint8_t> bits(tokens, 0);
 
-  // Forward: the best score of each reading of the latest judged token.
-  std::string reading;
+  // Forward: the best score of each reading of the latest judged token. Each token's reading in
+  // the other layout is kept in its place in readings.
+  std::string readings(message.size(), '\0');
   float best[2] = {0, 0};
   Language language[2] = {};
   bool first = true, boundary = false;
@@ -533,7 +547,7 @@ std::string Repair(std::string_view message) {
     const std::string_view token = message.substr(begin, end - begin);
     Judgement j;
     const bool capital = StartsWithCapital(token);
-    if (!JudgeToken(token, end >= last_letter, reading, j)) {
+    if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
       boundary |= capital || EndsSentence(token);
       ++k;
       return;
@@ -578,11 +592,7 @@ std::string Repair(std::string_view message) {
   std::string repaired(message);
   k = 0;
   ForEachToken(message, [&](std::size_t begin, std::size_t end) {
-    if (bits[k++] & kTakesOther) {
-      Judgement j;
-      JudgeToken(message.substr(begin, end - begin), end >= last_letter, reading, j);
-      repaired.replace(begin, end - begin, reading);
-    }
+    if (bits[k++] & kTakesOther) repaired.replace(begin, end - begin, readings, begin, end - begin);
   });
   return repaired;
 }

@@ -3,8 +3,8 @@
 //
 // The data is one block: a header, then for each language a hash table of word tags, then for
 // each language a table of letter-trigram log-probabilities, then for each language a hash
-// table of how often words are used (counted in chat-like text, see scripts/chat-corpus). Words are folded before they are
-// keyed: lower case, and «ё» as «е», since chat text rarely writes «ё».
+// table of how often words are used (counted in chat-like text, see scripts/chat-corpus). Words are
+// folded before they are keyed: lower case, and «ё» as «е», since chat text rarely writes «ё».
 #pragma once
 
 #include <array>

@@ -172,8 +172,8 @@ char32_t BaseLetter(char32_t cp) {
   UErrorCode status = U_ZERO_ERROR;
   const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
   if (U_FAILURE(status)) return 0;
-  const icu::UnicodeString parts = nfd->normalize(icu::UnicodeString(static_cast<UChar32>(cp)),
-                                                  status);
+  const icu::UnicodeString parts =
+      nfd->normalize(icu::UnicodeString(static_cast<UChar32>(cp)), status);
   if (U_FAILURE(status) || parts.countChar32() < 2) return 0;
   const auto base = static_cast<char32_t>(parts.char32At(0));
   if (!Held(base) || !u_isalpha(static_cast<UChar32>(base))) return 0;
@@ -215,8 +215,8 @@ Resolution Resolve(const USpoofChecker* checker, char32_t cp) {
     candidates.push_back(base);
     found = by_skeleton.find(Skeleton(checker, base));
   }
-  if (found != by_skeleton.end()) candidates.insert(candidates.end(), found->second.begin(),
-                                                    found->second.end());
+  if (found != by_skeleton.end())
+    candidates.insert(candidates.end(), found->second.begin(), found->second.end());
   if (compatible.empty() && candidates.empty()) return r;
   r.kind = Resolution::kLetter;
   const bool upper = IsUpper(cp), lower = u_isULowercase(c);
@@ -307,7 +307,8 @@ bool Known(const std::vector<Unit>& units, const Word& w, Script script) {
   const std::string reading = Reading(units, w, script);
   const auto language =
       script == kLatin ? layout_words::Language::kEnglish : layout_words::Language::kRussian;
-  return !reading.empty() && layout_dictionary::Find(language, reading) != layout_words::Form::kNone;
+  return !reading.empty() &&
+         layout_dictionary::Find(language, reading) != layout_words::Form::kNone;
 }
 
 // The script the word's own letters decide, kNone when they leave it open. A letter that has a

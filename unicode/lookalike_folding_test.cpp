@@ -73,16 +73,16 @@ TEST(LookalikeFolding, LettersWithMarksWindows1251LacksBecomeTheLetterTheyImitat
 // it open; the same rows alone and among neighbours of either script.
 TEST(LookalikeFolding, EachWordComesOutInOneScript) {
   ExpectFolds({
-      {"x πορα", "x пора"},            // π is Cyrillic п only
-      {"кот ｐｏｒａ", "кот pora"},    // fullwidth letters are Latin only
-      {"кот 𝐩𝐨𝐫𝐚", "кот рога"},      // mathematical ones look like both: as their neighbours
+      {"x πορα", "x пора"},             // π is Cyrillic п only
+      {"кот ｐｏｒａ", "кот pora"},     // fullwidth letters are Latin only
+      {"кот 𝐩𝐨𝐫𝐚", "кот рога"},         // mathematical ones look like both: as their neighbours
       {"привет ｍｉｒ", "привет mir"},  // ｍ is Latin only
       {"ｍｉｒ привет", "mir привет"},
-      {"οκ ΗΕΛΛΟ", "ок НЕЛЛО"},        // Λ is Cyrillic Л only; οκ follows its neighbour
+      {"οκ ΗΕΛΛΟ", "ок НЕЛЛО"},  // Λ is Cyrillic Л only; οκ follows its neighbour
       {"Ηello ΟΚ", "Hello OK"},
-      {"ΟΚ", "OK"},                    // English knows «ok», Russian no «ок»
-      {"ΧΡΟ", "ХРО"},                  // nothing decides: Cyrillic, the text is a Russian bot's
-      {"ℂℍ", "CH"},                    // their compatibility forms agree on Latin
+      {"ΟΚ", "OK"},    // English knows «ok», Russian no «ок»
+      {"ΧΡΟ", "ХРО"},  // nothing decides: Cyrillic, the text is a Russian bot's
+      {"ℂℍ", "CH"},    // their compatibility forms agree on Latin
   });
   for (const char* text : {"x πορα", "кот ｐｏｒａ", "привет ｍｉｒ", "οκ ΗΕΛΛΟ", "ℂℍ ρα",
                            "мир ｐｏｒａ ρα", "ρα x", "ρα пора", "cοк ｃｏｒ", "ΚΟΤ Ηi"}) {
@@ -104,16 +104,16 @@ TEST(LookalikeFolding, EachWordComesOutInOneScript) {
 // script; words of one script, Latin words in Russian text among them, stay as written.
 TEST(LookalikeFolding, WordsMixingScriptsComeBackInTheirOwn) {
   ExpectFolds({
-      {"пpивeт", "привет"},             // Latin p and e in a Russian word
-      {"cтoл", "стол"},                 // л is Cyrillic only
-      {"Hеllо", "Hello"},               // l is Latin only
-      {"сoр и", "сор и"},               // both readings are words: its letters' majority
-      {"мама a папа", "мама а папа"},   // a single letter among words of the other script
+      {"пpивeт", "привет"},            // Latin p and e in a Russian word
+      {"cтoл", "стол"},                // л is Cyrillic only
+      {"Hеllо", "Hello"},              // l is Latin only
+      {"сoр и", "сор и"},              // both readings are words: its letters' majority
+      {"мама a папа", "мама а папа"},  // a single letter among words of the other script
       {"I love a cat", "I love a cat"},
       {"купил iPhone и Linux", "купил iPhone и Linux"},
       {"Пётр I и Пётр II", "Пётр I и Пётр II"},  // Roman numerals stay
-      {"iPhoneы", "iPhoneы"},           // letters of one script only on both sides: as written
-      {"TOP и ТОР", "TOP и ТОР"},       // words of twins in one script stay
+      {"iPhoneы", "iPhoneы"},      // letters of one script only on both sides: as written
+      {"TOP и ТОР", "TOP и ТОР"},  // words of twins in one script stay
   });
 }
 
