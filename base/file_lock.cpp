@@ -13,6 +13,7 @@
 #include "base/fork_safety.h"
 #include "base/release_watch.h"
 #include "base/symlink_target.h"
+#include "base/writer_note.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
@@ -52,11 +53,29 @@ int CreateLockFile(const std::filesystem::path& lockPath, mode_t mode, const str
   return fd;
 }
 
-// The lock file opened for writing, created when missing; -1 with error set when that fails or
-// anything but a regular file stands there (error 0). Only a descriptor that may write is taken:
-// a reader's read-only one could hold the writers off.
+constexpr char kNoRegularFile[] = "the lock file is no regular file";
+constexpr char kMoreNames[] =
+    "the lock file has more than one name (a hard link) and may be another file";
+constexpr char kNotALock[] = "the lock file holds data that no lock file holds";
+constexpr char kTheBaseItself[] = "the lock file is the base file itself";
+
+// Why the file open at fd cannot be taken as the lock file; nullptr when it can. A lock file is
+// written (the writers' notes) and truncated, so anything that may be a file that someone keeps
+// is refused: another name beside, as a hard link to the base file or to notes.txt has, or
+// content that is not a note.
+const char* NotALockFile(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kNoRegularFile;
+  if (info.st_nlink != 1) return kMoreNames;
+  if (!HoldsOnlyNotes(fd)) return kNotALock;
+  return nullptr;
+}
+
+// The lock file opened for writing, created when missing; -1 with error set when that fails, or
+// with reason set when what stands there is refused (NotALockFile). Only a descriptor that may
+// write is taken: a reader's read-only one could hold the writers off.
 int OpenLockFile(const std::filesystem::path& lockPath, mode_t mode, const struct stat* owner,
-                 int& error) {
+                 int& error, const char*& reason) {
   int fd = -1;
   // Another writer may create or remove the file between the two opens; a few rounds settle it.
   for (int round = 0; round < 3 && fd < 0; ++round) {
@@ -67,10 +86,12 @@ int OpenLockFile(const std::filesystem::path& lockPath, mode_t mode, const struc
   }
   if (fd < 0) {
     error = errno;
+    // A symbolic link at the place, refused by O_NOFOLLOW.
+    if (error == ELOOP) reason = kNoRegularFile;
     return -1;
   }
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  reason = NotALockFile(fd);
+  if (reason) {
     error = 0;
     ::close(fd);
     return -1;
@@ -218,8 +239,8 @@ void UnlockAndClose(int fd, bool versionLock) {
 
 }  // namespace
 
-FileLock::FileLock(int fd, State state, int error)
-    : fd_(fd), state_(state), error_(error), generation_(ForkGeneration()) {}
+FileLock::FileLock(int fd, State state, int error, const char* reason)
+    : fd_(fd), state_(state), error_(error), reason_(reason), generation_(ForkGeneration()) {}
 
 FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
                            const struct stat* owner, std::chrono::milliseconds timeout) {
@@ -230,8 +251,9 @@ FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
                            const struct stat* owner, Clock::time_point deadline) {
   for (;;) {
     int error = 0;
-    const int fd = OpenLockFile(lockPath, mode, owner, error);
-    if (fd < 0) return FileLock(-1, State::kUnavailable, error);
+    const char* reason = nullptr;
+    const int fd = OpenLockFile(lockPath, mode, owner, error, reason);
+    if (fd < 0) return FileLock(-1, State::kUnavailable, error, reason);
     // Closed in a child forked meanwhile, so that it never keeps this waiter's place or lock.
     CloseInChildren(fd);
     const Attempt result = WaitInTurn(fd, deadline);
@@ -252,7 +274,11 @@ FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
 }
 
 FileLock::FileLock(FileLock&& other) noexcept
-    : fd_(other.fd_), state_(other.state_), error_(other.error_), generation_(other.generation_) {
+    : fd_(other.fd_),
+      state_(other.state_),
+      error_(other.error_),
+      reason_(other.reason_),
+      generation_(other.generation_) {
   other.fd_ = -1;
 }
 
@@ -375,10 +401,14 @@ BaseFileLock LockBaseFile(const Text& path) {
     case FileLock::State::kTimedOut:
       throw EIniFileException(path, 0, kLockHeldReason);
     case FileLock::State::kUnavailable:
-      if (lockFile.error() == 0 || lockFile.error() == ELOOP) {
-        throw EIniFileException(path, lockFile.error(), "the lock file is no regular file");
-      }
+      if (lockFile.reason()) throw EIniFileException(path, lockFile.error(), lockFile.reason());
       throw EIniFileException(path, lockFile.error());
+  }
+  // The base file under the lock file's name with one link only (a bind mount): its notes would
+  // overwrite the base.
+  struct stat locked {};
+  if (exists && ::fstat(lockFile.fd(), &locked) == 0 && SameFile(locked, base)) {
+    throw EIniFileException(path, 0, kTheBaseItself);
   }
   BaseFileLock lock(std::move(lockFile));
   struct stat version {};

@@ -33,9 +33,8 @@ class FileLock {
   enum class State {
     kHeld,
     kUnavailable,  // no lock file to be had: it cannot be created or opened for writing (no
-                   // permission, a missing or read-only folder), something other than a regular
-                   // file stands at its place (a symbolic link, dangling or not, a folder, a
-                   // FIFO), or the system refuses the lock (ENOLCK)
+                   // permission, a missing or read-only folder), what stands at its place may be
+                   // another's file (see reason), or the system refuses the lock (ENOLCK)
     kTimedOut,     // another holder kept it until the deadline
   };
 
@@ -54,17 +53,22 @@ class FileLock {
   ~FileLock();
 
   State state() const { return state_; }
-  // Why the lock is kUnavailable, as an errno value (0 for a lock file that is no regular file).
+  // Why the lock is kUnavailable, as an errno value (0 when reason tells it).
   int error() const { return error_; }
+  // Why the file at the lock file's place is refused, in plain ASCII, when it was: it is no
+  // regular file, it has more than one name (a hard link, perhaps to the base file), or it holds
+  // data that no lock file of ours holds. Nothing is ever written to such a file. Else nullptr.
+  const char* reason() const { return reason_; }
   // The lock file, open for reading and writing while held; -1 otherwise (also in a forked
   // child, which closed its copy).
   int fd() const;
 
  private:
-  FileLock(int fd, State state, int error);
+  FileLock(int fd, State state, int error, const char* reason = nullptr);
   int fd_;
   State state_;
   int error_;
+  const char* reason_;
   std::uint64_t generation_;
 };
 
@@ -109,10 +113,11 @@ bool BaseFileMayBeReplaced(const Text& path);
 std::optional<EIniFileException> ReplacementRefusal(const Text& path);
 
 // Takes the locks of the base file at path, waiting up to kBaseLockTimeout for both together; a
-// new lock file gets LockFileMode of the base file's mode (of NewFileMode when it is missing) and
-// the base file's owner and group. Raises EIniFileException "Unable to write to " + path, with
-// the cause beside it, when the lock is not held: whatever stops it (see FileLock::State), a
-// write never runs unlocked. A process that already holds it must not ask for it again.
+// lock file that is the base file itself is refused like one with two names. A new lock file gets
+// LockFileMode of the base file's mode (of NewFileMode when it is missing) and the base file's
+// owner and group. Raises EIniFileException "Unable to write to " + path, with the cause beside it,
+// when the lock is not held: whatever stops it (see FileLock::State), a write never runs unlocked.
+// A process that already holds it must not ask for it again.
 BaseFileLock LockBaseFile(const Text& path);
 
 }  // namespace lexomat

@@ -56,6 +56,17 @@ void vBot::LoadOtvety(const Text& question) {
       static_cast<std::int32_t>(std::count(otvety.view().begin(), otvety.view().end(), razd[1]));
 }
 
+std::vector<Text> vBot::VseOtvety(const Text& question) const {
+  std::vector<Text> answers;
+  const Text answersText = BaseOf(base).OtvetyOf(question);
+  std::string_view rest = answersText.view();
+  for (std::size_t end; (end = rest.find(razd.view())) != std::string_view::npos;) {
+    answers.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end + razd.view().size());
+  }
+  return answers;
+}
+
 Text vBot::GetOtvet(const Text& question) {
   otvety = Text();
   count = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vBot, the bot-level operations on the question-and-answer base, and the one global Bot.
 #pragma once
 
@@ -7,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "../toolkit/text.h"
 #include "../toolkit/vtext.h"
@@ -18,7 +20,9 @@ namespace lexomat {
 // has no base" and touches nothing. Each one is all or nothing: it reads the base file once
 // and its writes replace the file in one atomic step when it ends; an exception
 // (EIniFileException when the file cannot be written or locked, EConvertError for a malformed
-// section name) leaves the file exactly as it was.
+// section name) leaves the file exactly as it was. Threads: every operation but VseOtvety works
+// in the fields of the bot and of its base, so a bot serves one thread at a time (guard it with
+// a mutex to share it); VseOtvety alone may run in any number of threads at once.
 class vBot : public vText {
  public:
   // 1 when the answer was stored: a new entry, or appended to an existing one that lacked it.
@@ -30,6 +34,13 @@ class vBot : public vText {
 
   // The next answer of the loaded answers text; empty when none is left. Lowers count.
   Text NextOtvet();
+
+  // The question's answers in their order, as the walk of GetOtvet and NextOtvet gives them
+  // out (an unterminated tail is no answer); empty when it has none. Keeps nothing in the bot
+  // and changes no field of it or its base: any number of threads may call it at once on one
+  // bot, also while another thread runs another operation on it, as long as none replaces
+  // base meanwhile. VseOtvety("кот") is {"мяу", "гав"} for an entry «мяу|гав|».
+  std::vector<Text> VseOtvety(const Text& question) const;
 
   // Loads the question's answers text into otvety and counts its separators into count.
   void LoadOtvety(const Text& question);

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "base/ini_file.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/integer_text.h"
@@ -23,6 +25,33 @@ Text Key(const Text& question) {
 // hand-edited section number at the top of the range cannot overflow.
 std::int32_t Next(std::int32_t n) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + 1u);
+}
+
+// LastSection's walk over the section names, on ini with scratch objects of the caller's.
+std::int32_t LastSectionIn(IniFile& ini, vText& scratch, std::vector<Text>& names,
+                           std::int32_t keyLength) {
+  ini.ReadSections(names);
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    if (StrToInt(scratch.DoPosle(*name, 1, Text("_"))) != keyLength) continue;
+    return StrToInt(scratch.DoPosle(*name, 0, Text("_")));
+  }
+  return 0;
+}
+
+// Where ReadOtvety's walk ends for key: the last section number of its length, and the entry
+// found on the way down from it, if any.
+struct Walk {
+  std::int32_t last;
+  std::optional<IniFile::NumberedValue> found;
+};
+
+Walk WalkOtvety(IniFile& ini, vText& scratch, std::vector<Text>& names, const Text& key) {
+  const IniFile::Scope operation(ini, IniFile::Access::kRead);
+  ini.ExpectKey(key);
+  const std::int32_t last = LastSectionIn(ini, scratch, names, Length(key));
+  if (last < 0) return {last, std::nullopt};
+  // Reading "L_last", "L_last-1", … "L_0" by name, in one pass over the headers.
+  return {last, ini.ReadStringInNumberedSections(IntToStr(Length(key)) + Text("_"), last, key)};
 }
 
 }  // namespace
@@ -46,14 +75,8 @@ Truth vDataForBase::BaseFileExists(const Text& path) {
 }
 
 std::int32_t vDataForBase::LastSection(std::int32_t keyLength) {
-  ini->ReadSections(list);
-  for (auto name = list.rbegin(); name != list.rend(); ++name) {
-    if (StrToInt(DoPosle(*name, 1, Text("_"))) != keyLength) continue;
-    section = StrToInt(DoPosle(*name, 0, Text("_")));
-    return section;
-  }
-  section = 0;
-  return 0;
+  section = LastSectionIn(*ini, *this, list, keyLength);
+  return section;
 }
 
 Text vDataForBase::MakeSectionName(const Text& key, const Text& joiningText) {
@@ -62,24 +85,30 @@ Text vDataForBase::MakeSectionName(const Text& key, const Text& joiningText) {
 }
 
 Text vDataForBase::ReadOtvety(const Text& question) {
-  const IniFile::Scope operation(*ini, IniFile::Access::kRead);
   const Text key = Key(question);
-  ini->ExpectKey(key);
   // Empty from the start, so a walk that never runs (a negative last number) finds nothing.
   otvety = Text();
-  section = LastSection(Length(key));
+  const Walk walk = WalkOtvety(*ini, *this, list, key);
+  section = walk.last;
   if (section < 0) return otvety;
-  // Reading "L_section", "L_section-1", … "L_0" by name, in one pass over the headers.
-  const auto found =
-      ini->ReadStringInNumberedSections(IntToStr(Length(key)) + Text("_"), section, key);
-  section = found ? found->number : 0;
+  section = walk.found ? walk.found->number : 0;
   MakeSectionName(key, Text("_"));
-  if (!found) {
+  if (!walk.found) {
     section = -1;
     return otvety;
   }
-  otvety = found->value;
+  otvety = walk.found->value;
   return otvety;
+}
+
+// An INI layer and scratch objects of its own: nothing of this object is touched, so threads
+// may call it at once.
+Text vDataForBase::OtvetyOf(const Text& question) const {
+  IniFile own(ini->FileName());
+  vText scratch;
+  std::vector<Text> names;
+  const Walk walk = WalkOtvety(own, scratch, names, Key(question));
+  return walk.found ? walk.found->value : Text();
 }
 
 void vDataForBase::WriteVopros(const Text& question, const Text& answers) {

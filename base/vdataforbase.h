@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vDataForBase, the storage object of the question-and-answer base: one INI file whose sections
 // are named by key length and running number ("4_0"), whose keys are "?" plus the question and
 // whose values are answers texts ("да|нет|").
@@ -43,6 +44,11 @@ class vDataForBase : public vText {
   // The answers text of question (without its "?"), empty when it has no entry. Found: section
   // and sectionName name the entry's section; not found: section is -1.
   Text ReadOtvety(const Text& question);
+
+  // The answers text that ReadOtvety(question) gives, read through an INI layer of its own:
+  // it changes no field, so any number of threads may call it at once, also while another
+  // thread runs an operation on this object (which must not be destroyed meanwhile).
+  Text OtvetyOf(const Text& question) const;
 
   // Writes "?question" = answers + "|" into the section that takes new entries of its length
   // (the last one, or the next when the last holds 1988 keys or more).

@@ -1,8 +1,10 @@
 #include "base/writer_note.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <string>
@@ -14,7 +16,22 @@ namespace {
 // Longer than any note of ours, so that a longer content shows as not one.
 constexpr std::size_t kLongestNote = 24;
 
+// A file with one name only: a hard link at the lock file's place, or one made to it, may be a
+// file that its owner keeps, and every write of a note would go into it.
+bool OnlyName(int fd) {
+  struct stat info {};
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+}
+
 }  // namespace
+
+bool HoldsOnlyNotes(int fd) {
+  char content[kLongestNote + 1];
+  const ssize_t n = ::pread(fd, content, sizeof content, 0);
+  if (n < 0 || n > static_cast<ssize_t>(kLongestNote)) return false;
+  return std::all_of(content, content + n,
+                     [](char c) { return c == '\n' || (c >= '0' && c <= '9'); });
+}
 
 bool HoldsUnfinishedNote(int fd) {
   if (fd < 0) return false;
@@ -30,7 +47,7 @@ bool HoldsUnfinishedNote(int fd) {
 }
 
 void LeaveNote(int fd) {
-  if (fd < 0) return;
+  if (fd < 0 || !OnlyName(fd)) return;
   const std::string note = std::to_string(::getpid()) + "\n";
   if (::pwrite(fd, note.data(), note.size(), 0) == static_cast<ssize_t>(note.size())) {
     [[maybe_unused]] const int ignored = ::ftruncate(fd, static_cast<off_t>(note.size()));
@@ -38,7 +55,7 @@ void LeaveNote(int fd) {
 }
 
 void ClearNote(int fd) {
-  if (fd < 0) return;
+  if (fd < 0 || !OnlyName(fd)) return;
   [[maybe_unused]] const int ignored = ::ftruncate(fd, 0);
 }
 

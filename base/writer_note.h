@@ -7,15 +7,21 @@
 
 namespace lexomat {
 
+// True when the file open at fd holds nothing but what notes of ours leave behind: nothing, a
+// note, or a note over the tail of a longer one (a writer killed between its write and its
+// truncation). Anything else is another's file, which must never be written.
+bool HoldsOnlyNotes(int fd);
+
 // True when the lock file open at fd holds a note that no running writer will clear: its writer
 // is gone, or it is not a note of ours. Never raises.
 bool HoldsUnfinishedNote(int fd);
 
 // Leaves this process's note in the lock file open at fd. A note that cannot be written only
-// means that a kill now would leave its temporary file for longer.
+// means that a kill now would leave its temporary file for longer. Writes nothing to a file that
+// has another name beside (a hard link made since it was taken): that may be another's file.
 void LeaveNote(int fd);
 
-// Clears the lock file open at fd.
+// Clears the lock file open at fd; a file with another name beside is left alone, as above.
 void ClearNote(int fd);
 
 }  // namespace lexomat

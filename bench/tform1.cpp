@@ -124,7 +124,8 @@ QString integerText(std::int32_t n) {
   return toQString(IntToStr(n));
 }
 
-// A result as ind shows it: a text as it stands, a truth value as 1 or 0, an integer in decimal.
+// A result as ind shows it: a text as it stands, a truth value as 1 or 0, an integer in decimal
+// (no row of the window gives any other).
 QString valueText(const operations::Value& v) {
   if (const auto* text = std::get_if<Text>(&v)) return toQString(*text);
   if (const auto* truth = std::get_if<operations::TruthValue>(&v)) return truth->value ? "1" : "0";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -39,7 +40,21 @@ struct TruthValue {
   bool value;
 };
 
-// A result: null, a Text, an integer or a truth value.
-using Value = std::variant<std::monostate, lexomat::Text, std::int32_t, TruthValue>;
+// A list of texts, each given apart: a question's answers.
+using TextList = std::vector<lexomat::Text>;
+
+// The stored question that a message means, its answers and how far the message was from it.
+struct QuestionMatch {
+  lexomat::Text question;
+  TextList answers;
+  double distance;
+};
+
+// d in the shortest decimal that reads back as d: "0.5", "2".
+std::string DecimalOf(double d);
+
+// A result: null, a Text, an integer, a truth value, a list of texts or a found question.
+using Value =
+    std::variant<std::monostate, lexomat::Text, std::int32_t, TruthValue, TextList, QuestionMatch>;
 
 }  // namespace operations

@@ -1,6 +1,7 @@
-// Every operation's entry. The examples run with --base base.ini on a fresh base that holds the
-// question кот with the answers мяу and гав; an example argument holds no space, "" none at all,
-// and is never a lone -, which lexomat-cli reads from standard input.
+// Every operation's entry. The examples run as ExampleCommand prints them (quoted for the shell,
+// with --base base.ini where they need a base) in a folder whose base.ini holds the question кот
+// with the answers мяу and гав; an example argument holds no space, "" none at all, and is never
+// a lone -, which lexomat-cli reads from standard input.
 #include <cstring>
 
 #include "base/vbot.h"
@@ -436,6 +437,16 @@ std::vector<Operation> BotOperations() {
        {"кот"},
        "мяу",
        [](const Target& t, Arguments& a) -> Value { return B(t).GetOtvet(a.text(0)); }},
+      {"VseOtvety",
+       s,
+       {{"question", kText}},
+       true,
+       ResultKind::kTextList,
+       {},
+       "every answer to question, in order, keeping nothing in the bot (no walk to go on)",
+       {"кот"},
+       "мяу",
+       [](const Target& t, Arguments& a) -> Value { return B(t).VseOtvety(a.text(0)); }},
       {"NextOtvet",
        s,
        {},

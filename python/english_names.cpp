@@ -125,6 +125,7 @@ std::vector<Entry> Table() {
        "the base cannot store the question (it holds \"=\" or a line break) or the answer (it "
        "holds \"|\" or a line break); False then means only that the answer is already there"},
       {"GetOtvet", "first_answer", {{"question"}}},
+      {"VseOtvety", "answers", {{"question"}}},
       {"NextOtvet", "next_answer", {}},
       {"LoadOtvety", "load_answers", {{"question"}}},
       {"EditVopros",

@@ -110,7 +110,8 @@ void BindExceptions(py::module_& m) {
   for (const char* name : kPlaceAttributes) py::handle(convert).attr(name) = py::none();
   ini = MakeClass<EIniFileException>(
       m, "EIniFileException", PyExc_OSError,
-      "A write to the base file that could not be made: \"Unable to write to PATH\". Its cause "
+      "A write to the base file that could not be made: \"Unable to write to PATH\"; or a read "
+      "of it that failed otherwise than by its absence: \"Unable to read PATH\". Its cause "
       "is beside it: errno (None without a system error), strerror (why) and filename.");
   // OSError's own str() would put the cause in place of the message.
   py::handle(ini).attr("__str__") = py::cpp_function(

@@ -20,6 +20,8 @@ PARAM_TYPES = {
     "flag": "bool",
 }
 RESULT_TYPES = {"none": "None", "int": "int", "truth": "bool"}
+# Kinds whose type is made of the call's text type.
+TEXT_RESULT_TYPES = {"text": "{}", "list": "list[{}]", "match": "Optional[QuestionMatch[{}]]"}
 
 # The classes' fields: they are the objects' own, not operations.
 FIELDS = {
@@ -74,7 +76,10 @@ def definition(entry, obj, indent, is_method):
         args.append(f"{pname}: {ptype}" + default_of(fallback))
     if has_text:
         args += ["*", 'errors: str = "strict"']
-    returned = text_type if result == "text" else RESULT_TYPES[result]
+    if result in TEXT_RESULT_TYPES:
+        returned = TEXT_RESULT_TYPES[result].format(text_type)
+    else:
+        returned = RESULT_TYPES[result]
     if outs:
         returned = "tuple[" + ", ".join([returned] + outs) + "]"
     return [f"{indent}def {name}({', '.join(args)}) -> {returned}:", docstring(obj, indent + "    ")]
@@ -85,10 +90,16 @@ def main():
     entries = _lexomat._operations
     lines = [
         "# Type stubs of the module lexomat, made from the operations' description.",
-        "from typing import Optional, TypeVar",
+        "from typing import Generic, NamedTuple, Optional, TypeVar",
         "",
         "# Every text operation takes str or Windows-1251 bytes and gives the same.",
         'AnyText = TypeVar("AnyText", str, bytes)',
+        "",
+        "class QuestionMatch(NamedTuple, Generic[AnyText]):",
+        docstring(lexomat.QuestionMatch, "    "),
+        "    question: AnyText",
+        "    answers: list[AnyText]",
+        "    distance: float",
         "",
     ]
     lines += ["__version__: str", ""]

@@ -183,6 +183,14 @@ Call Bind(const Binding& b, PyObject* const* args, Py_ssize_t nargs, PyObject* k
   return call;
 }
 
+// lexomat.QuestionMatch, the named tuple (question, answers, distance) of a found question.
+py::object& MatchType() {
+  static py::object* type = new py::object(
+      py::module_::import("collections")
+          .attr("namedtuple")("QuestionMatch", py::make_tuple("question", "answers", "distance")));
+  return *type;
+}
+
 PyObject* ValueObject(const operations::Value& v, TextForm form) {
   struct Visitor {
     TextForm form;
@@ -190,6 +198,21 @@ PyObject* ValueObject(const operations::Value& v, TextForm form) {
     PyObject* operator()(const Text& t) const { return TextObject(t, form); }
     PyObject* operator()(std::int32_t n) const { return PyLong_FromLong(n); }
     PyObject* operator()(operations::TruthValue b) const { return PyBool_FromLong(b.value); }
+    PyObject* operator()(const operations::TextList& list) const {
+      py::list items;
+      for (const Text& t : list) {
+        py::object item = py::reinterpret_steal<py::object>(TextObject(t, form));
+        if (!item) throw py::error_already_set();
+        items.append(item);
+      }
+      return items.release().ptr();
+    }
+    PyObject* operator()(const operations::QuestionMatch& m) const {
+      py::object question = py::reinterpret_steal<py::object>(TextObject(m.question, form));
+      if (!question) throw py::error_already_set();
+      py::object answers = py::reinterpret_steal<py::object>((*this)(m.answers));
+      return MatchType()(question, answers, m.distance).release().ptr();
+    }
   };
   return std::visit(Visitor{form}, v);
 }
@@ -382,6 +405,9 @@ std::string ExampleResult(const Operation& op) {
       return op.exampleResult;
     case operations::ResultKind::kTruth:
       return std::string(op.exampleResult) == "0" ? "False" : "True";
+    case operations::ResultKind::kTextList:
+    case operations::ResultKind::kMatch:
+      return "";  // the example's first line is not the whole of it
   }
   return "";
 }
@@ -587,6 +613,10 @@ const char* ResultName(operations::ResultKind kind) {
       return "int";
     case operations::ResultKind::kTruth:
       return "truth";
+    case operations::ResultKind::kTextList:
+      return "list";
+    case operations::ResultKind::kMatch:
+      return "match";
   }
   return "none";
 }
@@ -665,4 +695,9 @@ void BindOperations(py::module_& m, py::class_<GuardedText, std::shared_ptr<Guar
   AppendEnglish<Holder::kFunctions>(english, "module");
   AppendEnglish<Holder::kBotEnglish>(english, "bot");
   m.attr("_english") = english;
+  MatchType().attr("__module__") = "lexomat";
+  MatchType().attr("__doc__") =
+      "The stored question that a message means: the question as stored, its answers in their "
+      "order, and the distance, the weighted number of typos between their normal forms.";
+  m.attr("QuestionMatch") = MatchType();
 }

@@ -9,27 +9,15 @@
 #include <new>
 #include <vector>
 
-#include <sys/mman.h>
-
 #include "python/exceptions.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
+#include "toolkit/huge_pages.h"
 #include "unicode/lookalike_folding.h"
 
 using namespace lexomat;
 
 namespace {
-
-// Memory of a large text is asked to come in huge pages before it is first written, so that
-// filling it faults in a few large pages instead of thousands of small ones; a hint only.
-void PreferHugePages(void* data, std::size_t size) {
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  if (size < 2 * kHugePage) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
-  const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
 
 // Every unit is looked up and stored without a test; whether any had no byte is known from the
 // bits of all the lookups together, and only then are such units dealt with as errors says.
@@ -37,7 +25,7 @@ template <class Unit>
 Text FromUnits(PyObject* s, const Unit* units, Py_ssize_t n, Unmappable errors) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(n));
-  PreferHugePages(bytes.data(), static_cast<std::size_t>(n));
+  AdviseHugePages(bytes.data(), static_cast<std::size_t>(n));
   bytes.resize(static_cast<std::size_t>(n));
   char* out = bytes.data();
   std::int16_t missing = 0;
@@ -210,7 +198,7 @@ bool ReadText(PyObject* o, Text& t, TextForm& form, Unmappable errors) {
     const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(o));
     std::string bytes;
     bytes.reserve(size);
-    PreferHugePages(bytes.data(), size);
+    AdviseHugePages(bytes.data(), size);
     bytes.assign(PyBytes_AS_STRING(o), size);
     t = Text(std::move(bytes));
     form = TextForm::kBytes;
@@ -225,7 +213,7 @@ PyObject* StrOf(const Text& t) {
   const char16_t largest = Largest(v);
   PyObject* s = PyUnicode_New(static_cast<Py_ssize_t>(v.size()), largest);
   if (s == nullptr) return nullptr;
-  PreferHugePages(PyUnicode_DATA(s), v.size() * PyUnicode_KIND(s));
+  AdviseHugePages(PyUnicode_DATA(s), v.size() * PyUnicode_KIND(s));
   if (largest < 0x80) {
     std::memcpy(PyUnicode_DATA(s), v.data(), v.size());
   } else if (largest < 0x100) {
@@ -240,7 +228,7 @@ PyObject* BytesOf(const Text& t) {
   const std::string_view v = t.view();
   PyObject* b = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(v.size()));
   if (b == nullptr) return nullptr;
-  PreferHugePages(PyBytes_AS_STRING(b), v.size());
+  AdviseHugePages(PyBytes_AS_STRING(b), v.size());
   std::memcpy(PyBytes_AS_STRING(b), v.data(), v.size());
   return b;
 }

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The text library of a Russian-language chat bot.
 
 Texts are str, one character per Windows-1251 byte (byte 0x98 is U+0098), so every byte string
@@ -11,7 +12,9 @@ operations are also its methods add_answer, first_answer, ..., which raise Value
 the base cannot store where the library's names give False.
 
 Base operations always run without the GIL, text operations when their texts hold 64 KiB or
-more; every object guards itself, so threads may share objects and one base.
+more; every object guards itself, so threads may share objects and one base. One call is never
+mixed with another thread's, but a walk of several calls (first_answer, then next_answer) on a
+bot that threads share may be: answers(question) gives a question's answers in one call.
 """
 
 from lexomat._lexomat import (
@@ -54,6 +57,7 @@ from lexomat._lexomat import (
     LowerCase,
     Options,
     Pos,
+    QuestionMatch,
     SetLength,
     StrToInt,
     UpperCase,
@@ -104,6 +108,7 @@ __all__ = [
     "LowerCase",
     "Options",
     "Pos",
+    "QuestionMatch",
     "SetLength",
     "StrToInt",
     "UpperCase",
