@@ -286,8 +286,7 @@ TEST(PlainMode, BaseOperationsKeepTheFile) {
   RunCli(base + "AddVoprosOtvet кот гав");
   EXPECT_EQ(RunCli(base + "VseOtvety кот").out, "мяу\nгав\n");  // one a line, no fields
   EXPECT_EQ(RunCli(base + "VseOtvety пёс").out, "");
-  EXPECT_EQ(FileBytes(dir / "база.ini"),
-            "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\xE3\xE0\xE2|\r\n");
+  EXPECT_EQ(FileBytes(dir / "база.ini"), "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\xE3\xE0\xE2|\r\n");
   std::filesystem::remove_all(dir);
 }
 

@@ -1,6 +1,7 @@
-// Every operation's entry. The examples run with --base base.ini on a fresh base that holds the
-// question кот with the answers мяу and гав; an example argument holds no space, "" none at all,
-// and is never a lone -, which lexomat-cli reads from standard input.
+// Every operation's entry. The examples run as ExampleCommand prints them (quoted for the shell,
+// with --base base.ini where they need a base) in a folder whose base.ini holds the question кот
+// with the answers мяу and гав; an example argument holds no space, "" none at all, and is never
+// a lone -, which lexomat-cli reads from standard input.
 #include <cstring>
 
 #include "base/vbot.h"

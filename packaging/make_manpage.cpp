@@ -1,6 +1,7 @@
 // make_manpage TEMPLATE OUTPUT: the manual page of lexomat-cli, its template with three comment
 // lines replaced: the synopsis and the options from the options' table, and every operation of
 // the description with what it does and its example.
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -35,11 +36,22 @@ std::string Roff(const std::string& s) {
   return out;
 }
 
+// Lines set as they stand (in .nf), each line made safe as Roff makes a text.
+std::string RoffLines(const std::string& lines) {
+  std::string s;
+  for (std::size_t from = 0, to; from <= lines.size(); from = to + 1) {
+    to = std::min(lines.find('\n', from), lines.size());
+    s += Roff(lines.substr(from, to - from)) + "\n";
+  }
+  return s;
+}
+
 std::string Entry(const operations::Operation& op) {
   std::string s = ".TP\n.B " + Roff(op.name);
   for (const operations::Param& p : op.params) s += " \\fI" + Roff(p.name) + "\\fR";
   s += "\n" + Roff(op.summary) + (op.needsBase ? " (needs \\fB\\-\\-base\\fR)" : "") + ".\n";
-  return s + ".br\nExample: " + Roff(operations::ExampleLine(op)) + "\n";
+  return s + ".nf\n" + RoffLines("$ " + operations::ExampleCommand(op)) +
+         RoffLines(operations::ExampleOutput(op)) + ".fi\n";
 }
 
 // One word of the synopsis: literal words bold, placeholders italic, brackets roman.

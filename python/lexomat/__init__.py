@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """The text library of a Russian-language chat bot.
 
 Texts are str, one character per Windows-1251 byte (byte 0x98 is U+0098), so every byte string
