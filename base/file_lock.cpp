@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "base/file_permissions.h"
@@ -66,7 +69,8 @@ constexpr char kTheBaseItself[] = "the lock file is the base file itself";
 const char* NotALockFile(int fd) {
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kNoRegularFile;
-  if (info.st_nlink != 1) return kMoreNames;
+  // No name at all is no one's file: a lock file removed meanwhile, which Acquire lets go.
+  if (info.st_nlink > 1) return kMoreNames;
   if (!HoldsOnlyNotes(fd)) return kNotALock;
   return nullptr;
 }
@@ -156,13 +160,18 @@ Attempt WaitFor(int fd, Clock::time_point deadline, Attempt (*attempt)(int)) {
 
 // Writers waiting for the lock file queue by arrival, so that one who has waited long is not
 // beaten, release after release, by those who come just then. Each waiter holds a read lock
-// (shared, of its open file) on one byte far past any note, at kQueueStart plus its arrival time
-// in microseconds on the system's monotonic clock, for as long as it waits. A newcomer that sees
-// any waiter joins them instead of trying; after a release only a waiter with no older one tries.
-// A waiter that never gets its turn (stopped, say) holds the queue only until the younger ones'
-// patience, half of their wait, runs out; then they try as they come. Locks go with their
-// holders, so a killed waiter leaves no place behind.
+// (shared, of its open file) on one byte far past any note for as long as it waits: its place,
+// at kQueueStart plus its arrival in milliseconds on the system's monotonic clock, shifted past
+// its process id, which fills the low bits. A newcomer that sees a waiter joins them instead of
+// trying; after a release only a waiter with no older one tries. Locks go with their holders, so
+// a killed waiter leaves no place behind. Only a place that may still take its turn counts: one
+// of exactly this form, whose waiter runs (a stopped one, Ctrl-Z say, is passed over at once)
+// and has not waited longer than any wait lasts. Any other lock on these bytes (a squatter's, a
+// waiter of another process namespace) is passed over, and a waiter that still does not take its
+// turn holds the queue only until the younger ones' patience, half of their wait, runs out.
 constexpr off_t kQueueStart = off_t{1} << 40;
+constexpr int kProcessBits = 22;  // the largest pid_max the system allows is 2^22
+constexpr off_t kQueueEnd = std::numeric_limits<off_t>::max();
 
 struct flock QueueRange(short type, off_t start, off_t length) {
   struct flock range {};
@@ -173,48 +182,101 @@ struct flock QueueRange(short type, off_t start, off_t length) {
   return range;
 }
 
-// True when another open file holds a place in [kQueueStart, end) (length 0: to the end).
-bool QueueHoldsAPlace(int fd, off_t length) {
-  struct flock found = QueueRange(F_WRLCK, kQueueStart, length);
-  return ::fcntl(fd, F_OFD_GETLK, &found) == 0 && found.l_type != F_UNLCK;
+off_t PlaceOf(std::chrono::milliseconds arrival, pid_t process) {
+  return kQueueStart + (static_cast<off_t>(arrival.count()) << kProcessBits) + process;
 }
 
-class WaitingPlace {
+// False for a process that is stopped or traced (state T or t), or that this process cannot see.
+bool Runs(pid_t process) {
+  const std::string stat = "/proc/" + std::to_string(process) + "/stat";
+  const int fd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[512];
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return false;
+  // The state follows the last ")", which ends the command's name, whatever that name holds.
+  const std::string_view line(text, static_cast<std::size_t>(n));
+  const std::size_t close = line.rfind(')');
+  if (close == std::string_view::npos || close + 2 >= line.size()) return false;
+  const char state = line[close + 2];
+  return state != 'T' && state != 't';
+}
+
+// True when found is a waiter's place that may still take its turn, at now (system monotonic).
+bool WaitingPlace(const struct flock& found, std::chrono::milliseconds now,
+                  std::chrono::milliseconds longestWait) {
+  if (found.l_type != F_RDLCK || found.l_len != 1 || found.l_start < kQueueStart) return false;
+  const off_t offset = found.l_start - kQueueStart;
+  const pid_t process = static_cast<pid_t>(offset & ((off_t{1} << kProcessBits) - 1));
+  const std::chrono::milliseconds arrival(offset >> kProcessBits);
+  if (process <= 0 || arrival > now || now - arrival > longestWait) return false;
+  return Runs(process);
+}
+
+// True when another open file holds, in [from, to), a place that may still take its turn. The
+// system tells one conflicting lock at a time, so what is not one is looked past on both sides.
+bool WaiterIn(int fd, off_t from, off_t to, std::chrono::milliseconds longestWait) {
+  const auto now =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+  // Bounded, so that a squatter's thousand locks cost a bounded look; what lies past is passed.
+  constexpr int kMostLooks = 64;
+  std::pair<off_t, off_t> ranges[kMostLooks];
+  int pending = 0;
+  ranges[pending++] = {from, to};
+  for (int looks = 0; pending > 0 && looks < kMostLooks; ++looks) {
+    const auto [start, end] = ranges[--pending];
+    if (start >= end) continue;
+    struct flock found = QueueRange(F_WRLCK, start, end - start);
+    if (::fcntl(fd, F_OFD_GETLK, &found) != 0 || found.l_type == F_UNLCK) continue;
+    if (WaitingPlace(found, now, longestWait)) return true;
+    if (found.l_start > start && pending < kMostLooks) ranges[pending++] = {start, found.l_start};
+    if (found.l_len > 0 && found.l_start + found.l_len < end && pending < kMostLooks) {
+      ranges[pending++] = {found.l_start + found.l_len, end};
+    }
+  }
+  return false;
+}
+
+class QueuePlace {
  public:
-  WaitingPlace(int fd, Clock::time_point arrival)
+  QueuePlace(int fd, Clock::time_point arrival, std::chrono::milliseconds longestWait)
       : fd_(fd),
-        offset_(std::chrono::duration_cast<std::chrono::microseconds>(arrival.time_since_epoch())
-                    .count()) {
-    struct flock place = QueueRange(F_RDLCK, kQueueStart + offset_, 1);
+        offset_(PlaceOf(
+            std::chrono::duration_cast<std::chrono::milliseconds>(arrival.time_since_epoch()),
+            ::getpid())),
+        longestWait_(longestWait) {
+    struct flock place = QueueRange(F_RDLCK, offset_, 1);
     held_ = ::fcntl(fd_, F_OFD_SETLK, &place) == 0;
   }
-  ~WaitingPlace() {
+  ~QueuePlace() {
     if (!held_) return;
-    struct flock place = QueueRange(F_UNLCK, kQueueStart + offset_, 1);
+    struct flock place = QueueRange(F_UNLCK, offset_, 1);
     ::fcntl(fd_, F_OFD_SETLK, &place);
   }
-  WaitingPlace(const WaitingPlace&) = delete;
-  WaitingPlace& operator=(const WaitingPlace&) = delete;
+  QueuePlace(const QueuePlace&) = delete;
+  QueuePlace& operator=(const QueuePlace&) = delete;
 
-  // True while a waiter that came earlier still waits.
-  bool OlderWaiting() const { return offset_ > 0 && QueueHoldsAPlace(fd_, offset_); }
+  // True while a waiter that came earlier still waits and may take its turn.
+  bool OlderWaiting() const { return WaiterIn(fd_, kQueueStart, offset_, longestWait_); }
 
  private:
   int fd_;
   off_t offset_;
+  std::chrono::milliseconds longestWait_;
   bool held_;
 };
 
 // Takes the lock file's flock in turn, waiting until deadline (then kBusy).
 Attempt WaitInTurn(int fd, Clock::time_point deadline) {
-  if (!QueueHoldsAPlace(fd, 0)) {
+  if (!WaiterIn(fd, kQueueStart, kQueueEnd, kBaseLockTimeout)) {
     const Attempt result = TryFlock(fd);
     if (result != Attempt::kBusy) return result;
   }
   // The watch comes before the place, so that no release after joining goes unseen.
   ReleaseWatch watch(fd);
   const Clock::time_point arrival = Clock::now();
-  const WaitingPlace place(fd, arrival);
+  const QueuePlace place(fd, arrival, kBaseLockTimeout);
   const Clock::time_point patience = arrival + (deadline - arrival) / 2;
   for (;;) {
     if (!place.OlderWaiting() || Clock::now() >= patience) {
@@ -406,8 +468,11 @@ BaseFileLock LockBaseFile(const Text& path) {
   }
   // The base file under the lock file's name with one link only (a bind mount): its notes would
   // overwrite the base.
-  struct stat locked {};
-  if (exists && ::fstat(lockFile.fd(), &locked) == 0 && SameFile(locked, base)) {
+  // Compared with the base file now: the inode of a version replaced meanwhile may be reused.
+  struct stat locked {
+  }, now{};
+  if (::fstat(lockFile.fd(), &locked) == 0 && ::stat(target.c_str(), &now) == 0 &&
+      SameFile(locked, now)) {
     throw EIniFileException(path, 0, kTheBaseItself);
   }
   BaseFileLock lock(std::move(lockFile));

@@ -16,11 +16,11 @@ namespace {
 // Longer than any note of ours, so that a longer content shows as not one.
 constexpr std::size_t kLongestNote = 24;
 
-// A file with one name only: a hard link at the lock file's place, or one made to it, may be a
-// file that its owner keeps, and every write of a note would go into it.
+// A file with one name at most (none once removed): a hard link at the lock file's place, or one
+// made to it, may be a file that its owner keeps, and every write of a note would go into it.
 bool OnlyName(int fd) {
   struct stat info {};
-  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1;
+  return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink <= 1;
 }
 
 }  // namespace
