@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "base/file_lock.h"
+#include "base/lock/file_lock.h"
 #include "base/robustness/child_process.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"

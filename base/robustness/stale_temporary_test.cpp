@@ -8,7 +8,7 @@
 #include <set>
 #include <string>
 
-#include "base/atomic_file.h"
+#include "base/lock/atomic_file.h"
 #include "base/robustness/child_process.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"

@@ -1,4 +1,4 @@
-#include "base/atomic_file.h"
+#include "base/lock/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/random.h>
@@ -12,13 +12,13 @@
 #include <filesystem>
 #include <string>
 
-#include "base/file_lock.h"
-#include "base/file_permissions.h"
-#include "base/stale_temporaries.h"
-#include "base/symlink_target.h"
+#include "base/lock/file_lock.h"
+#include "base/lock/file_permissions.h"
+#include "base/lock/stale_temporaries.h"
+#include "base/lock/symlink_target.h"
 #include "base/whole_file.h"
 #include "base/write_all.h"
-#include "base/writer_note.h"
+#include "base/lock/writer_note.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 

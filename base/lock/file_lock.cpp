@@ -1,4 +1,4 @@
-#include "base/file_lock.h"
+#include "base/lock/file_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,11 +12,11 @@
 #include <string_view>
 #include <utility>
 
-#include "base/file_permissions.h"
-#include "base/fork_safety.h"
-#include "base/release_watch.h"
-#include "base/symlink_target.h"
-#include "base/writer_note.h"
+#include "base/lock/file_permissions.h"
+#include "base/lock/fork_safety.h"
+#include "base/lock/release_watch.h"
+#include "base/lock/symlink_target.h"
+#include "base/lock/writer_note.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 

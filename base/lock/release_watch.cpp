@@ -1,4 +1,4 @@
-#include "base/release_watch.h"
+#include "base/lock/release_watch.h"
 
 #include <poll.h>
 #include <sys/inotify.h>

@@ -1,4 +1,4 @@
-#include "base/writer_note.h"
+#include "base/lock/writer_note.h"
 
 #include <signal.h>
 #include <sys/stat.h>

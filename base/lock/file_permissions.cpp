@@ -1,4 +1,4 @@
-#include "base/file_permissions.h"
+#include "base/lock/file_permissions.h"
 
 #include <unistd.h>
 

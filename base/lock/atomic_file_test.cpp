@@ -1,4 +1,4 @@
-#include "base/atomic_file.h"
+#include "base/lock/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/file_lock.h"
+#include "base/lock/file_lock.h"
 #include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 
