@@ -2,7 +2,6 @@
 // content or the new one, never a mix; how the temporary file stays private: atomic_file.cpp.
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -37,17 +36,5 @@ void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path, std::stri
 // large content made mostly of the bytes as read is never copied into one string first.
 void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path,
                            std::span<const std::string_view> pieces);
-
-// The calls through which a replacement reaches the disk and its place, and the source of the
-// temporary names' random part. The system's own serve unless a test sets others, to make each
-// one fail or to plant files at the names to come.
-struct ReplacementCalls {
-  int (*fsync)(int fd);  // of the temporary file, then of the folder
-  int (*rename)(const char* from, const char* to);
-  std::uint64_t (*random)();
-};
-
-// The calls in use. A test may change them while no replacement runs and must restore them.
-ReplacementCalls& ReplacementCallsInUse();
 
 }  // namespace lexomat

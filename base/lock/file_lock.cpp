@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <limits>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "base/lock/file_permissions.h"
 #include "base/lock/fork_safety.h"
+#include "base/lock/lock_system.h"
 #include "base/lock/release_watch.h"
 #include "base/lock/symlink_target.h"
 #include "base/lock/writer_note.h"
@@ -42,17 +44,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+const LockSystem& Sys() {
+  return LockSystemInUse();
+}
+
 // O_NOFOLLOW: a link planted at the lock file's place is refused, never followed to a file of
 // the planter's choice; O_NONBLOCK: a FIFO there must not make the open wait.
 constexpr int kLockFlags = O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
 // Creates the lock file with exactly mode; -1 (errno EEXIST) when one appeared meanwhile.
 int CreateLockFile(const std::filesystem::path& lockPath, mode_t mode, const struct stat* owner) {
-  const int fd = ::open(lockPath.c_str(), kLockFlags | O_CREAT | O_EXCL, mode);
+  const int fd = Sys().open(lockPath.c_str(), kLockFlags | O_CREAT | O_EXCL, mode);
   if (fd < 0) return -1;
   if (owner) TakeOwnership(fd, *owner);
   // After the owner, since a change of owner may clear bits; the umask only ever narrowed it.
-  ::fchmod(fd, mode);
+  Sys().fchmod(fd, mode);
   return fd;
 }
 
@@ -68,7 +74,7 @@ constexpr char kTheBaseItself[] = "the lock file is the base file itself";
 // content that is not a note.
 const char* NotALockFile(int fd) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kNoRegularFile;
+  if (Sys().fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kNoRegularFile;
   // No name at all is no one's file: a lock file removed meanwhile, which Acquire lets go.
   if (info.st_nlink > 1) return kMoreNames;
   if (!HoldsOnlyNotes(fd)) return kNotALock;
@@ -83,7 +89,7 @@ int OpenLockFile(const std::filesystem::path& lockPath, mode_t mode, const struc
   int fd = -1;
   // Another writer may create or remove the file between the two opens; a few rounds settle it.
   for (int round = 0; round < 3 && fd < 0; ++round) {
-    fd = ::open(lockPath.c_str(), kLockFlags);
+    fd = Sys().open(lockPath.c_str(), kLockFlags, 0);
     if (fd >= 0 || errno != ENOENT) break;
     fd = CreateLockFile(lockPath, mode, owner);
     if (fd < 0 && errno != EEXIST) break;
@@ -97,7 +103,7 @@ int OpenLockFile(const std::filesystem::path& lockPath, mode_t mode, const struc
   reason = NotALockFile(fd);
   if (reason) {
     error = 0;
-    ::close(fd);
+    Sys().close(fd);
     return -1;
   }
   return fd;
@@ -111,7 +117,8 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 bool NamedBy(int fd, const std::filesystem::path& path) {
   struct stat open {
   }, named{};
-  return ::fstat(fd, &open) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(open, named);
+  return Sys().fstat(fd, &open) == 0 && Sys().lstat(path.c_str(), &named) == 0 &&
+         SameFile(open, named);
 }
 
 enum class Attempt {
@@ -122,7 +129,7 @@ enum class Attempt {
 };
 
 Attempt TryFlock(int fd) {
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return Attempt::kTaken;
+  if (Sys().flock(fd, LOCK_EX | LOCK_NB) == 0) return Attempt::kTaken;
   if (errno == EWOULDBLOCK || errno == EINTR) return Attempt::kBusy;
   return Attempt::kFailed;
 }
@@ -137,11 +144,11 @@ struct flock WholeFile(short type) {
 // The base version's own lock: a writer's write lock is waited for, a reader's read lock is not.
 Attempt TryVersionLock(int fd) {
   struct flock wanted = WholeFile(F_WRLCK);
-  if (::fcntl(fd, F_OFD_SETLK, &wanted) == 0) return Attempt::kTaken;
+  if (Sys().fcntlLock(fd, F_OFD_SETLK, &wanted) == 0) return Attempt::kTaken;
   if (errno == EINTR) return Attempt::kBusy;
   if (errno != EAGAIN && errno != EACCES) return Attempt::kPassOver;
   struct flock found = WholeFile(F_WRLCK);
-  if (::fcntl(fd, F_OFD_GETLK, &found) != 0) return Attempt::kPassOver;
+  if (Sys().fcntlLock(fd, F_OFD_GETLK, &found) != 0) return Attempt::kPassOver;
   // F_UNLCK: the holder let go just now, so the next try may succeed.
   return found.l_type == F_RDLCK ? Attempt::kPassOver : Attempt::kBusy;
 }
@@ -154,7 +161,7 @@ Attempt WaitFor(int fd, Clock::time_point deadline, Attempt (*attempt)(int)) {
   // Made after the first try so that an uncontended lock costs no watch, and before the second,
   // so that no release between the two goes unseen.
   ReleaseWatch watch(fd);
-  while ((result = attempt(fd)) == Attempt::kBusy && Clock::now() < deadline) watch.Wait(deadline);
+  while ((result = attempt(fd)) == Attempt::kBusy && Sys().now() < deadline) watch.Wait(deadline);
   return result;
 }
 
@@ -186,23 +193,6 @@ off_t PlaceOf(std::chrono::milliseconds arrival, pid_t process) {
   return kQueueStart + (static_cast<off_t>(arrival.count()) << kProcessBits) + process;
 }
 
-// False for a process that is stopped or traced (state T or t), or that this process cannot see.
-bool Runs(pid_t process) {
-  const std::string stat = "/proc/" + std::to_string(process) + "/stat";
-  const int fd = ::open(stat.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  char text[512];
-  const ssize_t n = ::read(fd, text, sizeof text - 1);
-  ::close(fd);
-  if (n <= 0) return false;
-  // The state follows the last ")", which ends the command's name, whatever that name holds.
-  const std::string_view line(text, static_cast<std::size_t>(n));
-  const std::size_t close = line.rfind(')');
-  if (close == std::string_view::npos || close + 2 >= line.size()) return false;
-  const char state = line[close + 2];
-  return state != 'T' && state != 't';
-}
-
 // True when found is a waiter's place that may still take its turn, at now (system monotonic).
 bool WaitingPlace(const struct flock& found, std::chrono::milliseconds now,
                   std::chrono::milliseconds longestWait) {
@@ -211,14 +201,14 @@ bool WaitingPlace(const struct flock& found, std::chrono::milliseconds now,
   const pid_t process = static_cast<pid_t>(offset & ((off_t{1} << kProcessBits) - 1));
   const std::chrono::milliseconds arrival(offset >> kProcessBits);
   if (process <= 0 || arrival > now || now - arrival > longestWait) return false;
-  return Runs(process);
+  return Sys().runs(process);
 }
 
 // True when another open file holds, in [from, to), a place that may still take its turn. The
 // system tells one conflicting lock at a time, so what is not one is looked past on both sides.
 bool WaiterIn(int fd, off_t from, off_t to, std::chrono::milliseconds longestWait) {
   const auto now =
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+      std::chrono::duration_cast<std::chrono::milliseconds>(Sys().now().time_since_epoch());
   // Bounded, so that a squatter's thousand locks cost a bounded look; what lies past is passed.
   constexpr int kMostLooks = 64;
   std::pair<off_t, off_t> ranges[kMostLooks];
@@ -228,7 +218,7 @@ bool WaiterIn(int fd, off_t from, off_t to, std::chrono::milliseconds longestWai
     const auto [start, end] = ranges[--pending];
     if (start >= end) continue;
     struct flock found = QueueRange(F_WRLCK, start, end - start);
-    if (::fcntl(fd, F_OFD_GETLK, &found) != 0 || found.l_type == F_UNLCK) continue;
+    if (Sys().fcntlLock(fd, F_OFD_GETLK, &found) != 0 || found.l_type == F_UNLCK) continue;
     if (WaitingPlace(found, now, longestWait)) return true;
     if (found.l_start > start && pending < kMostLooks) ranges[pending++] = {start, found.l_start};
     if (found.l_len > 0 && found.l_start + found.l_len < end && pending < kMostLooks) {
@@ -247,12 +237,12 @@ class QueuePlace {
             ::getpid())),
         longestWait_(longestWait) {
     struct flock place = QueueRange(F_RDLCK, offset_, 1);
-    held_ = ::fcntl(fd_, F_OFD_SETLK, &place) == 0;
+    held_ = Sys().fcntlLock(fd_, F_OFD_SETLK, &place) == 0;
   }
   ~QueuePlace() {
     if (!held_) return;
     struct flock place = QueueRange(F_UNLCK, offset_, 1);
-    ::fcntl(fd_, F_OFD_SETLK, &place);
+    Sys().fcntlLock(fd_, F_OFD_SETLK, &place);
   }
   QueuePlace(const QueuePlace&) = delete;
   QueuePlace& operator=(const QueuePlace&) = delete;
@@ -269,21 +259,21 @@ class QueuePlace {
 
 // Takes the lock file's flock in turn, waiting until deadline (then kBusy).
 Attempt WaitInTurn(int fd, Clock::time_point deadline) {
-  if (!WaiterIn(fd, kQueueStart, kQueueEnd, kBaseLockTimeout)) {
+  if (!WaiterIn(fd, kQueueStart, kQueueEnd, Sys().timeout)) {
     const Attempt result = TryFlock(fd);
     if (result != Attempt::kBusy) return result;
   }
   // The watch comes before the place, so that no release after joining goes unseen.
   ReleaseWatch watch(fd);
-  const Clock::time_point arrival = Clock::now();
-  const QueuePlace place(fd, arrival, kBaseLockTimeout);
+  const Clock::time_point arrival = Sys().now();
+  const QueuePlace place(fd, arrival, Sys().timeout);
   const Clock::time_point patience = arrival + (deadline - arrival) / 2;
   for (;;) {
-    if (!place.OlderWaiting() || Clock::now() >= patience) {
+    if (!place.OlderWaiting() || Sys().now() >= patience) {
       const Attempt result = TryFlock(fd);
       if (result != Attempt::kBusy) return result;
     }
-    if (Clock::now() >= deadline) return Attempt::kBusy;
+    if (Sys().now() >= deadline) return Attempt::kBusy;
     watch.Wait(deadline);
   }
 }
@@ -292,11 +282,11 @@ Attempt WaitInTurn(int fd, Clock::time_point deadline) {
 void UnlockAndClose(int fd, bool versionLock) {
   if (versionLock) {
     struct flock range = WholeFile(F_UNLCK);
-    ::fcntl(fd, F_OFD_SETLK, &range);
+    Sys().fcntlLock(fd, F_OFD_SETLK, &range);
   } else {
-    ::flock(fd, LOCK_UN);
+    Sys().flock(fd, LOCK_UN);
   }
-  ::close(fd);
+  Sys().close(fd);
 }
 
 }  // namespace
@@ -306,7 +296,7 @@ FileLock::FileLock(int fd, State state, int error, const char* reason)
 
 FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
                            const struct stat* owner, std::chrono::milliseconds timeout) {
-  return Acquire(lockPath, mode, owner, Clock::now() + timeout);
+  return Acquire(lockPath, mode, owner, Sys().now() + timeout);
 }
 
 FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
@@ -322,7 +312,7 @@ FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
     if (result != Attempt::kTaken) {
       error = errno;
       StopClosingInChildren(fd);
-      ::close(fd);
+      Sys().close(fd);
       if (result == Attempt::kBusy) return FileLock(-1, State::kTimedOut, 0);
       return FileLock(-1, State::kUnavailable, error);
     }
@@ -331,7 +321,7 @@ FileLock FileLock::Acquire(const std::filesystem::path& lockPath, mode_t mode,
     if (NamedBy(fd, lockPath)) return FileLock(fd, State::kHeld, 0);
     StopClosingInChildren(fd);
     UnlockAndClose(fd, false);
-    if (Clock::now() >= deadline) return FileLock(-1, State::kTimedOut, 0);
+    if (Sys().now() >= deadline) return FileLock(-1, State::kTimedOut, 0);
   }
 }
 
@@ -378,8 +368,14 @@ BaseFileLock::~BaseFileLock() {
 
 bool BaseFileLock::StillCurrent(const std::filesystem::path& target) const {
   struct stat now {};
-  if (::stat(target.c_str(), &now) != 0) return !existed_ && errno == ENOENT;
+  if (Sys().stat(target.c_str(), &now) != 0) return !existed_ && errno == ENOENT;
   return existed_ && now.st_dev == device_ && now.st_ino == inode_;
+}
+
+std::string LockHeldReason(std::chrono::milliseconds timeout) {
+  char seconds[32];
+  std::snprintf(seconds, sizeof seconds, "%g", static_cast<double>(timeout.count()) / 1000);
+  return std::string("another process held the lock for ") + seconds + " s";
 }
 
 std::filesystem::path LockFileOf(const Text& path) {
@@ -391,11 +387,11 @@ std::filesystem::path LockFileOf(const Text& path) {
 std::optional<EIniFileException> ReplacementRefusal(const Text& path) {
   const std::filesystem::path target = SymlinkTarget(cp1251::ToPath(path));
   struct stat info {};
-  if (::stat(target.c_str(), &info) != 0) return std::nullopt;
+  if (Sys().stat(target.c_str(), &info) != 0) return std::nullopt;
   if (S_ISDIR(info.st_mode)) return EIniFileException(path, EISDIR);
   if (!S_ISREG(info.st_mode)) return EIniFileException(path, 0, "the base file is no regular file");
   // A rename needs only the folder's permission: a read-only file must refuse it all the same.
-  if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+  if (Sys().mayWrite(target.c_str()) != 0) {
     return EIniFileException(path, errno);
   }
   return std::nullopt;
@@ -412,37 +408,38 @@ namespace {
 bool TakeVersion(const std::filesystem::path& target, Clock::time_point deadline, int& baseFd,
                  bool& existed, struct stat& version) {
   for (;;) {
-    const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
+    const int fd =
+        Sys().open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0);
     if (fd < 0) {
       // Missing, or not to be opened for writing (the write refuses it later): no version lock.
-      existed = ::stat(target.c_str(), &version) == 0;
+      existed = Sys().stat(target.c_str(), &version) == 0;
       return true;
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-      ::close(fd);
-      existed = ::stat(target.c_str(), &version) == 0;
+    if (Sys().fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      Sys().close(fd);
+      existed = Sys().stat(target.c_str(), &version) == 0;
       return true;
     }
     const Attempt result = WaitFor(fd, deadline, TryVersionLock);
     if (result == Attempt::kBusy) {
-      ::close(fd);
+      Sys().close(fd);
       return false;
     }
     struct stat named {};
-    if (::stat(target.c_str(), &named) == 0 && SameFile(opened, named)) {
+    if (Sys().stat(target.c_str(), &named) == 0 && SameFile(opened, named)) {
       existed = true;
       version = opened;
       if (result == Attempt::kTaken) {
         baseFd = fd;
       } else {
-        ::close(fd);
+        Sys().close(fd);
       }
       return true;
     }
     // Replaced while we waited: the lock of the version that went guards nothing.
     UnlockAndClose(fd, result == Attempt::kTaken);
-    if (Clock::now() >= deadline) return false;
+    if (Sys().now() >= deadline) return false;
   }
 }
 
@@ -451,17 +448,17 @@ bool TakeVersion(const std::filesystem::path& target, Clock::time_point deadline
 BaseFileLock LockBaseFile(const Text& path) {
   const std::filesystem::path target = SymlinkTarget(cp1251::ToPath(path));
   struct stat base {};
-  const bool exists = ::stat(target.c_str(), &base) == 0;
+  const bool exists = Sys().stat(target.c_str(), &base) == 0;
   // A base file still to be made: the lock is for those who may write it once it is there.
   const mode_t baseMode = exists ? base.st_mode : NewFileMode();
-  const Clock::time_point deadline = Clock::now() + kBaseLockTimeout;
+  const Clock::time_point deadline = Sys().now() + Sys().timeout;
   FileLock lockFile = FileLock::Acquire(LockFileOf(path), LockFileMode(baseMode),
                                         exists ? &base : nullptr, deadline);
   switch (lockFile.state()) {
     case FileLock::State::kHeld:
       break;
     case FileLock::State::kTimedOut:
-      throw EIniFileException(path, 0, kLockHeldReason);
+      throw EIniFileException(path, 0, LockHeldReason(Sys().timeout));
     case FileLock::State::kUnavailable:
       if (lockFile.reason()) throw EIniFileException(path, lockFile.error(), lockFile.reason());
       throw EIniFileException(path, lockFile.error());
@@ -471,7 +468,7 @@ BaseFileLock LockBaseFile(const Text& path) {
   // Compared with the base file now: the inode of a version replaced meanwhile may be reused.
   struct stat locked {
   }, now{};
-  if (::fstat(lockFile.fd(), &locked) == 0 && ::stat(target.c_str(), &now) == 0 &&
+  if (Sys().fstat(lockFile.fd(), &locked) == 0 && Sys().stat(target.c_str(), &now) == 0 &&
       SameFile(locked, now)) {
     throw EIniFileException(path, 0, kTheBaseItself);
   }
@@ -479,7 +476,7 @@ BaseFileLock LockBaseFile(const Text& path) {
   struct stat version {};
   int baseFd = -1;
   if (!TakeVersion(target, deadline, baseFd, lock.existed_, version)) {
-    throw EIniFileException(path, 0, kLockHeldReason);
+    throw EIniFileException(path, 0, LockHeldReason(Sys().timeout));
   }
   lock.baseFd_ = baseFd;
   lock.generation_ = ForkGeneration();

@@ -13,17 +13,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "toolkit/errors.h"
 #include "toolkit/text.h"
 
 namespace lexomat {
 
-// How long an operation waits for the lock before it gives up.
-inline constexpr std::chrono::seconds kBaseLockTimeout{5};
+// How long an operation waits for the lock before it gives up, unless a test sets another wait
+// (LockSystem::timeout).
+inline constexpr std::chrono::milliseconds kBaseLockTimeout{5000};
 
-// What an operation gives as its reason when the wait ran out.
-inline constexpr char kLockHeldReason[] = "another process held the lock for 5 s";
+// What an operation gives as its reason when a wait of timeout ran out: "another process held
+// the lock for 5 s".
+std::string LockHeldReason(std::chrono::milliseconds timeout);
 
 // An exclusive flock on the lock file, held until the object is destroyed (or moved from). The
 // lock is per open file, so a second FileLock on the same file in one process waits as another

@@ -114,7 +114,7 @@ TEST(FailureReasons, AStoppedHolderOfTheLockGivesTheLocksReasonAfterFiveSeconds)
   });
   ASSERT_EQ(holder.Read(1), "L");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Failure(base), Expected(base, 0, kLockHeldReason));
+  EXPECT_EQ(Failure(base), Expected(base, 0, LockHeldReason(kBaseLockTimeout)));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
   ::kill(holder.pid(), SIGKILL);
 }
