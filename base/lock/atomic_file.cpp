@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "base/lock/file_lock.h"
@@ -77,7 +79,7 @@ int CreateInPlace(const char* from, const char* to) {
 // Writes pieces into a new temporary file beside target and puts it in target's place; the errno
 // of the step that failed (the temporary file is gone then), or 0.
 int Replace(const std::filesystem::path& target, const struct stat* old,
-            std::span<const std::string_view> pieces) {
+            std::span<const std::string_view> pieces, const std::function<bool()>& mayRename) {
   std::filesystem::path temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) return errno;
@@ -93,6 +95,8 @@ int Replace(const std::filesystem::path& target, const struct stat* old,
   errno = 0;
   if (step(WriteAll(fd, pieces)) && step(calls.fsync(fd) == 0)) step(TakePermissions(fd, old));
   step(calls.close(fd) == 0);
+  // The temporary file's write and flush take a while, in which another writer could have come.
+  if (error == 0 && !mayRename()) error = ECANCELED;
   if (error == 0) {
     step((old ? calls.rename(temporary.c_str(), target.c_str())
               : CreateInPlace(temporary.c_str(), target.c_str())) == 0);
@@ -103,11 +107,11 @@ int Replace(const std::filesystem::path& target, const struct stat* old,
 
 }  // namespace
 
-void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path, std::string_view bytes) {
+void ReplaceFileAtomically(BaseFileLock& lock, const Text& path, std::string_view bytes) {
   ReplaceFileAtomically(lock, path, std::span<const std::string_view>(&bytes, 1));
 }
 
-void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path,
+void ReplaceFileAtomically(BaseFileLock& lock, const Text& path,
                            std::span<const std::string_view> pieces) {
   std::size_t size = 0;
   for (std::string_view piece : pieces) size += piece.size();
@@ -117,23 +121,23 @@ void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path,
   if (auto refusal = ReplacementRefusal(path)) throw *refusal;
   // A file that no reader would take in is as good as lost.
   if (size > kMaxFileBytes) throw EIniFileException(path, EFBIG);
-  if (!lock.StillCurrent(target)) {
-    throw EIniFileException(path, 0,
-                            lock.baseExisted()
-                                ? "the base file was replaced meanwhile by a program that did "
-                                  "not wait for its lock"
-                                : "another program created the base file meanwhile");
-  }
+  if (auto replaced = lock.LastLook(path, target)) throw *replaced;
   struct stat old {};
   const bool hadOld = Sys().stat(target.c_str(), &old) == 0;
 
-  const int note = lock.lockFileFd();
-  if (HoldsUnfinishedNote(note)) RemoveStaleTemporaries(target);
-  LeaveNote(note);
-  const int error = Replace(target, hadOld ? &old : nullptr, pieces);
-  ClearNote(note);
+  if (HoldsUnfinishedNote(lock.lockFileFd())) RemoveStaleTemporaries(target);
+  LeaveNote(lock.lockFileFd());
+  std::optional<EIniFileException> replaced;
+  const int error = Replace(target, hadOld ? &old : nullptr, pieces, [&] {
+    replaced = lock.LastLook(path, target);
+    return !replaced;
+  });
+  // The lock file may be another one by now (LastLook).
+  ClearNote(lock.lockFileFd());
+  if (replaced) throw *replaced;
   if (error == EEXIST && !hadOld) {
-    throw EIniFileException(path, EEXIST, "another program created the base file meanwhile");
+    throw EIniFileException(path, EEXIST,
+                            "another writer or program created the base file meanwhile");
   }
   if (error != 0) throw EIniFileException(path, error);
   FlushFolder(target.parent_path());
@@ -142,7 +146,7 @@ void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path,
 void WriteFileAtomically(const Text& path, std::string_view bytes) {
   // Checked before the lock, so that no lock file appears beside what cannot be written.
   if (auto refusal = ReplacementRefusal(path)) throw *refusal;
-  const BaseFileLock lock = LockBaseFile(path);
+  BaseFileLock lock = LockBaseFile(path);
   ReplaceFileAtomically(lock, path, bytes);
 }
 

@@ -60,7 +60,8 @@ TEST(ReplaceFileAtomically, WritesPiecesAsIfJoined) {
   const Text file = folder.File("base.ini");
   WriteFileBytes(cp1251::ToPath(file), "old");
   const std::vector<std::string_view> pieces = {"[4_0]\r\n", "", "?k=v|\r\n", "tail"};
-  ReplaceFileAtomically(LockBaseFile(file), file, pieces);
+  BaseFileLock lock = LockBaseFile(file);
+  ReplaceFileAtomically(lock, file, pieces);
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?k=v|\r\ntail");
 }
 

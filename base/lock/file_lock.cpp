@@ -123,9 +123,10 @@ bool NamedBy(int fd, const std::filesystem::path& path) {
 
 enum class Attempt {
   kTaken,
-  kBusy,      // another writer holds it: wait
-  kPassOver,  // not worth waiting for (readers' locks, no such locks here)
-  kFailed,    // errno tells why
+  kBusy,        // another writer holds it: wait
+  kPassOver,    // not worth waiting for (no such locks here)
+  kReadLocked,  // a reader holds a read lock: not waited for either
+  kFailed,      // errno tells why
 };
 
 Attempt TryFlock(int fd) {
@@ -150,7 +151,7 @@ Attempt TryVersionLock(int fd) {
   struct flock found = WholeFile(F_WRLCK);
   if (Sys().fcntlLock(fd, F_OFD_GETLK, &found) != 0) return Attempt::kPassOver;
   // F_UNLCK: the holder let go just now, so the next try may succeed.
-  return found.l_type == F_RDLCK ? Attempt::kPassOver : Attempt::kBusy;
+  return found.l_type == F_RDLCK ? Attempt::kReadLocked : Attempt::kBusy;
 }
 
 // Tries attempt until it is no longer kBusy or deadline passes (then kBusy), sleeping until a
@@ -334,6 +335,18 @@ FileLock::FileLock(FileLock&& other) noexcept
   other.fd_ = -1;
 }
 
+FileLock& FileLock::operator=(FileLock&& other) noexcept {
+  if (this == &other) return *this;
+  { const FileLock released(std::move(*this)); }
+  fd_ = other.fd_;
+  state_ = other.state_;
+  error_ = other.error_;
+  reason_ = other.reason_;
+  generation_ = other.generation_;
+  other.fd_ = -1;
+  return *this;
+}
+
 FileLock::~FileLock() {
   // In a forked child the descriptor was closed at the fork; its number may be another's now.
   if (fd_ < 0 || generation_ != ForkGeneration()) return;
@@ -347,7 +360,11 @@ int FileLock::fd() const {
 
 BaseFileLock::BaseFileLock(BaseFileLock&& other) noexcept
     : lockFile_(std::move(other.lockFile_)),
+      lockPath_(std::move(other.lockPath_)),
+      lockMode_(other.lockMode_),
+      owner_(other.owner_),
       baseFd_(other.baseFd_),
+      readerLocked_(other.readerLocked_),
       generation_(other.generation_),
       existed_(other.existed_),
       device_(other.device_),
@@ -370,6 +387,46 @@ bool BaseFileLock::StillCurrent(const std::filesystem::path& target) const {
   struct stat now {};
   if (Sys().stat(target.c_str(), &now) != 0) return !existed_ && errno == ENOENT;
   return existed_ && now.st_dev == device_ && now.st_ino == inode_;
+}
+
+EIniFileException BaseFileLock::Replaced(const Text& path) const {
+  if (!existed_)
+    return EIniFileException(path, 0, "another writer or program created the base file meanwhile");
+  // Every writer of ours waits for the version's own lock, so only a program without it could.
+  if (baseFd_ >= 0) {
+    return EIniFileException(
+        path, 0,
+        "the base file was replaced meanwhile by a program that did not wait for its lock");
+  }
+  if (readerLocked_) {
+    return EIniFileException(path, 0,
+                             "the base file was replaced meanwhile by another writer, which a "
+                             "reader's lock on it kept from waiting for this one, or by a "
+                             "program that takes no lock");
+  }
+  return EIniFileException(
+      path, 0,
+      "the base file was replaced meanwhile by another writer or a program that takes no lock");
+}
+
+std::optional<EIniFileException> BaseFileLock::LastLook(const Text& path,
+                                                        const std::filesystem::path& target) {
+  if (baseFd_ < 0 && lockFile_.fd() >= 0 && !NamedBy(lockFile_.fd(), lockPath_)) {
+    ClearNote(lockFile_.fd());
+    FileLock again =
+        FileLock::Acquire(lockPath_, lockMode_, owner_ ? &*owner_ : nullptr, Sys().timeout);
+    if (again.state() == FileLock::State::kTimedOut) {
+      return EIniFileException(path, 0, LockHeldReason(Sys().timeout));
+    }
+    if (again.state() != FileLock::State::kHeld) {
+      if (again.reason()) return EIniFileException(path, again.error(), again.reason());
+      return EIniFileException(path, again.error());
+    }
+    lockFile_ = std::move(again);
+    LeaveNote(lockFile_.fd());
+  }
+  if (!StillCurrent(target)) return Replaced(path);
+  return std::nullopt;
 }
 
 std::string LockHeldReason(std::chrono::milliseconds timeout) {
@@ -406,7 +463,7 @@ namespace {
 // The version of the base file at target that a writer may work on, with its own lock where it
 // can be had. Sets what lock records; false when deadline passed while another writer held it.
 bool TakeVersion(const std::filesystem::path& target, Clock::time_point deadline, int& baseFd,
-                 bool& existed, struct stat& version) {
+                 bool& existed, bool& readerLocked, struct stat& version) {
   for (;;) {
     const int fd =
         Sys().open(target.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0);
@@ -430,6 +487,7 @@ bool TakeVersion(const std::filesystem::path& target, Clock::time_point deadline
     if (Sys().stat(target.c_str(), &named) == 0 && SameFile(opened, named)) {
       existed = true;
       version = opened;
+      readerLocked = result == Attempt::kReadLocked;
       if (result == Attempt::kTaken) {
         baseFd = fd;
       } else {
@@ -452,8 +510,9 @@ BaseFileLock LockBaseFile(const Text& path) {
   // A base file still to be made: the lock is for those who may write it once it is there.
   const mode_t baseMode = exists ? base.st_mode : NewFileMode();
   const Clock::time_point deadline = Sys().now() + Sys().timeout;
-  FileLock lockFile = FileLock::Acquire(LockFileOf(path), LockFileMode(baseMode),
-                                        exists ? &base : nullptr, deadline);
+  const std::filesystem::path lockPath = LockFileOf(path);
+  FileLock lockFile =
+      FileLock::Acquire(lockPath, LockFileMode(baseMode), exists ? &base : nullptr, deadline);
   switch (lockFile.state()) {
     case FileLock::State::kHeld:
       break;
@@ -473,9 +532,12 @@ BaseFileLock LockBaseFile(const Text& path) {
     throw EIniFileException(path, 0, kTheBaseItself);
   }
   BaseFileLock lock(std::move(lockFile));
+  lock.lockPath_ = lockPath;
+  lock.lockMode_ = LockFileMode(baseMode);
+  if (exists) lock.owner_ = base;
   struct stat version {};
   int baseFd = -1;
-  if (!TakeVersion(target, deadline, baseFd, lock.existed_, version)) {
+  if (!TakeVersion(target, deadline, baseFd, lock.existed_, lock.readerLocked_, version)) {
     throw EIniFileException(path, 0, LockHeldReason(Sys().timeout));
   }
   lock.baseFd_ = baseFd;
