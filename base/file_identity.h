@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which version of a file a path shows: every write of the base replaces the file, so a new
 // version has a new inode, and one written in place a new size or modification time.
 #pragma once

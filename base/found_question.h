@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What vBot::NaytiVopros gives: the stored question that a message means.
 #pragma once
 

@@ -15,10 +15,12 @@ namespace lexomat {
 
 class IniFile {
  public:
-  // Names the file (a Windows-1251 name); touches no file. A missing file, or one that cannot be
-  // read (a folder, no permission, no regular file, too large), reads as empty; the first write
-  // creates a missing one, and every change to an unreadable one fails. A failed write raises
-  // EIniFileException "Unable to write to " + the name as given.
+  // Names the file (a Windows-1251 name); touches no file. A missing file (or folder) reads as
+  // empty and the first write creates it. A file that cannot be read (a folder, no permission, a
+  // symbolic link loop, no regular file, too large, an I/O error) fails every call with its
+  // cause: EIniFileException "Unable to read " + the name as given in an operation that only
+  // reads, "Unable to write to " + the name in one that may change the file, the message of every
+  // failed write.
   explicit IniFile(Text fileName);
   ~IniFile();
   IniFile(const IniFile&) = delete;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // QuestionIndex: the normal forms (toolkit/question_form.h) of the questions of one version of a
 // base file, kept by the process that asks, to find the stored question a message means among a
 // million in a fraction of a millisecond. The base file stays the only stored form: the index

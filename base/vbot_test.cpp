@@ -350,12 +350,13 @@ TEST_F(BotTest, AWriteThatCannotCompleteIsReportedAndChangesNothing) {
   }
 }
 
-TEST_F(BotTest, AFolderInTheFilesPlaceFailsEveryWrite) {
+TEST_F(BotTest, AFolderInTheFilesPlaceFailsEveryOperation) {
   std::filesystem::create_directory(cp1251::ToPath(file));
   bot = std::make_unique<vBot>();
   bot->base = std::make_unique<vDataForBase>(file);
   EXPECT_THROW(bot->AddVoprosOtvet(Text("a"), Text("x")), EIniFileException);
-  EXPECT_EQ(bot->DeleteVopros(Text("a")), 0);
+  EXPECT_THROW(bot->DeleteVopros(Text("a")), EIniFileException);
+  EXPECT_EQ(IniFailure([&] { bot->GetOtvet(Text("a")); }), "Unable to read " + file.str());
   EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
 }
 

@@ -128,7 +128,7 @@ void vDataForBase::IndexNoted(std::uint64_t replacementsBefore) {
   index_->SetIdentity(ini->LastWritten());
 }
 
-Truth vDataForBase::BaseFileExists(const Text& path) {
+TruthResult vDataForBase::BaseFileExists(const Text& path) {
   struct stat info {};
   // lstat: any entry of that name counts, a folder or a dangling symbolic link included.
   return ::lstat(cp1251::ToPath(path).c_str(), &info) == 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vDataForBase, the storage object of the question-and-answer base: one INI file whose sections
 // are named by key length and running number ("4_0"), whose keys are "?" plus the question and
 // whose values are answers texts ("да|нет|").
@@ -34,7 +35,7 @@ class vDataForBase : public vText {
   ~vDataForBase();
 
   // 1 when an entry of that name exists, a folder included.
-  Truth BaseFileExists(const Text& path);
+  TruthResult BaseFileExists(const Text& path);
 
   // The number of the last section (in file order) for that key length, 0 when there is none;
   // also stored in section. A malformed section name met on the way raises EConvertError.

@@ -53,7 +53,7 @@ TEST_F(StorageTest, AFolderCountsAsExistingAndIsLeftAlone) {
   vDataForBase inFolder(file);
   EXPECT_EQ(inFolder.BaseFileExists(file), 1);
   EXPECT_EQ(inFolder.BaseFileExists(folder.File("none")), 0);
-  EXPECT_EQ(inFolder.ReadOtvety(T("кот")), Text());
+  EXPECT_THROW(inFolder.ReadOtvety(T("кот")), EIniFileException);
   EXPECT_THROW(inFolder.WriteVopros(T("кот"), T("мяу")), EIniFileException);
   EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
 }

@@ -32,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include "base/atomic_file.h"
 #include "base/question_index.h"
 #include "base/vbot.h"
 #include "toolkit/case_table.h"

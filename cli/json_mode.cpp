@@ -104,10 +104,13 @@ std::string DumpResponse(const Response& response) {
   return line + '}';
 }
 
-std::string Dump(const Outcome& outcome) {
+std::string DumpOutcome(const Outcome& outcome) {
   if (const auto* failure = std::get_if<Failure>(&outcome)) {
     Json error{{"type", TypeName(failure->kind)}, {"message", failure->message}};
-    if (!failure->reason.empty()) error["reason"] = failure->reason;
+    if (!failure->reason.empty()) {
+      error["reason"] = failure->reason;
+      error["errno"] = failure->error;
+    }
     const Json j{{"error", error}};
     // A message quoting a foreign exception may hold bytes that are not UTF-8.
     return j.dump(-1, ' ', false, Json::error_handler_t::replace);
@@ -115,20 +118,27 @@ std::string Dump(const Outcome& outcome) {
   return DumpResponse(std::get<Response>(outcome));
 }
 
-Outcome Answer(const std::string& line, bool hasBase) {
-  const JsonRequest request = ReadJsonRequest(line);
+// The answer line, the request's "id" (JSON text, or empty) first.
+std::string Dump(const Outcome& outcome, const std::string& id) {
+  std::string line = DumpOutcome(outcome);
+  if (!id.empty()) line.insert(1, "\"id\":" + id + ",");
+  return line;
+}
+
+Outcome Answer(const std::string& line, bool hasBase, std::string& id) {
+  const JsonRequest request = ReadJsonRequest(line, id);
   return RunRequest(*request.op, ArgumentsFromJson(*request.op, request.args), hasBase);
 }
 
 // The answer to what the reader gave: a line, or the reason it dropped one.
-Outcome AnswerTo(LineReader::Status status, const std::string& line,
-                 const JsonModeOptions& options) {
+Outcome AnswerTo(LineReader::Status status, const std::string& line, const JsonModeOptions& options,
+                 std::string& id) {
   if (status == LineReader::Status::kTooLong) {
     return Failure{FailureKind::kUsage,
                    "the line is longer than " + std::to_string(options.maxLine) + " bytes"};
   }
   if (status == LineReader::Status::kNoMemory) throw std::bad_alloc();
-  return Answer(line, options.hasBase);
+  return Answer(line, options.hasBase, id);
 }
 
 int ReadFailed(std::ostream& out, std::ostream& err) {
@@ -140,12 +150,13 @@ int ReadFailed(std::ostream& out, std::ostream& err) {
 
 }  // namespace
 
-std::string JsonLineOf(const std::function<Outcome()>& answer) {
+std::string JsonLineOf(const std::function<Outcome(std::string& id)>& answer) {
+  std::string id;
   try {
-    return Dump(answer());
+    return Dump(answer(id), id);
   } catch (...) {
     try {
-      return Dump(CurrentFailure());
+      return Dump(CurrentFailure(), id);
     } catch (...) {
       return kOutOfMemoryLine;
     }
@@ -153,7 +164,7 @@ std::string JsonLineOf(const std::function<Outcome()>& answer) {
 }
 
 std::string AnswerJsonLine(const std::string& line, bool hasBase) {
-  return JsonLineOf([&] { return Answer(line, hasBase); });
+  return JsonLineOf([&](std::string& id) { return Answer(line, hasBase, id); });
 }
 
 int RunJsonMode(int in, std::ostream& out, std::ostream& err, const JsonModeOptions& options) {
@@ -163,7 +174,7 @@ int RunJsonMode(int in, std::ostream& out, std::ostream& err, const JsonModeOpti
     const LineReader::Status status = reader.Next(line);
     if (status == LineReader::Status::kEnd) break;
     if (status == LineReader::Status::kReadError) return ReadFailed(out, err);
-    out << JsonLineOf([&] { return AnswerTo(status, line, options); }) << '\n';
+    out << JsonLineOf([&](std::string& id) { return AnswerTo(status, line, options, id); }) << '\n';
     if (!out) break;
   }
   return OutputWritten(out, err) ? 0 : 1;

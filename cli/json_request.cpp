@@ -1,5 +1,7 @@
 #include "cli/json_request.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "cli/operation_suggestions.h"
@@ -10,6 +12,13 @@ using namespace lexomat;
 namespace {
 
 using Json = nlohmann::json;
+
+// A key as a message quotes it: in JSON, cut short when long.
+std::string Shown(const std::string& key) {
+  constexpr std::size_t kLongest = 40;
+  return Json(key.size() <= kLongest ? key : key.substr(0, kLongest) + "...")
+      .dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
 // The events of one line; values are placed only where a request keeps them.
 class RequestEvents : public nlohmann::json_sax<Json> {
@@ -28,7 +37,17 @@ class RequestEvents : public nlohmann::json_sax<Json> {
   bool end_array() override { return Close(); }
 
   bool key(string_t& k) override {
-    if (depth_ == 1) key_ = std::move(k);
+    if (depth_ != 1) return true;
+    key_ = std::move(k);
+    const auto known = std::ranges::find(kKeys, key_);
+    if (known == std::end(kKeys)) {
+      Refuse("unknown key " + Shown(key_) +
+             " in the request; it takes \"op\", \"args\" and \"id\"");
+    } else if (seen_[known - std::begin(kKeys)]) {
+      Refuse("the request gives " + Shown(key_) + " twice");
+    } else {
+      seen_[known - std::begin(kKeys)] = true;
+    }
     return true;
   }
 
@@ -38,8 +57,15 @@ class RequestEvents : public nlohmann::json_sax<Json> {
     throw UsageError("the line is not valid JSON");
   }
 
-  JsonRequest Request() {
+  JsonRequest Request(std::string& id) {
     if (!isObject_) throw UsageError("a request must be a JSON object");
+    if (seen_[kId]) {
+      if (!id_.is_string() && !id_.is_number_integer()) {
+        throw UsageError("\"id\" must be a string or an integer");
+      }
+      id = id_.dump();
+    }
+    if (!refusal_.empty()) throw UsageError(refusal_);
     if (!op_.is_string()) throw UsageError("\"op\" must be a string");
     const std::string& name = op_.get_ref<const std::string&>();
     const Operation* found = operations::FindOperation(name);
@@ -57,10 +83,14 @@ class RequestEvents : public nlohmann::json_sax<Json> {
     } else if (depth_ == 1 && isObject_ && key_ == "args") {
       args_ = std::move(value);
       inArgs_ = args_.is_array();
+    } else if (depth_ == 1 && isObject_ && key_ == "id") {
+      id_ = std::move(value);
     } else if (depth_ == 2 && inArgs_) {
       if (args_.size() == operations::MostParameters()) {
-        throw UsageError("\"args\" holds more arguments than any operation takes (" +
-                         std::to_string(operations::MostParameters()) + ")");
+        Refuse("\"args\" holds more arguments than any operation takes (" +
+               std::to_string(operations::MostParameters()) + ")");
+        inArgs_ = false;
+        return true;
       }
       args_.push_back(std::move(value));
     }
@@ -80,18 +110,29 @@ class RequestEvents : public nlohmann::json_sax<Json> {
     return true;
   }
 
+  // The first reason to refuse a well-formed request, kept until the line has been read whole.
+  void Refuse(std::string why) {
+    if (refusal_.empty()) refusal_ = std::move(why);
+  }
+
+  static constexpr std::string_view kKeys[] = {"op", "args", "id"};
+  static constexpr std::size_t kId = 2;
+
   int depth_ = 0;
   bool isObject_ = false;
   std::string key_;  // the last key of the request object
-  Json op_;          // null until the request names one
+  bool seen_[std::size(kKeys)] = {};
+  Json op_;  // null until the request names one
+  Json id_;
   Json args_ = Json::array();
   bool inArgs_ = false;  // inside the "args" array, whose elements are kept
+  std::string refusal_;
 };
 
 }  // namespace
 
-JsonRequest ReadJsonRequest(std::string_view line) {
+JsonRequest ReadJsonRequest(std::string_view line, std::string& id) {
   RequestEvents events;
   Json::sax_parse(line, &events);
-  return events.Request();
+  return events.Request(id);
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The form in which the bot compares a message with its stored questions, and how far apart two
 // such forms may be and still be the same question: the rule is the README's, «Finding the
 // question a message means».

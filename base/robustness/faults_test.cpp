@@ -92,14 +92,14 @@ TEST_F(Faults, ABaseFileRemovedBetweenOperationsReadsEmptyAndIsWrittenAgain) {
   EXPECT_EQ(FileBytes(base_), "[4_0]\r\n?\xEF\xB8\xF1=\xE3\xE0\xE2|\r\n");  // ?пёс=гав|
 }
 
-TEST_F(Faults, AFolderInTheBaseFilesPlaceReadsEmptyAndRefusesWrites) {
+TEST_F(Faults, AFolderInTheBaseFilesPlaceFailsReadsAndWrites) {
   fs::create_directory(base_);
   WriteFileBytes(base_ / "inside", "kept");
   const auto bot = BotOn(base_);
   const FolderSnapshot before = Snapshot(folder_.path());
 
-  EXPECT_EQ(bot->GetOtvet(T("кот")), Text());
-  EXPECT_EQ(bot->DeleteVopros(T("кот")), 0);
+  EXPECT_EQ(IniFailure([&] { bot->GetOtvet(T("кот")); }), "Unable to read " + base_.string());
+  EXPECT_EQ(WriteError([&] { bot->DeleteVopros(T("кот")); }), Unable());
   EXPECT_EQ(WriteError([&] { bot->AddVoprosOtvet(T("кот"), T("мяу")); }), Unable());
   EXPECT_EQ(WriteError([&] { bot->base->WriteVopros(T("кот"), T("мяу")); }), Unable());
 
