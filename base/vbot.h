@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vBot, the bot-level operations on the question-and-answer base, and the one global Bot.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vDataForBase, the storage object of the question-and-answer base: one INI file whose sections
 // are named by key length and running number ("4_0"), whose keys are "?" plus the question and
 // whose values are answers texts ("да|нет|").

@@ -24,6 +24,7 @@
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "bench/base_file.h"
+#include "bench/control_names.h"
 #include "bench/error_reporter.h"
 #include "bench/file_memo.h"
 #include "bench/memo.h"
@@ -318,6 +319,7 @@ void TForm1::createControls() {
     if (row.tab >= 0) focusable.emplace_back(row.tab, widget);
   }
   chainTabOrder(std::move(focusable));
+  nameControls(*this);
   styleInd(dpi);
   Memo3->hide();
   CheckBox1->setChecked(true);
@@ -356,6 +358,28 @@ void TForm1::styleWindow(double dpi) {
   setAutoFillBackground(true);
   move(scaledPixels(160, dpi), scaledPixels(118, dpi));
   resize(scaledPixels(1031, dpi), scaledPixels(589, dpi));
+  fitToScreen();
+}
+
+// No larger than the screen's available area, frame included, and moved in where it would run
+// off; the designed place and size where they fit.
+void TForm1::fitToScreen() {
+  const QRect available = screen()->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize inner = size().boundedTo((available.size() - frame).expandedTo(QSize(1, 1)));
+  if (inner != size()) resize(inner);
+  const QSize outer = inner + frame;
+  // move places the frame's corner.
+  const QPoint corner(
+      std::max(available.left(), std::min(x(), available.right() + 1 - outer.width())),
+      std::max(available.top(), std::min(y(), available.bottom() + 1 - outer.height())));
+  if (corner != pos()) move(corner);
+}
+
+// The window manager's frame is known once the window shows: the window is fitted again with it.
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  fitToScreen();
 }
 
 TForm1::TForm1(ErrorReporter& reporter, QWidget* parent) : QWidget(parent), reporter_(reporter) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 
@@ -40,6 +42,63 @@ TEST(Description, EveryEntryIsWhole) {
   }
   EXPECT_EQ(FindOperation("Nope"), nullptr);
   EXPECT_EQ(MostParameters(), 5u);
+}
+
+// Every English form names each parameter once, by the library's name of a parameter it has, and
+// gives a docstring and an example; English names are unique.
+TEST(Description, EveryPythonFaceIsWhole) {
+  std::set<std::string> english;
+  for (const Operation& op : Operations()) {
+    const PythonFace& face = op.python;
+    if (face.name == nullptr) {
+      EXPECT_TRUE(face.params.empty()) << op.name;
+      continue;
+    }
+    EXPECT_TRUE(english.insert(face.name).second) << face.name << " twice";
+    EXPECT_NE(face.doc, nullptr) << op.name;
+    EXPECT_NE(face.example, nullptr) << op.name;
+    EXPECT_EQ(face.params.size(), op.params.size()) << op.name;
+    std::set<std::string> keywords;
+    for (std::size_t i = 0; i < op.params.size(); ++i) {
+      const PythonParam* p = PythonParamOf(op, i);
+      ASSERT_NE(p, nullptr) << op.name << " " << op.params[i].name;
+      EXPECT_TRUE(keywords.insert(p->name).second) << op.name << " " << p->name;
+      EXPECT_STREQ(KeywordOf(op, i), p->name);
+    }
+    EXPECT_EQ(face.check != nullptr, face.libraryRefusal != nullptr) << op.name;
+  }
+}
+
+// The English form refuses exactly the transliterations that the library's form cuts short.
+TEST(Description, TransliterationsRefusedAreThoseCutShort) {
+  const Operation& op = Op("Transliter");
+  std::mt19937 random(7);
+  vText v;
+  for (int round = 0; round < 2000; ++round) {
+    std::string src(random() % 140, '\0'), prefix(random() % 40, 'p');
+    for (char& c : src) c = static_cast<char>(1 + random() % 255);
+    TransliterBuffer buffer{};
+    std::copy(prefix.begin(), prefix.end(), buffer.begin());
+    v.Transliter(src.c_str(), buffer);
+    std::string whole = prefix;
+    for (char c : src) {
+      TransliterBuffer one{};
+      const char single[2] = {c, 0};
+      v.Transliter(single, one);
+      whole += TransliterBufferText(one).str();
+    }
+    const bool cut = TransliterBufferText(buffer).str() != whole;
+    bool refused = false;
+    try {
+      op.python.check(op, Arguments({Text(src), Text(prefix)}));
+    } catch (const Refusal& r) {
+      refused = true;
+      EXPECT_EQ(r.kind(), RefusalKind::kValue);
+      EXPECT_EQ(std::string(r.what()),
+                "the transliteration would be longer than the 254 characters that it may hold");
+    }
+    EXPECT_EQ(refused, cut) << src.size() << " bytes after " << prefix.size();
+  }
 }
 
 struct RuleCase {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The exception classes of the library. Each carries its message as a Text in Windows-1251;
 // the window and the CLI decode it at their edge.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text: a counted string of Windows-1251 bytes with 1-based positions and value semantics,
 // and the primitives that the whole library is built on. Lengths and positions are signed 32-bit.
 #pragma once

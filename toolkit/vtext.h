@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vText, the toolkit object: the text operations of the library on Windows-1251 Texts.
 // A fresh object serves for every call; pos and razdLen are scratch results of the splitting
 // operations. Text arguments are taken by value in meaning: no operation changes the caller's

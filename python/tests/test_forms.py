@@ -118,12 +118,12 @@ class ZeroBytesTest(unittest.TestCase):
 
     def test_file_names_are_refused_not_cut_short(self):
         cut = os.path.join(self.folder, "a")
-        with self.assertRaisesRegex(ValueError, "argument fileName holds a zero byte"):
+        with self.assertRaisesRegex(ValueError, "argument 'fileName' holds a zero byte"):
             lexomat.vBot().Log(cut + "\0b", "x")
         with self.assertRaises(ValueError):
             lexomat.vDataForBase(os.path.join(self.folder, "c.ini") + "\0d")
         base = lexomat.vDataForBase(os.path.join(self.folder, "base.ini"))
-        with self.assertRaisesRegex(ValueError, "argument path holds a zero byte"):
+        with self.assertRaisesRegex(ValueError, "argument 'path' holds a zero byte"):
             base.BaseFileExists(os.path.join(self.folder, "base.ini") + "\0zzz")
         self.assertEqual(sorted(os.listdir(self.folder)), ["base.ini"])
 

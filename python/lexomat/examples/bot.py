@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 """A small chat bot on a question-and-answer base: python3 -m lexomat.examples.bot BASE.
 
 Each line read is a message. "вопрос = ответ" teaches the bot an answer; any other line is
