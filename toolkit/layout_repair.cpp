@@ -159,7 +159,8 @@ class Folded {
   std::string_view view_;
 };
 
-// One word of the language (letters at both ends, inner marks between) weighed; a hyphenated
+// One word of the language (letters at both ends, inner marks between, folded as f, in the
+// dictionary as form) weighed; a hyphenated
 // one that no dictionary holds whole counts as its weakest part.
 int WordStrength(Language language, std::string_view word, std::string_view f, Form form) {
   const int strength = Strength(form, word, f);
@@ -176,12 +177,6 @@ int WordStrength(Language language, std::string_view word, std::string_view f, F
   return weakest;
 }
 
-int WordStrength(Language language, std::string_view word) {
-  const Folded folded(word);
-  return WordStrength(language, word, folded.view(),
-                      layout_dictionary::Find(language, folded.view()));
-}
-
 // Calls visit(word) for each word of the language in s, parted by any other characters
 // («a.out», «ввода/вывода»).
 template <typename Visit>
@@ -195,17 +190,6 @@ void ForEachWord(Language language, std::string_view s, Visit visit) {
     if (last > i) visit(s.substr(i, last - i));
     i = end;
   }
-}
-
-// The words of s weighed together: the weakest one's strength, their length. Reading{} for
-// none.
-Reading Weigh(Language language, std::string_view s) {
-  Reading total{2, 0};
-  ForEachWord(language, s, [&](std::string_view word) {
-    total.strength = std::min(total.strength, WordStrength(language, word));
-    total.length += word.size();
-  });
-  return total.length == 0 ? Reading{} : total;
 }
 
 // The mean letter statistics of the words of s; kNoWords for none.
@@ -263,11 +247,51 @@ char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
   return static_cast<char>(c);
 }
 
+// The log-probability of one word of the language: by how often it is used when it was counted,
+// else by whether a dictionary holds it, else by its letters.
+float WordScore(Language language, std::string_view word, int& strength) {
+  const Folded folded(word);
+  const std::string_view f = folded.view();
+  const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
+  strength = WordStrength(language, word, f, entry.form);
+  const std::uint32_t count = entry.count;
+  static const float kCounted[2] = {
+      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
+      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kEnglish)) + 1)};
+  const float counted =
+      count > 0 ? std::log(static_cast<float>(count)) - kCounted[static_cast<int>(language)]
+                : -std::numeric_limits<float>::infinity();
+  // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
+  if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
+  if (count > 0) return counted;
+  if (strength == 2) return kUnseenWord;
+  return layout_dictionary::Plausibility(language, f) * static_cast<float>(f.size() + 1) +
+         kNoWordScore;
+}
+
+// The words of s weighed together: the sum of their log-probabilities (kNoWords for none), and
+// the weakest one's strength with their length.
+struct Scored {
+  float score = kNoWords;
+  Reading reading;
+};
+Scored Score(Language language, std::string_view s) {
+  Scored total{0, {2, 0}};
+  ForEachWord(language, s, [&](std::string_view word) {
+    int strength;
+    total.score += WordScore(language, word, strength);
+    total.reading.strength = std::min(total.reading.strength, strength);
+    total.reading.length += word.size();
+  });
+  return total.reading.length == 0 ? Scored{} : total;
+}
+
 // The token read in the other layout: what it gives, and where the word in it lies.
 struct Candidate {
   std::string_view mapped;
   std::size_t begin = 0, end = 0;
   Reading reading;
+  float score = kNoWords;  // of the word
   Language meant;
   // Letters typed that give punctuation outside a word no dictionary backs fully («Элкшяяду»
   // for «"krizzle»): a reading less likely.
@@ -326,7 +350,8 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
   for (std::size_t begin = lo_min; begin <= lo; ++begin)
     for (std::size_t end = hi; end <= hi_max; ++end) {
       const std::string_view word = c.mapped.substr(begin, end - begin);
-      const Reading r = Weigh(c.meant, word);
+      const Scored scored = Score(c.meant, word);
+      const Reading& r = scored.reading;
       const auto rank = std::tuple(r.strength >= lost_strength, r.strength, r.length);
       const auto best_rank = std::tuple(!c.unbacked, c.reading.strength, c.reading.length);
       if (found && rank < best_rank) continue;
@@ -341,6 +366,7 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
       }
       found = true;
       c.reading = r;
+      c.score = scored.score;
       c.unbacked = r.strength < lost_strength;
       c.begin = begin;
       c.end = end;
@@ -394,45 +420,6 @@ bool EndsSentence(std::string_view s) {
   return !s.empty() && (s.back() == '.' || s.back() == '!' || s.back() == '?');
 }
 
-// The log-probability of one word of the language: by how often it is used when it was counted,
-// else by whether a dictionary holds it, else by its letters.
-float WordScore(Language language, std::string_view word, int& strength) {
-  const Folded folded(word);
-  const std::string_view f = folded.view();
-  const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
-  strength = WordStrength(language, word, f, entry.form);
-  const std::uint32_t count = entry.count;
-  static const float kCounted[2] = {
-      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
-      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kEnglish)) + 1)};
-  const float counted =
-      count > 0 ? std::log(static_cast<float>(count)) - kCounted[static_cast<int>(language)]
-                : -std::numeric_limits<float>::infinity();
-  // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
-  if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
-  if (count > 0) return counted;
-  if (strength == 2) return kUnseenWord;
-  return layout_dictionary::Plausibility(language, f) * static_cast<float>(f.size() + 1) +
-         kNoWordScore;
-}
-
-// The words of s weighed together: the sum of their log-probabilities (kNoWords for none), and
-// the weakest one's strength with their length.
-struct Scored {
-  float score = kNoWords;
-  Reading reading;
-};
-Scored Score(Language language, std::string_view s) {
-  Scored total{0, {2, 0}};
-  ForEachWord(language, s, [&](std::string_view word) {
-    int strength;
-    total.score += WordScore(language, word, strength);
-    total.reading.strength = std::min(total.reading.strength, strength);
-    total.reading.length += word.size();
-  });
-  return total.reading.length == 0 ? Scored{} : total;
-}
-
 // A token's two readings weighed: as typed and in the other layout, in the language of each.
 struct Judgement {
   Language typed;
@@ -470,9 +457,7 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   }
   const Candidate other = InOtherLayout(j.typed, token, reading);
   if (other.end == 0 && !other.punctuation) return false;
-  j.other = other.punctuation
-                ? kPunctuationOnly
-                : Score(other.meant, other.word()).score - (other.unbacked ? kUnbacked : 0);
+  j.other = other.punctuation ? kPunctuationOnly : other.score - (other.unbacked ? kUnbacked : 0);
   // A dictionary's word as typed changes only when the other reading is clearly likelier; a
   // word that no dictionary knows either way (a program's name, «chfn») less readily, its
   // letters counting up to kLetterCap for the other reading.
