@@ -160,8 +160,8 @@ class Folded {
 };
 
 // One word of the language (letters at both ends, inner marks between, folded as f, in the
-// dictionary as form) weighed; a hyphenated
-// one that no dictionary holds whole counts as its weakest part.
+// dictionary as form) weighed; a hyphenated one that no dictionary holds whole counts as its
+// weakest part.
 int WordStrength(Language language, std::string_view word, std::string_view f, Form form) {
   const int strength = Strength(form, word, f);
   if (strength > 0 || f.find('-') == std::string_view::npos) return strength;
