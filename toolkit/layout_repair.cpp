@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -496,14 +497,12 @@ void ForEachToken(std::string_view message, Visit visit) {
   }
 }
 
-// What the walk keeps of each token, one byte: whether it was judged, for each of its two
-// readings which reading of the judged token before leads to it best, and in the end which
-// reading it takes.
+// What the walk keeps of each token, one byte: whether it was judged, and for each of its two
+// readings which reading of the judged token before leads to it best.
 enum TokenBits : std::uint8_t {
   kJudged = 1,
   kFromOtherToTyped = 2,  // the best way to the reading as typed comes from the other one
   kFromOtherToOther = 4,
-  kTakesOther = 8,
 };
 
 }  // namespace
@@ -517,9 +516,7 @@ enum TokenBits : std::uint8_t {
 std::string Repair(std::string_view message) {
   std::size_t last_letter = message.size();
   while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
-  std::size_t tokens = 0;
-  ForEachToken(message, [&](std::size_t, std::size_t) { ++tokens; });
-  std::vector<std::uint8_t> bits(tokens, 0);
+  std::vector<std::uint8_t> bits;  // one a token
 
   // Forward: the best score of each reading of the latest judged token. Each token's reading in
   // the other layout is kept in its place in readings.
@@ -527,14 +524,13 @@ std::string Repair(std::string_view message) {
   float best[2] = {0, 0};
   Language language[2] = {};
   bool first = true, boundary = false;
-  std::size_t k = 0;
   ForEachToken(message, [&](std::size_t begin, std::size_t end) {
     const std::string_view token = message.substr(begin, end - begin);
     Judgement j;
     const bool capital = StartsWithCapital(token);
+    bits.push_back(0);
     if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
       boundary |= capital || EndsSentence(token);
-      ++k;
       return;
     }
     boundary |= capital;
@@ -554,31 +550,31 @@ std::string Repair(std::string_view message) {
       for (int p = 0; p < 2; ++p)
         from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1);
       next[o] = score[o] + std::max(from[0], from[1]);
-      if (from[1] > from[0]) bits[k] |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
+      if (from[1] > from[0]) bits.back() |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
     }
-    bits[k] |= kJudged;
+    bits.back() |= kJudged;
     best[0] = next[0], best[1] = next[1];
     language[0] = meant[0], language[1] = meant[1];
     first = false;
     boundary = j.ends_sentence;
-    ++k;
   });
 
-  // Backward: the reading each judged token takes on the likeliest chain.
-  bool other = best[1] > best[0];
-  for (std::size_t t = tokens; t-- > 0;) {
-    if (!(bits[t] & kJudged)) continue;
-    if (other) bits[t] |= kTakesOther;
-    other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
-  }
-
-  // A reading is as long as its token: the repaired message is the message with the readings
-  // of the tokens that change copied over them.
+  // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
+  // reading is as long as its token: the repaired message is the message with the readings of
+  // the tokens that change copied over them.
   std::string repaired(message);
-  k = 0;
-  ForEachToken(message, [&](std::size_t begin, std::size_t end) {
-    if (bits[k++] & kTakesOther) repaired.replace(begin, end - begin, readings, begin, end - begin);
-  });
+  bool other = best[1] > best[0];
+  std::size_t end = message.size();
+  for (std::size_t t = bits.size(); t-- > 0;) {
+    while (IsSpace(At(message, end - 1))) --end;
+    std::size_t begin = end;
+    while (begin > 0 && !IsSpace(At(message, begin - 1))) --begin;
+    if (bits[t] & kJudged) {
+      if (other) std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
+      other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
+    }
+    end = begin;
+  }
   return repaired;
 }
 
