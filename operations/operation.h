@@ -58,6 +58,9 @@ struct Operation {
   const char* exampleResult;             // the result line lexomat-cli prints for them
   Value (*run)(const Target&, Arguments&);
   PythonFace python;  // how the Python module offers it
+  // The result is the one text argument with each byte replaced by a function of that byte
+  // alone (a case map, NotLang), so a front end may map bytes straight between its own buffers.
+  bool mapsEachByte = false;
 };
 
 // Every operation, in the order --help lists them.

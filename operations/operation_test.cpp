@@ -101,6 +101,34 @@ TEST(Description, TransliterationsRefusedAreThoseCutShort) {
   }
 }
 
+// An operation said to map each byte alone gives, on any text, what its table of single bytes
+// gives; that table is what a front end maps with.
+TEST(Description, ByteMapsMapEachByteAlone) {
+  std::mt19937 random(11);
+  vText v;
+  for (const Operation& op : Operations()) {
+    if (!op.mapsEachByte) continue;
+    ASSERT_EQ(op.params.size(), 1u) << op.name;
+    const Target target{&v};
+    auto run = [&](std::string bytes) {
+      Arguments args({Text(std::move(bytes))});
+      return std::get<Text>(operations::Run(op, target, args)).str();
+    };
+    std::string table(256, '\0');
+    for (int b = 0; b < 256; ++b) table[b] = run(std::string(1, static_cast<char>(b)))[0];
+    for (int round = 0; round < 200; ++round) {
+      std::string text(random() % 100, '\0'), mapped;
+      for (char& c : text) c = static_cast<char>(random());
+      for (char c : text) mapped += table[static_cast<unsigned char>(c)];
+      EXPECT_EQ(run(text), mapped) << op.name;
+    }
+  }
+  for (const char* name : {"LowerCase", "UpperCase", "Caps", "NotLang"}) {
+    EXPECT_TRUE(Op(name).mapsEachByte) << name;
+  }
+  EXPECT_FALSE(Op("FixLayout").mapsEachByte);
+}
+
 struct RuleCase {
   const char* op;
   std::size_t param;

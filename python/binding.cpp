@@ -1,5 +1,7 @@
 #include "python/binding.h"
 
+#include "python/byte_maps.h"
+
 using operations::Operation;
 using operations::Param;
 using operations::PythonDefault;
@@ -23,7 +25,7 @@ bool Binding::Optional(std::size_t i) const {
 }
 
 Binding LibraryBinding(const Operation& op, const std::string& owner) {
-  Binding b{&op, op.name, Qualified(owner, op.name), {}, {}, false};
+  Binding b{&op, op.name, Qualified(owner, op.name), {}, {}, false, ByteMapOf(op)};
   for (const Param& p : op.params) {
     b.keywords.push_back(PythonName(p.name));
     b.defaults.push_back(PythonDefault::kRequired);
@@ -32,7 +34,7 @@ Binding LibraryBinding(const Operation& op, const std::string& owner) {
 }
 
 Binding EnglishBinding(const Operation& op, const std::string& owner) {
-  Binding b{&op, op.python.name, Qualified(owner, op.python.name), {}, {}, true};
+  Binding b{&op, op.python.name, Qualified(owner, op.python.name), {}, {}, true, ByteMapOf(op)};
   for (std::size_t i = 0; i < op.params.size(); ++i) {
     const operations::PythonParam* p = operations::PythonParamOf(op, i);
     b.keywords.push_back(PythonName(operations::KeywordOf(op, i)));

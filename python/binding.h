@@ -2,10 +2,12 @@
 // names, or in the English form that its entry's Python face gives.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "operations/operation.h"
+#include "toolkit/byte_map.h"
 
 struct Binding {
   const operations::Operation* op;
@@ -14,6 +16,8 @@ struct Binding {
   std::vector<std::string> keywords;                // one per parameter of op
   std::vector<operations::PythonDefault> defaults;  // one per parameter of op
   bool english = false;
+  // The map of an operation that maps each byte alone, which a call then runs itself.
+  std::shared_ptr<const lexomat::ByteMap> byteMap;
 
   bool LeftOut(std::size_t i) const { return defaults[i] == operations::PythonDefault::kLeftOut; }
   // Whether the parameter may be left out of a call: a default, or a text its entry lets go empty.

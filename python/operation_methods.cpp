@@ -1,5 +1,6 @@
 #include "python/operation_methods.h"
 
+#include <algorithm>
 #include <array>
 #include <deque>
 #include <list>
@@ -12,6 +13,7 @@
 
 #include "operations/operation.h"
 #include "python/binding.h"
+#include "python/byte_maps.h"
 #include "python/call_arguments.h"
 #include "python/call_results.h"
 #include "python/description_data.h"
@@ -98,7 +100,18 @@ PyObject* Method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObje
   try {
     const Binding& b = Bound<H>()[I];
     CheckSelf<H>(self);
+    if (b.byteMap && nargs == 1 && kwnames == nullptr && !PyUnicode_Check(args[0]) &&
+        PyObject_CheckBuffer(args[0])) {
+      PyObject* mapped =
+          MappedBytes(*b.byteMap, args[0], kReleaseGilFrom, operations::kMaxTextBytes);
+      if (mapped != nullptr || PyErr_Occurred()) return mapped;
+      // Longer than a Text can be: refused below as in any other call.
+    }
     Call call = Bind(b, args, nargs, kwnames);
+    if (b.byteMap) {
+      MapInPlace(*b.byteMap, call.args.text(0).str(), kReleaseGilFrom);
+      return TextObject(call.args.text(0), call.form);
+    }
     const operations::Value result = RunOn<H>(*b.op, self, call);
     return Answer(*b.op, result, call);
   } catch (...) {
@@ -224,6 +237,33 @@ void AddAll(py::handle owner, py::module_& m, py::handle text) {
   }
 }
 
+// vBot's names as __dir__ gives them: its English methods first, then its fields, then the
+// library's operation names, then the rest (dunders); dir() sorts them, bot.__dir__() keeps this
+// order.
+void ListEnglishFirst(py::class_<GuardedBot, std::shared_ptr<GuardedBot>>& bot) {
+  bot.def("__dir__", [](py::handle self) {
+    std::vector<std::string> english, library;
+    for (const Binding& b : Bound<Holder::kBotEnglish>()) english.push_back(b.name);
+    for (const Binding& b : Bound<Holder::kBot>()) library.push_back(b.name);
+    const py::list all = py::module_::import("builtins").attr("object").attr("__dir__")(self);
+    auto in = [](const std::vector<std::string>& names, const std::string& n) {
+      return std::find(names.begin(), names.end(), n) != names.end();
+    };
+    py::list ordered;
+    for (const std::string& n : english) ordered.append(n);
+    std::vector<std::string> fields, rest;
+    for (py::handle item : all) {
+      const std::string n = py::str(item);
+      if (in(english, n) || in(library, n)) continue;
+      (n.rfind("_", 0) == 0 ? rest : fields).push_back(n);
+    }
+    for (const std::string& n : fields) ordered.append(n);
+    for (const std::string& n : library) ordered.append(n);
+    for (const std::string& n : rest) ordered.append(n);
+    return ordered;
+  });
+}
+
 }  // namespace
 
 void BindOperations(py::module_& m, py::class_<GuardedText, std::shared_ptr<GuardedText>>& text,
@@ -241,4 +281,5 @@ void BindOperations(py::module_& m, py::class_<GuardedText, std::shared_ptr<Guar
   AppendEnglishData(english, "bot", Bound<Holder::kBotEnglish>());
   m.attr("_english") = english;
   BindQuestionMatch(m);
+  ListEnglishFirst(bot);
 }

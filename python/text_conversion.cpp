@@ -241,8 +241,11 @@ bool ReadBuffer(PyObject* o, Text& t) {
   if (!PyObject_CheckBuffer(o)) return false;
   Py_buffer view;
   if (PyObject_GetBuffer(o, &view, PyBUF_SIMPLE) != 0) throw pybind11::error_already_set();
+  struct Released {
+    Py_buffer* view;
+    ~Released() { PyBuffer_Release(view); }
+  } released{&view};
   t = CopiedText(view.buf, view.len);
-  PyBuffer_Release(&view);
   return true;
 }
 

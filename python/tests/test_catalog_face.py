@@ -86,6 +86,14 @@ class NamesTest(unittest.TestCase):
             self.assertTrue(hasattr(lexomat, name), name)
         self.assertNotIn("AddVoprosOtvet", lexomat.__all__)  # a method, not a function
 
+    def test_a_bots_english_names_come_first(self):
+        names = lexomat.vBot().__dir__()
+        english = [e[1] for e in english_entries() if e[0] == "bot"]
+        self.assertEqual(names[:len(english)], english)
+        self.assertLess(names.index("otvet"), names.index("GetOtvet"))
+        self.assertLess(names.index("GetOtvet"), names.index("__init__"))
+        self.assertEqual(sorted(names), dir(lexomat.vBot()))
+
     def test_the_readme_table_is_the_catalogs(self):
         with open(os.path.join(SOURCE, "README.md"), encoding="utf-8") as f:
             readme = f.read()

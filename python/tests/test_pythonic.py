@@ -5,6 +5,7 @@ example bot that mypy --strict accepts against the stubs."""
 import codecs
 import io
 import os
+import pickle
 import re
 import shutil
 import subprocess
@@ -162,6 +163,10 @@ class ErrorsTest(unittest.TestCase):
                          (text, python.exception.start, python.exception.end, "cp1251"))
         self.assertEqual(e.object[e.start:e.end], "😀😀")
         self.assertTrue(e.reason)
+        again = pickle.loads(pickle.dumps(e))
+        self.assertIs(type(again), lexomat.EConvertError)
+        self.assertEqual((str(again), again.object, again.start, again.end),
+                         (str(e), e.object, e.start, e.end))
 
     def test_a_text_that_is_no_integer_has_no_place(self):
         with self.assertRaises(lexomat.EConvertError) as caught:
