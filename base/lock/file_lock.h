@@ -28,6 +28,13 @@ inline constexpr std::chrono::milliseconds kBaseLockTimeout{5000};
 // the lock for 5 s".
 std::string LockHeldReason(std::chrono::milliseconds timeout);
 
+// Where the lock file's queue begins: far past any note.
+inline constexpr off_t kQueueStart = off_t{1} << 40;
+
+// The one byte of the lock file that a writer waiting since arrival (milliseconds on the
+// system's monotonic clock) in process holds, with a read lock, while it waits in the queue.
+off_t QueuePlace(std::chrono::milliseconds arrival, pid_t process);
+
 // An exclusive flock on the lock file, held until the object is destroyed (or moved from). The
 // lock is per open file, so a second FileLock on the same file in one process waits as another
 // process would. A child forked meanwhile does not hold it.
