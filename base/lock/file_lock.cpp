@@ -453,10 +453,6 @@ std::optional<EIniFileException> ReplacementRefusal(const Text& path) {
   return std::nullopt;
 }
 
-bool BaseFileMayBeReplaced(const Text& path) {
-  return !ReplacementRefusal(path);
-}
-
 namespace {
 
 // The version of the base file at target that a writer may work on, with its own lock where it

@@ -182,11 +182,6 @@ class BaseFileLock {
 // The lock file of the base file at path: its symbolic link target's path plus ".lock".
 std::filesystem::path LockFileOf(const Text& path);
 
-// False when the base file at path (its symbolic link target) exists but is no regular file or
-// one that the process may not write: no write can be made there, so an operation on it needs
-// no lock (and makes no lock file beside a read-only base or a device).
-bool BaseFileMayBeReplaced(const Text& path);
-
 // The EIniFileException that a write to the base file at path must raise, with its cause,
 // because the file is no regular file or may not be written; none when it may be replaced (or
 // is missing).

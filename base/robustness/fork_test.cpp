@@ -23,6 +23,7 @@
 #include "base/ini_file.h"
 #include "base/lock/file_lock.h"
 #include "base/robustness/base_file_format.h"
+#include "base/robustness/bot_on.h"
 #include "base/robustness/child_process.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
@@ -36,18 +37,6 @@ namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 
 namespace {
-
-std::unique_ptr<vBot> BotOn(const fs::path& path) {
-  auto bot = std::make_unique<vBot>();
-  bot->base = std::make_unique<vDataForBase>(Text(path.string()));
-  return bot;
-}
-
-std::set<std::string> StoredQuestions(const fs::path& base) {
-  std::set<std::string> stored;
-  for (const BaseEntry& entry : BaseEntries(FileBytes(base))) stored.insert(entry.question);
-  return stored;
-}
 
 // A flag one thread waits for and another raises.
 class Signal {

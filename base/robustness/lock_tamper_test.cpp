@@ -20,6 +20,7 @@
 
 #include "base/ini_file.h"
 #include "base/robustness/base_file_format.h"
+#include "base/robustness/bot_on.h"
 #include "base/robustness/child_process.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
@@ -36,12 +37,6 @@ namespace {
 
 constexpr int kWriters = 6;
 constexpr auto kRunFor = std::chrono::milliseconds(1000);
-
-std::unique_ptr<vBot> BotOn(const fs::path& path) {
-  auto bot = std::make_unique<vBot>();
-  bot->base = std::make_unique<vDataForBase>(Text(path.string()));
-  return bot;
-}
 
 // What a neighbour does to the lock file.
 using Tampering = std::function<void(const TestFolder&)>;
@@ -62,13 +57,6 @@ const struct {
   const char* label;
   Tampering tamper;
 } kTamperings[] = {{"removed", Remove}, {"replaced by another file", ReplaceByAnotherFile}};
-
-// The questions that every answer stored in the base file belongs to.
-std::set<std::string> StoredQuestions(const fs::path& base) {
-  std::set<std::string> stored;
-  for (const BaseEntry& entry : BaseEntries(FileBytes(base))) stored.insert(entry.question);
-  return stored;
-}
 
 // Another process holding an open file's read lock on the whole base file, as a reader may.
 std::unique_ptr<Child> ReaderLocking(const fs::path& base) {

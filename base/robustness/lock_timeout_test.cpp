@@ -21,6 +21,7 @@
 
 #include "base/robustness/child_process.h"
 #include "base/robustness/folder_snapshot.h"
+#include "base/robustness/lock_holder.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/lock_system_replaced.h"
 #include "base/testing/test_folder.h"
@@ -38,19 +39,6 @@ using std::chrono::steady_clock;
 namespace {
 
 constexpr char kSample[] = "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n";  // ?кот=мяу|
-
-// Another process that holds an exclusive flock on path, as another program would, until it is
-// killed. (A lock held by the test process itself would be shared by every child it forks.)
-std::unique_ptr<Child> LockHolder(const fs::path& path) {
-  auto holder = std::make_unique<Child>([path]() -> std::string {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return "cannot lock";
-    ReportToParent("L");
-    for (;;) ::pause();
-  });
-  if (holder->Read(1) != "L") throw std::runtime_error("the lock holder failed");
-  return holder;
-}
 
 Text T(const char* utf8) {
   return cp1251::FromUtf8(utf8);
@@ -133,8 +121,7 @@ TEST(LockTimeout, AWriterWaitsForAShortHoldAndThenWrites) {
     bot.base = std::make_unique<vDataForBase>(Text(base.string()));
     return bot.AddVoprosOtvet(T("кот"), T("мур")) ? "" : "refused";
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(writer.Running()) << "the writer did not wait for the lock";
+  ASSERT_TRUE(AwaitWaiters(folder / "123.ini.lock", 1)) << "the writer did not wait for the lock";
   ::kill(holder->pid(), SIGKILL);
   EXPECT_EQ(writer.Wait().output, "");
   EXPECT_EQ(FileBytes(base), "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\xEC\xF3\xF0|\r\n");  // мяу|мур|
