@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/atomic_file.h"
-#include "base/file_lock.h"
-#include "base/fork_safety.h"
+#include "base/lock/atomic_file.h"
+#include "base/lock/file_lock.h"
+#include "base/lock/fork_safety.h"
 #include "base/ini_document.h"
 #include "base/whole_file.h"
 #include "toolkit/cp1251.h"
@@ -34,6 +34,15 @@ bool Unstorable(const Text& section, const Text& key, const Text& value) {
   if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value)) return true;
   if (Holds(section, ']') || Holds(key, '=')) return true;
   return key.view().starts_with('[') && (Holds(key, ']') || Holds(value, ']'));
+}
+
+// A missing file is an empty base; so is one whose folder is missing or a file. Any other
+// failure to read must be told, since an unreadable base is no empty one: by an operation that
+// may change the file as the write that it cannot make, by one that reads as a failed read.
+void RefuseUnread(const Text& fileName, int error, IniFile::Access access) {
+  if (error == 0 || error == ENOENT || error == ENOTDIR) return;
+  if (access == IniFile::Access::kChange) throw EIniFileException(fileName, error);
+  throw EIniFileException::Reading(fileName, error);
 }
 
 }  // namespace
@@ -108,6 +117,9 @@ void IniFile::Scope::Commit() {
   }
   if (!loaded->lock) throw EIniFileException(ini_.fileName_, 0, "the base file was not locked");
   ReplaceFileAtomically(*loaded->lock, ini_.fileName_, pieces);
+  // Still under the lock, so no other writer's version can be taken for this one's.
+  ini_.lastWritten_ = IdentityAt(cp1251::ToPath(ini_.fileName_));
+  ++ini_.replacements_;
 }
 
 IniFile::Loaded& IniFile::Content(Need need, const Text* key) {
@@ -123,18 +135,14 @@ IniFile::Loaded& IniFile::Content(Need need, const Text* key) {
   std::optional<BaseFileLock> lock;
   if (access_ == Access::kChange && !refusal) lock.emplace(LockBaseFile(fileName_));
   WholeFileOf<ByteBuffer> file = ReadWholeFileBuffer(cp1251::ToPath(fileName_));
-  // Only a missing file may be created; anything else unread would be destroyed by a write.
-  if (!refusal && file.error != 0 && file.error != ENOENT) {
-    refusal.emplace(fileName_, file.error);
-  }
+  RefuseUnread(fileName_, file.error, access_);
   try {
     loaded_.reset(new Loaded{expectedKey_ ? IniDocument(std::move(file.bytes), expectedKey_->view())
                                           : IniDocument(std::move(file.bytes)),
                              refusal, std::move(lock)});
   } catch (const std::bad_alloc&) {
-    // A file too large to parse in the memory at hand is treated as unreadable.
-    if (!refusal) refusal.emplace(fileName_, ENOMEM);
-    loaded_.reset(new Loaded{IniDocument(), refusal, std::move(lock)});
+    // A file too large to parse in the memory at hand cannot be read.
+    RefuseUnread(fileName_, ENOMEM, access_);
   }
   return *loaded_;
 }
@@ -147,7 +155,7 @@ IniFile::Loaded& IniFile::Skimmed() {
   if (expectedKey_) key = expectedKey_->view();
   IniSkim skim(key);
   const int error = file->ReadLines([&](std::string_view lines) { skim.Add(lines); });
-  // What cannot be read whole reads as empty, as a whole read of it does.
+  RefuseUnread(fileName_, error, access_);
   const std::string_view kept = error == 0 ? skim.Kept() : std::string_view();
   loaded_.reset(new Loaded{key ? IniDocument(ByteBuffer(kept), *key) : IniDocument(kept),
                            std::nullopt, std::nullopt});
@@ -159,11 +167,11 @@ IniFile::Loaded& IniFile::Skimmed() {
 IniFile::Loaded& IniFile::WholeOfSkimmed() {
   const std::unique_ptr<ReadableFile> file = std::move(loaded_->file);
   ByteBuffer bytes;
-  file->ReadWhole(bytes);  // a failure leaves no bytes: an empty document, as for any read
+  RefuseUnread(fileName_, file->ReadWhole(bytes), access_);
   try {
     loaded_.reset(new Loaded{IniDocument(std::move(bytes)), std::nullopt, std::nullopt});
   } catch (const std::bad_alloc&) {
-    loaded_.reset(new Loaded{IniDocument(), std::nullopt, std::nullopt});
+    throw EIniFileException::Reading(fileName_, ENOMEM);
   }
   return *loaded_;
 }

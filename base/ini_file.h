@@ -8,16 +8,19 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/file_identity.h"
 #include "toolkit/text.h"
 
 namespace lexomat {
 
 class IniFile {
  public:
-  // Names the file (a Windows-1251 name); touches no file. A missing file, or one that cannot be
-  // read (a folder, no permission, no regular file, too large), reads as empty; the first write
-  // creates a missing one, and every change to an unreadable one fails. A failed write raises
-  // EIniFileException "Unable to write to " + the name as given.
+  // Names the file (a Windows-1251 name); touches no file. A missing file (or folder) reads as
+  // empty and the first write creates it. A file that cannot be read (a folder, no permission, a
+  // symbolic link loop, no regular file, too large, an I/O error) fails every call with its
+  // cause: EIniFileException "Unable to read " + the name as given in an operation that only
+  // reads, "Unable to write to " + the name in one that may change the file, the message of every
+  // failed write.
   explicit IniFile(Text fileName);
   ~IniFile();
   IniFile(const IniFile&) = delete;
@@ -62,6 +65,14 @@ class IniFile {
   // come, finds them in the same pass as the section headers. Changes no result; outside an
   // operation, or once the operation has read, it does nothing.
   void ExpectKey(const Text& key);
+
+  // Whether an operation is running on this object.
+  bool Running() const { return depth_ > 0; }
+
+  // How many times operations of this object replaced the file, and the identity of the file it
+  // wrote last, taken under the lock right after the replacement.
+  std::uint64_t Replacements() const { return replacements_; }
+  const std::optional<FileIdentity>& LastWritten() const { return lastWritten_; }
 
   // What an operation may do to the file.
   enum class Access {
@@ -134,6 +145,8 @@ class IniFile {
   std::unique_ptr<Loaded> loaded_;   // the content of the running operation, once read
   std::optional<Text> expectedKey_;  // of the running operation, until it reads
   std::uint64_t generation_ = 0;     // ForkGeneration when the running operation began
+  std::uint64_t replacements_ = 0;
+  std::optional<FileIdentity> lastWritten_;
 };
 
 }  // namespace lexomat

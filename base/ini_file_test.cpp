@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "base/file_lock.h"
+#include "base/lock/file_lock.h"
+#include "base/testing/lock_system_replaced.h"
 #include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 
@@ -111,25 +112,62 @@ TEST_F(IniFileTest, RefusesWhatTheFileCouldNotGiveBack) {
   }
 }
 
-TEST_F(IniFileTest, AFolderInTheFilesPlaceReadsEmptyAndRefusesWrites) {
-  std::filesystem::create_directory(cp1251::ToPath(file));
-  IniFile ini(file);
-  std::vector<Text> list;
-  ini.ReadSections(list);
-  EXPECT_TRUE(list.empty());
-  ini.DeleteKey(Text("a"), Text("k"));
-  EXPECT_EQ(IniFailure([&] { ini.WriteString(Text("a"), Text("k"), Text("v")); }),
-            "Unable to write to " + file.str());
-  EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
+// "message | errno | reason" of the EIniFileException that action raises.
+std::string IniFailureWithCause(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const EIniFileException& e) {
+    return std::string(e.what()) + " | " + std::to_string(e.Errno()) + " | " + e.Reason();
+  }
+  return "no exception";
 }
 
-TEST_F(IniFileTest, AnUnreadableFileReadsEmptyAndIsNeverReplaced) {
-  ASSERT_EQ(::mkfifo(cp1251::ToPath(file).c_str(), 0644), 0);
-  IniFile ini(file);
-  EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("")), Text());
-  EXPECT_EQ(IniFailure([&] { ini.WriteString(Text("a"), Text("k"), Text("v")); }),
-            "Unable to write to " + file.str());
-  EXPECT_TRUE(std::filesystem::is_fifo(cp1251::ToPath(file)));
+TEST_F(IniFileTest, AFileThatCannotBeReadFailsEveryCallWithItsCauseAndStays) {
+  const std::filesystem::path path = cp1251::ToPath(file);
+  const struct {
+    const char* label;
+    std::function<void()> make;
+    int error;
+    bool (*stays)(const std::filesystem::path&);
+  } kinds[] = {
+      {"a folder", [&] { std::filesystem::create_directory(path); }, EISDIR,
+       [](const std::filesystem::path& p) { return std::filesystem::is_directory(p); }},
+      {"a FIFO", [&] { ::mkfifo(path.c_str(), 0644); }, EINVAL,
+       [](const std::filesystem::path& p) { return std::filesystem::is_fifo(p); }},
+      {"a symbolic link loop", [&] { std::filesystem::create_symlink(path, path); }, ELOOP,
+       [](const std::filesystem::path& p) { return std::filesystem::is_symlink(p); }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.label);
+    std::filesystem::remove(path);
+    kind.make();
+    IniFile ini(file);
+    const std::string cause =
+        " | " + std::to_string(kind.error) + " | " + ::strerrordesc_np(kind.error);
+    const std::string unread = "Unable to read " + file.str() + cause;
+    const std::string unwritten = "Unable to write to " + file.str() + cause;
+    std::vector<Text> list;
+    EXPECT_EQ(IniFailureWithCause([&] { ini.ReadSections(list); }), unread);
+    EXPECT_EQ(IniFailureWithCause([&] { ini.ReadString(Text("a"), Text("k"), Text()); }), unread);
+    EXPECT_EQ(IniFailureWithCause([&] { ini.ReadSection(Text("a"), list); }), unread);
+    EXPECT_EQ(IniFailureWithCause([&] { ini.DeleteKey(Text("a"), Text("k")); }), unwritten);
+    EXPECT_EQ(IniFailureWithCause([&] { ini.WriteString(Text("a"), Text("k"), Text("v")); }),
+              unwritten);
+    EXPECT_TRUE(kind.stays(path));
+  }
+}
+
+TEST_F(IniFileTest, AMissingFileOrFolderReadsEmpty) {
+  for (const Text& name : {file, folder.File("missing/base.ini"), Text(file.str() + "/base.ini")}) {
+    SCOPED_TRACE(name.str());
+    WriteFileBytes(cp1251::ToPath(file), "");
+    if (name == file) std::filesystem::remove(cp1251::ToPath(file));
+    IniFile ini(name);
+    std::vector<Text> list{Text("x")};
+    ini.ReadSections(list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("d")), Text("d"));
+  }
 }
 
 TEST_F(IniFileTest, AScopeReadsOnceSeesItsOwnWritesAndWritesOnceAtItsEnd) {
@@ -244,11 +282,13 @@ TEST_F(IniFileTest, AnOperationThatCannotGetTheLockFailsAndWritesNothing) {
   WriteFileBytes(cp1251::ToPath(file), old);
   const FileLock elsewhere = FileLock::Acquire(LockFileOf(file), 0600, nullptr, kShort);
   ASSERT_EQ(elsewhere.state(), FileLock::State::kHeld);
+  LockSystemReplaced system;
+  system.calls().timeout = kShort;
   IniFile ini(file);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(IniFailure([&] { ini.WriteString(Text("a"), Text("k"), Text("2")); }),
             "Unable to write to " + file.str());
-  EXPECT_GE(std::chrono::steady_clock::now() - start, kBaseLockTimeout);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kShort);
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // vBot, the bot-level operations on the question-and-answer base, and the one global Bot.
 #pragma once
 
@@ -7,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "../toolkit/text.h"
 #include "../toolkit/vtext.h"
@@ -18,12 +21,14 @@ namespace lexomat {
 // has no base" and touches nothing. Each one is all or nothing: it reads the base file once
 // and its writes replace the file in one atomic step when it ends; an exception
 // (EIniFileException when the file cannot be written or locked, EConvertError for a malformed
-// section name) leaves the file exactly as it was.
+// section name) leaves the file exactly as it was. Threads: every operation but VseOtvety works
+// in the fields of the bot and of its base, so a bot serves one thread at a time (guard it with
+// a mutex to share it); VseOtvety alone may run in any number of threads at once.
 class vBot : public vText {
  public:
   // 1 when the answer was stored: a new entry, or appended to an existing one that lacked it.
   // 0 for a question with "=", CR or LF, an answer with "|", CR or LF, or an answer already held.
-  Truth AddVoprosOtvet(const Text& question, const Text& answer);
+  TruthResult AddVoprosOtvet(const Text& question, const Text& answer);
 
   // The question's first answer (empty when none); count then tells how many remain.
   Text GetOtvet(const Text& question);
@@ -31,21 +36,36 @@ class vBot : public vText {
   // The next answer of the loaded answers text; empty when none is left. Lowers count.
   Text NextOtvet();
 
+  // The question's answers in their order, as the walk of GetOtvet and NextOtvet gives them
+  // out (an unterminated tail is no answer); empty when it has none. Keeps nothing in the bot
+  // and changes no field of it or its base: any number of threads may call it at once on one
+  // bot, also while another thread runs another operation on it, as long as none replaces
+  // base meanwhile. VseOtvety("кот") is {"мяу", "гав"} for an entry «мяу|гав|».
+  std::vector<Text> VseOtvety(const Text& question) const;
+
+  // The stored question that message most likely means, despite case, punctuation, blanks,
+  // layout, look-alikes and typos (the rule: question_form.h), with its answers as VseOtvety
+  // gives them and the distance; none when no stored question is close enough. With «как дела»
+  // stored, «Как  дила?!» and `rfr ltkf` find it. Keeps nothing in the bot; its base keeps an
+  // index of the questions, checked against the file before each call (vDataForBase::
+  // FindQuestion), so an answer never comes from a version the file no longer has.
+  std::optional<FoundQuestion> NaytiVopros(const Text& message);
+
   // Loads the question's answers text into otvety and counts its separators into count.
   void LoadOtvety(const Text& question);
 
   // 1 when the question's answers moved to newQuestion; 0 for equal questions, a question
   // without entry, or a new question that cannot be stored.
-  Truth EditVopros(const Text& question, const Text& newQuestion);
+  TruthResult EditVopros(const Text& question, const Text& newQuestion);
 
   // 1 when answer was replaced by newAnswer, which then comes first.
-  Truth EditOtvet(const Text& question, const Text& answer, const Text& newAnswer);
+  TruthResult EditOtvet(const Text& question, const Text& answer, const Text& newAnswer);
 
   // 1 when the question's entry was deleted.
-  Truth DeleteVopros(const Text& question);
+  TruthResult DeleteVopros(const Text& question);
 
   // 1 when one occurrence of answer was deleted (the whole entry for its only answer).
-  Truth DeleteOtvet(const Text& question, const Text& answer);
+  TruthResult DeleteOtvet(const Text& question, const Text& answer);
 
   // Appends line and CR LF to the named file, creating it when needed; reports nothing. Never
   // waits on the file: a FIFO without a reader, a full pipe or a stopped terminal gets nothing

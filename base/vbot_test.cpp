@@ -6,16 +6,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/testing/sample_base.h"
 #include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
+#include "toolkit/integer_text.h"
 #include "toolkit/testing/test_text.h"
 
 using namespace lexomat;
@@ -140,6 +143,56 @@ TEST_F(BotTest, GetOtvetAndNextOtvetWalkTheAnswers) {
   EXPECT_EQ(other.count, 2);
   EXPECT_EQ(other.NextOtvet(), Text());
   EXPECT_EQ(other.NextOtvet(), Text("b"));
+}
+
+TEST_F(BotTest, VseOtvetyGivesWhatTheWalkGivesAndKeepsNothing) {
+  struct Case {
+    const char* answers;  // the entry of «a»; null: no entry
+    std::vector<Text> expected;
+  };
+  const std::vector<Case> cases = {
+      {"x|y|z|", {Text("x"), Text("y"), Text("z")}},
+      {"a||b|", {Text("a"), Text(), Text("b")}},
+      {"|", {Text()}},
+      {"x|tail", {Text("x")}},  // the walk never gives an unterminated tail
+      {"alone", {}},
+      {nullptr, {}},
+  };
+  for (const Case& c : cases) {
+    vBot& b = Bot(c.answers ? EntryOfA(c.answers) : "");
+    b.count = 7, b.otvety = Text("o"), b.otvet = Text("w");
+    const std::string before = Bytes();
+    EXPECT_EQ(b.VseOtvety(Text("a")), c.expected) << (c.answers ? c.answers : "no entry");
+    EXPECT_EQ(b.VseOtvety(Text("A")), c.expected) << "keys match without regard to case";
+    EXPECT_EQ(b.count, 7);
+    EXPECT_EQ(b.otvety, Text("o"));
+    EXPECT_EQ(b.otvet, Text("w"));
+    EXPECT_EQ(Bytes(), before);
+  }
+  vBot& sample = Bot(SampleContent());
+  EXPECT_EQ(sample.VseOtvety(Text("100")),
+            (std::vector<Text>{Text("100"), Text("101"), Text("102"), Text("103")}));
+}
+
+// Threads share one bot: each gets its own question's answers, while another thread walks and
+// writes through the same bot.
+TEST_F(BotTest, VseOtvetyOfThreadsSharingABotNeverMix) {
+  std::string content = "[3_0]\r\n";
+  for (char q : std::string("abcd"))
+    content += std::string("?") + q + "x=" + q + "1|" + q + "2|\r\n";
+  vBot& b = Bot(content);
+  std::atomic<int> mixed = 0;
+  std::vector<std::thread> threads;
+  for (char q : std::string("abcd")) {
+    threads.emplace_back([&b, &mixed, q] {
+      const std::vector<Text> expected = {Text(std::string{q, '1'}), Text(std::string{q, '2'})};
+      for (int i = 0; i < 100; ++i) mixed += b.VseOtvety(Text(std::string{q, 'x'})) != expected;
+    });
+  }
+  for (int i = 0; i < 50; ++i) b.AddVoprosOtvet(Text("writer"), IntToStr(i));
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(mixed, 0);
+  EXPECT_EQ(b.VseOtvety(Text("writer")).size(), 50u);
 }
 
 // Called 2^31 times past the end of a walk, the counter goes on from the lowest value to the
@@ -297,12 +350,13 @@ TEST_F(BotTest, AWriteThatCannotCompleteIsReportedAndChangesNothing) {
   }
 }
 
-TEST_F(BotTest, AFolderInTheFilesPlaceFailsEveryWrite) {
+TEST_F(BotTest, AFolderInTheFilesPlaceFailsEveryOperation) {
   std::filesystem::create_directory(cp1251::ToPath(file));
   bot = std::make_unique<vBot>();
   bot->base = std::make_unique<vDataForBase>(file);
   EXPECT_THROW(bot->AddVoprosOtvet(Text("a"), Text("x")), EIniFileException);
-  EXPECT_EQ(bot->DeleteVopros(Text("a")), 0);
+  EXPECT_THROW(bot->DeleteVopros(Text("a")), EIniFileException);
+  EXPECT_EQ(IniFailure([&] { bot->GetOtvet(Text("a")); }), "Unable to read " + file.str());
   EXPECT_TRUE(std::filesystem::is_directory(cp1251::ToPath(file)));
 }
 

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "base/ini_file.h"
+#include "base/question_index.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/integer_text.h"
 
@@ -25,6 +28,33 @@ std::int32_t Next(std::int32_t n) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(n) + 1u);
 }
 
+// LastSection's walk over the section names, on ini with scratch objects of the caller's.
+std::int32_t LastSectionIn(IniFile& ini, vText& scratch, std::vector<Text>& names,
+                           std::int32_t keyLength) {
+  ini.ReadSections(names);
+  for (auto name = names.rbegin(); name != names.rend(); ++name) {
+    if (StrToInt(scratch.DoPosle(*name, 1, Text("_"))) != keyLength) continue;
+    return StrToInt(scratch.DoPosle(*name, 0, Text("_")));
+  }
+  return 0;
+}
+
+// Where ReadOtvety's walk ends for key: the last section number of its length, and the entry
+// found on the way down from it, if any.
+struct Walk {
+  std::int32_t last;
+  std::optional<IniFile::NumberedValue> found;
+};
+
+Walk WalkOtvety(IniFile& ini, vText& scratch, std::vector<Text>& names, const Text& key) {
+  const IniFile::Scope operation(ini, IniFile::Access::kRead);
+  ini.ExpectKey(key);
+  const std::int32_t last = LastSectionIn(ini, scratch, names, Length(key));
+  if (last < 0) return {last, std::nullopt};
+  // Reading "L_last", "L_last-1", … "L_0" by name, in one pass over the headers.
+  return {last, ini.ReadStringInNumberedSections(IntToStr(Length(key)) + Text("_"), last, key)};
+}
+
 }  // namespace
 
 vDataForBase::vDataForBase(const Text& path) {
@@ -37,23 +67,76 @@ vDataForBase::vDataForBase(const Text& path) {
   ini = std::make_unique<IniFile>(path);
 }
 
+struct vDataForBase::Noted {
+  std::optional<FileIdentity> read;  // the version the operation read
+  std::vector<std::pair<Text, Text>> entries;
+};
+
 vDataForBase::~vDataForBase() = default;
 
-Truth vDataForBase::BaseFileExists(const Text& path) {
+std::vector<Text> Answers(const Text& answersText) {
+  std::vector<Text> answers;
+  std::string_view rest = answersText.view();
+  for (std::size_t end; (end = rest.find('|')) != std::string_view::npos;) {
+    answers.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  return answers;
+}
+
+// A file whose entries may lie elsewhere than the index saw them is asked through ReadOtvety's
+// own walk; when that read meets another version of the file than the one indexed, the index is
+// read again and the search made anew.
+std::optional<FoundQuestion> vDataForBase::FindQuestion(const Text& message) {
+  const std::filesystem::path path = cp1251::ToPath(ini->FileName());
+  for (;;) {
+    if (!index_ || index_->Identity() != IdentityAt(path)) {
+      index_.reset();
+      index_ = std::make_unique<QuestionIndex>(path);
+    }
+    const auto match = index_->Search(message.view());
+    if (!match) return std::nullopt;
+    auto [question, answersText] = index_->Entry(match->entry);
+    if (index_->Regular()) return FoundQuestion{question, Answers(answersText), match->distance};
+    answersText = OtvetyOf(question);
+    if (index_->Identity() != IdentityAt(path)) continue;
+    std::vector<Text> answers = Answers(answersText);
+    if (answers.empty()) return std::nullopt;
+    return FoundQuestion{question, std::move(answers), match->distance};
+  }
+}
+
+void vDataForBase::NoteChanged(const std::vector<Text>& questions) {
+  noted_.reset();
+  if (!index_ || !index_->Regular()) return;
+  // Under the operation's lock: the version it read is the one at the path.
+  noted_ = std::make_unique<Noted>();
+  noted_->read = IdentityAt(cp1251::ToPath(ini->FileName()));
+  for (const Text& question : questions) {
+    vText scratch;
+    std::vector<Text> names;
+    const Walk walk = WalkOtvety(*ini, scratch, names, Key(question));
+    noted_->entries.emplace_back(question, walk.found ? walk.found->value : Text());
+  }
+}
+
+void vDataForBase::IndexNoted(std::uint64_t replacementsBefore) {
+  const std::unique_ptr<Noted> noted = std::move(noted_);
+  if (!noted || !index_ || ini->Replacements() == replacementsBefore) return;
+  if (index_->Identity() != noted->read) return;
+  for (const auto& [question, answersText] : noted->entries) index_->Update(question, answersText);
+  index_->SetIdentity(ini->LastWritten());
+}
+
+TruthResult vDataForBase::BaseFileExists(const Text& path) {
   struct stat info {};
   // lstat: any entry of that name counts, a folder or a dangling symbolic link included.
   return ::lstat(cp1251::ToPath(path).c_str(), &info) == 0;
 }
 
 std::int32_t vDataForBase::LastSection(std::int32_t keyLength) {
-  ini->ReadSections(list);
-  for (auto name = list.rbegin(); name != list.rend(); ++name) {
-    if (StrToInt(DoPosle(*name, 1, Text("_"))) != keyLength) continue;
-    section = StrToInt(DoPosle(*name, 0, Text("_")));
-    return section;
-  }
-  section = 0;
-  return 0;
+  section = LastSectionIn(*ini, *this, list, keyLength);
+  return section;
 }
 
 Text vDataForBase::MakeSectionName(const Text& key, const Text& joiningText) {
@@ -62,24 +145,30 @@ Text vDataForBase::MakeSectionName(const Text& key, const Text& joiningText) {
 }
 
 Text vDataForBase::ReadOtvety(const Text& question) {
-  const IniFile::Scope operation(*ini, IniFile::Access::kRead);
   const Text key = Key(question);
-  ini->ExpectKey(key);
   // Empty from the start, so a walk that never runs (a negative last number) finds nothing.
   otvety = Text();
-  section = LastSection(Length(key));
+  const Walk walk = WalkOtvety(*ini, *this, list, key);
+  section = walk.last;
   if (section < 0) return otvety;
-  // Reading "L_section", "L_section-1", … "L_0" by name, in one pass over the headers.
-  const auto found =
-      ini->ReadStringInNumberedSections(IntToStr(Length(key)) + Text("_"), section, key);
-  section = found ? found->number : 0;
+  section = walk.found ? walk.found->number : 0;
   MakeSectionName(key, Text("_"));
-  if (!found) {
+  if (!walk.found) {
     section = -1;
     return otvety;
   }
-  otvety = found->value;
+  otvety = walk.found->value;
   return otvety;
+}
+
+// An INI layer and scratch objects of its own: nothing of this object is touched, so threads
+// may call it at once.
+Text vDataForBase::OtvetyOf(const Text& question) const {
+  IniFile own(ini->FileName());
+  vText scratch;
+  std::vector<Text> names;
+  const Walk walk = WalkOtvety(own, scratch, names, Key(question));
+  return walk.found ? walk.found->value : Text();
 }
 
 void vDataForBase::WriteVopros(const Text& question, const Text& answers) {

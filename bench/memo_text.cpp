@@ -8,11 +8,39 @@
 
 using namespace lexomat;
 
+MemoCut::MemoCut(const QString& text) {
+  rows_.clear();
+  own_.clear();
+  for (const QString& line : text.split(QChar('\n'))) {
+    rows_.push_back(kOwn | static_cast<std::uint32_t>(own_.size()));
+    own_.push_back(line);
+  }
+}
+
+bool MemoCut::isEmpty() const {
+  const QString* line = singleLine();
+  return line != nullptr && line->isEmpty();
+}
+
+const QString* MemoCut::singleLine() const {
+  if (rows_.size() != 1 || !(rows_[0] & kOwn)) return nullptr;
+  return &own_[rows_[0] & ~kOwn];
+}
+
+void MemoCut::appendLine(const QString& next) {
+  own_[rows_.back() & ~kOwn] += next;
+}
+
+void MemoCut::prependLine(const QString& previous) {
+  own_[rows_.front() & ~kOwn].prepend(previous);
+}
+
 void MemoText::setFile(FileLines lines) {
   file_ = std::move(lines);
   ownRows_ = false;
   rows_ = {};
   edited_ = {};
+  blockStarts_ = {};
   longest_ = 0;
   for (std::size_t i = 1; i < file_.size(); ++i) {
     if (file_[i].size() > file_[longest_].size()) longest_ = i;
@@ -33,10 +61,23 @@ std::size_t MemoText::lineCount() const {
 }
 
 QString MemoText::line(std::size_t i) const {
-  if (!ownRows_) return i < file_.size() ? toQString(Text(file_[i])) : QString();
-  const std::uint32_t row = rows_[i];
-  if (row & kEdited) return edited_[row & ~kEdited];
-  return toQString(Text(file_[row]));
+  return lineMid(i, 0, lineLength(i));
+}
+
+QString MemoText::lineMid(std::size_t i, qsizetype from, qsizetype count) const {
+  const std::uint32_t row = ownRows_ ? rows_[i] : static_cast<std::uint32_t>(i);
+  if (row & kEdited) return edited_[row & ~kEdited].mid(from, count);
+  if (row >= file_.size()) return QString();
+  // Only the asked part is converted: a line may be a hundred megabytes long.
+  const std::string_view bytes = file_[row];
+  const auto start = std::min<std::size_t>(static_cast<std::size_t>(from), bytes.size());
+  return toQString(Text(bytes.substr(start, static_cast<std::size_t>(count))));
+}
+
+qsizetype MemoText::lineLength(std::size_t i) const {
+  const std::uint32_t row = ownRows_ ? rows_[i] : static_cast<std::uint32_t>(i);
+  if (row & kEdited) return edited_[row & ~kEdited].size();
+  return row < file_.size() ? static_cast<qsizetype>(file_[row].size()) : 0;
 }
 
 MemoPosition MemoText::end() const {
@@ -61,42 +102,142 @@ void MemoText::makeRows() {
   }
 }
 
+QString MemoText::rowText(const MemoCut& cut, std::size_t k) const {
+  const std::uint32_t row = cut.rows_[k];
+  if (row & MemoCut::kOwn) return cut.own_[row & ~MemoCut::kOwn];
+  return toQString(Text(file_[row]));
+}
+
 MemoPosition MemoText::replace(MemoPosition from, MemoPosition to, const QString& text) {
+  return replace(from, to, MemoCut(text));
+}
+
+MemoPosition MemoText::replace(MemoPosition from, MemoPosition to, MemoCut insert,
+                               MemoCut* removed) {
   if (to < from) std::swap(from, to);
   makeRows();
-  const QString head = line(from.line).left(from.column);
-  const QString tail = line(to.line).mid(to.column);
-  QStringList pieces = text.split(QChar('\n'));
-  const qsizetype lastColumn = (pieces.size() == 1 ? head.size() : 0) + pieces.back().size();
-  pieces.front().prepend(head);
-  pieces.back().append(tail);
+  const QString first = line(from.line);
+  const QString last = from.line == to.line ? first : line(to.line);
+  if (removed != nullptr) {
+    MemoCut cut;
+    cut.rows_.clear();
+    cut.own_.clear();
+    const auto own = [&cut](QString text) {
+      cut.rows_.push_back(MemoCut::kOwn | static_cast<std::uint32_t>(cut.own_.size()));
+      cut.own_.push_back(std::move(text));
+    };
+    if (from.line == to.line) {
+      own(first.mid(from.column, to.column - from.column));
+    } else {
+      own(first.mid(from.column));
+      // Whole lines between keep their file line, or move their own text into the cut.
+      for (std::size_t i = from.line + 1; i < to.line; ++i) {
+        const std::uint32_t row = rows_[i];
+        if (row & kEdited) {
+          own(std::move(edited_[row & ~kEdited]));
+        } else {
+          cut.rows_.push_back(row);
+        }
+      }
+      own(last.left(to.column));
+    }
+    *removed = std::move(cut);
+  }
   // The replaced lines' own texts go; their slots stay unused until the next file.
   for (std::size_t i = from.line; i <= to.line; ++i) {
     if (rows_[i] & kEdited) edited_[rows_[i] & ~kEdited] = QString();
   }
+  const std::size_t count = insert.lineCount();
   std::vector<std::uint32_t> added;
-  added.reserve(pieces.size());
-  for (QString& piece : pieces) {
+  added.reserve(count);
+  qsizetype lastColumn = 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t row = insert.rows_[k];
+    if (k != 0 && k + 1 != count && !(row & MemoCut::kOwn)) {
+      added.push_back(row);
+      continue;
+    }
+    QString piece = rowText(insert, k);
+    if (k + 1 == count) lastColumn = (count == 1 ? from.column : 0) + piece.size();
+    if (k == 0) piece.prepend(first.left(from.column));
+    if (k + 1 == count) piece.append(last.mid(to.column));
     added.push_back(kEdited | static_cast<std::uint32_t>(edited_.size()));
     edited_.push_back(std::move(piece));
   }
-  const auto first = rows_.begin() + static_cast<std::ptrdiff_t>(from.line);
+  const auto begin = rows_.begin() + static_cast<std::ptrdiff_t>(from.line);
   const std::size_t replaced = to.line - from.line + 1;
-  // Replaced in place where the counts agree, as for every edit within one line.
-  if (replaced == added.size()) {
-    std::copy(added.begin(), added.end(), first);
+  if (replaced == 1 && count == 1) {
+    // An edit within one line, as typing is: the later blocks only move by its growth.
+    const qint64 growth = edited_.back().size() - first.size();
+    *begin = added.front();
+    for (std::size_t b = from.line / kBlockLines + 1; b < blockStarts_.size(); ++b)
+      blockStarts_[b] += growth;
   } else {
-    rows_.insert(rows_.erase(first, first + static_cast<std::ptrdiff_t>(replaced)), added.begin(),
-                 added.end());
+    if (replaced == count) {
+      std::copy(added.begin(), added.end(), begin);
+    } else {
+      rows_.insert(rows_.erase(begin, begin + static_cast<std::ptrdiff_t>(replaced)), added.begin(),
+                   added.end());
+    }
+    forgetBlocksAfter(from.line);
   }
-  return {from.line + added.size() - 1, lastColumn};
+  return {from.line + count - 1, lastColumn};
 }
 
 QString MemoText::text(MemoPosition from, MemoPosition to) const {
   if (to < from) std::swap(from, to);
-  if (from.line == to.line) return line(from.line).mid(from.column, to.column - from.column);
-  QString joined = line(from.line).mid(from.column);
+  if (from.line == to.line) return lineMid(from.line, from.column, to.column - from.column);
+  QString joined = lineMid(from.line, from.column, lineLength(from.line));
   for (std::size_t i = from.line + 1; i < to.line; ++i) joined += QChar('\n') + line(i);
-  joined += QChar('\n') + line(to.line).left(to.column);
+  joined += QChar('\n') + lineMid(to.line, 0, to.column);
   return joined;
+}
+
+QString MemoText::text(const MemoCut& cut) const {
+  QString joined = rowText(cut, 0);
+  for (std::size_t k = 1; k < cut.lineCount(); ++k) joined += QChar('\n') + rowText(cut, k);
+  return joined;
+}
+
+void MemoText::knowBlocks(std::size_t b) const {
+  if (blockStarts_.empty()) blockStarts_.push_back(0);
+  while (blockStarts_.size() <= b) {
+    const std::size_t first = (blockStarts_.size() - 1) * kBlockLines;
+    qint64 offset = blockStarts_.back();
+    const std::size_t stop = std::min(first + kBlockLines, lineCount());
+    for (std::size_t i = first; i < stop; ++i) offset += lineLength(i) + 1;
+    blockStarts_.push_back(offset);
+  }
+}
+
+void MemoText::forgetBlocksAfter(std::size_t from) {
+  blockStarts_.resize(std::min(blockStarts_.size(), from / kBlockLines + 1));
+}
+
+qint64 MemoText::offsetOf(MemoPosition p) const {
+  p = clamped(p);
+  const std::size_t block = p.line / kBlockLines;
+  knowBlocks(block);
+  qint64 offset = blockStarts_[block];
+  for (std::size_t i = block * kBlockLines; i < p.line; ++i) offset += lineLength(i) + 1;
+  return offset + p.column;
+}
+
+MemoPosition MemoText::positionOf(qint64 offset) const {
+  if (offset <= 0) return {};
+  const std::size_t lines = lineCount();
+  knowBlocks((lines - 1) / kBlockLines);
+  // The last block that starts at or before offset, then its lines one by one.
+  const auto after = std::upper_bound(
+      blockStarts_.begin(),
+      blockStarts_.begin() + static_cast<std::ptrdiff_t>((lines - 1) / kBlockLines + 1), offset);
+  const auto block = static_cast<std::size_t>(after - blockStarts_.begin()) - 1;
+  qint64 start = blockStarts_[block];
+  for (std::size_t i = block * kBlockLines; i < lines; ++i) {
+    const qsizetype length = lineLength(i);
+    if (offset <= start + length || i + 1 == lines)
+      return {i, static_cast<qsizetype>(std::min<qint64>(offset - start, length))};
+    start += length + 1;
+  }
+  return end();
 }

@@ -83,13 +83,45 @@ TEST(MemoText, EditsAgreeWithAPlainString) {
       const qsizetype a = OffsetOf(text, std::min(from, to));
       const qsizetype b = OffsetOf(text, std::max(from, to));
       ASSERT_EQ(text.text(from, to), plain.mid(a, b - a));
+      ASSERT_EQ(text.offsetOf(from), OffsetOf(text, from));
+      ASSERT_EQ(text.positionOf(text.offsetOf(to)), to);
+      const QString before = plain;
       plain.replace(a, b - a, piece);
-      const MemoPosition after = text.replace(from, to, piece);
+      MemoCut removed;
+      const MemoPosition after = text.replace(from, to, MemoCut(piece), &removed);
       ASSERT_EQ(text.plainText(), plain);
+      ASSERT_EQ(text.size(), plain.size());
       ASSERT_EQ(OffsetOf(text, after), a + piece.size());
+      ASSERT_EQ(text.text(removed), before.mid(a, b - a));
+      // Every fourth edit is taken back with what it removed, and made again.
+      if (step % 4 == 3) {
+        MemoCut again;
+        text.replace(std::min(from, to), after, std::move(removed), &again);
+        ASSERT_EQ(text.plainText(), before);
+        text.replace(std::min(from, to), text.positionOf(b), std::move(again));
+        ASSERT_EQ(text.plainText(), plain);
+      }
       ASSERT_EQ(text.end(), text.clamped({SIZE_MAX, 1000}));
     }
   }
+}
+
+// A removal of many file lines keeps them as lines of the file, and puts them back whole.
+TEST(MemoText, ALargeRemovalIsKeptAsFileLines) {
+  std::string bytes;
+  for (int i = 0; i < 5000; ++i) bytes += "?q" + std::to_string(i) + "=a|b|\r\n";
+  MemoText text;
+  text.setFile(Lines(bytes));
+  const QString whole = text.plainText();
+  MemoCut removed;
+  const MemoPosition after = text.replace({2, 1}, {4990, 3}, MemoCut(), &removed);
+  EXPECT_EQ(after, (MemoPosition{2, 1}));
+  EXPECT_EQ(text.lineCount(), 5000u - 4988u);
+  EXPECT_EQ(removed.lineCount(), 4989u);
+  EXPECT_EQ(removed.singleLine(), nullptr);
+  text.replace(after, after, std::move(removed));
+  EXPECT_EQ(text.plainText(), whole);
+  EXPECT_EQ(text.offsetOf({4999, 0}), whole.lastIndexOf('\n', -2) + 1);
 }
 
 }  // namespace

@@ -20,10 +20,11 @@
 #include <utility>
 #include <vector>
 
-#include "base/atomic_file.h"
+#include "base/lock/atomic_file.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "bench/base_file.h"
+#include "bench/control_names.h"
 #include "bench/error_reporter.h"
 #include "bench/file_memo.h"
 #include "bench/memo.h"
@@ -124,7 +125,8 @@ QString integerText(std::int32_t n) {
   return toQString(IntToStr(n));
 }
 
-// A result as ind shows it: a text as it stands, a truth value as 1 or 0, an integer in decimal.
+// A result as ind shows it: a text as it stands, a truth value as 1 or 0, an integer in decimal
+// (no row of the window gives any other).
 QString valueText(const operations::Value& v) {
   if (const auto* text = std::get_if<Text>(&v)) return toQString(*text);
   if (const auto* truth = std::get_if<operations::TruthValue>(&v)) return truth->value ? "1" : "0";
@@ -317,6 +319,7 @@ void TForm1::createControls() {
     if (row.tab >= 0) focusable.emplace_back(row.tab, widget);
   }
   chainTabOrder(std::move(focusable));
+  nameControls(*this);
   styleInd(dpi);
   Memo3->hide();
   CheckBox1->setChecked(true);
@@ -355,6 +358,28 @@ void TForm1::styleWindow(double dpi) {
   setAutoFillBackground(true);
   move(scaledPixels(160, dpi), scaledPixels(118, dpi));
   resize(scaledPixels(1031, dpi), scaledPixels(589, dpi));
+  fitToScreen();
+}
+
+// No larger than the screen's available area, frame included, and moved in where it would run
+// off; the designed place and size where they fit.
+void TForm1::fitToScreen() {
+  const QRect available = screen()->availableGeometry();
+  const QSize frame = frameGeometry().size() - size();
+  const QSize inner = size().boundedTo((available.size() - frame).expandedTo(QSize(1, 1)));
+  if (inner != size()) resize(inner);
+  const QSize outer = inner + frame;
+  // move places the frame's corner.
+  const QPoint corner(
+      std::max(available.left(), std::min(x(), available.right() + 1 - outer.width())),
+      std::max(available.top(), std::min(y(), available.bottom() + 1 - outer.height())));
+  if (corner != pos()) move(corner);
+}
+
+// The window manager's frame is known once the window shows: the window is fitted again with it.
+void TForm1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  fitToScreen();
 }
 
 TForm1::TForm1(ErrorReporter& reporter, QWidget* parent) : QWidget(parent), reporter_(reporter) {

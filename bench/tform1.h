@@ -49,6 +49,7 @@ class TForm1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void FormCreate();
@@ -108,6 +109,7 @@ class TForm1 : public QWidget {
   void styleInd(double dpi);
   // Caption, icon, button-face background, place and size.
   void styleWindow(double dpi);
+  void fitToScreen();
   // Runs a handler; an exception that escapes it is reported and the window goes on.
   template <class Handler>
   void runGuarded(Handler handler);

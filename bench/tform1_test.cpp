@@ -2,6 +2,7 @@
 // the base file. The tests' main points XDG_DATA_HOME at a fresh temporary folder first, so no
 // test touches a real base file.
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -375,6 +376,59 @@ class TForm1Test : public QObject {
     QCOMPARE(bench.form.ind->size(), QSize(39, 30));       // "ind", large and bold
     bench.click("Button5");
     QCOMPARE(bench.form.ind->size(), QSize(532, 30));  // "ZamenitelFraz Великий Ввод Всегда  ВВС"
+  }
+
+  // Never larger than the screen's available area and inside it, at any scale: at 144 dpi the
+  // designed 1237 × 707 at 192, 142 would run off a 1280 × 800 screen.
+  void windowFitsTheScreenItOpensOn() {
+    Bench bench;
+    const QRect available = bench.form.screen()->availableGeometry();
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
+    const auto scaled = [dpi](int v) { return static_cast<int>(std::floor(v * dpi / 120 + 0.5)); };
+    QVERIFY2(available.contains(bench.form.frameGeometry()),
+             qPrintable(QString("%1,%2 %3x%4")
+                            .arg(bench.form.x())
+                            .arg(bench.form.y())
+                            .arg(bench.form.width())
+                            .arg(bench.form.height())));
+    const QRect frame = bench.form.frameGeometry();
+    QCOMPARE(bench.form.width(),
+             std::min(scaled(1031), available.width() - (frame.width() - bench.form.width())));
+    QCOMPARE(bench.form.height(),
+             std::min(scaled(589), available.height() - (frame.height() - bench.form.height())));
+    // Where the design's place fits, the window takes it.
+    if (scaled(160) + scaled(1031) <= available.right() + 1)
+      QCOMPARE(bench.form.geometry().x(), scaled(160));
+  }
+
+  // Every control a screen reader meets has a name of its own, in the window's language; the
+  // ">" buttons are named by their row's operation.
+  void everyControlHasAnAccessibleName() {
+    Bench bench;
+    QStringList names;
+    for (QWidget* w : bench.form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w->focusPolicy() == Qt::NoFocus || !w->isVisible()) continue;
+      QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+      const QString name = a->text(QAccessible::Name);
+      QVERIFY2(!name.isEmpty() && name != ">", qPrintable(w->objectName()));
+      names.append(QString::number(a->role()) + " " + name);
+    }
+    QCOMPARE(names.size(), 68);
+    names.removeDuplicates();
+    QCOMPARE(names.size(), 68);
+    const QList<QPair<QWidget*, QString>> named = {
+        {bench.form.e1, "Вопрос"},
+        {bench.form.Edit18, "проверка фразы в диапазоне: фраза"},
+        {bench.form.CSpinEdit3, "проверка фразы в диапазоне: до"},
+        {bench.form.Button10, "Анаграмма"},
+        {bench.form.Edit32, "имеются ли фразы: разделитель"},
+        {bench.form.Button2, "Добавить вопрос с ответом"},
+        {bench.form.Memo2, "База вопросов и ответов"},
+    };
+    for (const auto& [w, name] : named)
+      QCOMPARE(QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name), name);
+    // The row's label is the one that labels its first control.
+    QCOMPARE(bench.form.Label12->buddy(), bench.form.Edit13);
   }
 
   void windowIsFilledWithTheButtonFace() {

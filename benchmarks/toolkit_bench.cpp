@@ -1,6 +1,7 @@
 // The text toolkit's operations on 1 KiB, 1 MiB, 8 MiB and 64 MiB of mixed Cyrillic and Latin text,
-// beside a memcpy of the same bytes into reused storage and into a fresh text. Bytes processed are
-// the bytes of the text given to each call.
+// beside a memcpy of the same bytes into reused storage and into a fresh text; and at 1 KiB on
+// every vector target this processor runs. Bytes processed are the bytes of the text given to each
+// call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,11 +9,13 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/cp1251.h"
 #include "toolkit/large_string.h"
 #include "toolkit/lookalike_tables.h"
+#include "toolkit/simd_target.h"
 #include "toolkit/vtext.h"
 
 using namespace lexomat;
@@ -63,6 +66,25 @@ const Text& Cyrillic(std::size_t n) {
   return Cached(cache, n, [](std::size_t size) {
     return Repeated(cp1251::FromUtf8("Привет мир | кот ёлка ").str(), size);
   });
+}
+
+// Russian prose in UTF-8 of about n bytes: Cyrillic words with Ё and ё, some Latin and digits,
+// dashes, quotes of both kinds and punctuation.
+std::string RussianProseText(std::size_t n) {
+  static const char* const kWords[] = {"Привет,", "мир",  "—",     "«ёлка»", "“слово”", "и",
+                                       "Ёж",      "–",    "hello", "2027",   "щука.",   "КОТ",
+                                       "сказал:", "„да“", "время", "в",      "объём",   "(он)"};
+  std::mt19937 random(9);
+  std::string text;
+  while (text.size() < n) (text += kWords[random() % std::size(kWords)]) += ' ';
+  return text;
+}
+
+const std::string& RussianProse(std::size_t n) {
+  static std::map<std::size_t, std::string> cache;
+  auto [it, inserted] = cache.try_emplace(n);
+  if (inserted) it->second = RussianProseText(n);
+  return it->second;
 }
 
 // Runs op on the text for n = state.range(0) and reports the text's bytes as processed.
@@ -245,6 +267,20 @@ void BM_NotLang(benchmark::State& state) {
   Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().NotLang(t); });
 }
 
+// The codec both ways on Russian prose; items processed are its characters.
+void BM_FromUtf8(benchmark::State& state) {
+  const std::string& utf8 = RussianProse(Size(state));
+  for (auto _ : state) benchmark::DoNotOptimize(cp1251::FromUtf8(utf8));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          cp1251::FromUtf8(utf8).Length());
+}
+
+void BM_ToUtf8(benchmark::State& state) {
+  const Text text = cp1251::FromUtf8(RussianProse(Size(state)));
+  for (auto _ : state) benchmark::DoNotOptimize(cp1251::ToUtf8(text));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
+}
+
 // A mask of the same length with every tenth byte a wildcard, matching to the end.
 void BM_PoleChudes(benchmark::State& state) {
   const Text& text = Mixed(Size(state));
@@ -253,34 +289,58 @@ void BM_PoleChudes(benchmark::State& state) {
   Measure(state, text, [&](const Text& t) { return vText().PoleChudes(mask, t, '.', 0); });
 }
 
+// Every benchmark at every size on the target the process chooses, then at 1 KiB on each target
+// this processor runs, forced one by one ("BM_LowerCase/AVX2/1024"), where the cost of a call
+// beside its bytes shows.
+const bool kRegistered = [] {
+  const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
+      {"BM_Memcpy", BM_Memcpy},
+      {"BM_FreshText", BM_FreshText},
+      {"BM_ZamenitelFraz", BM_ZamenitelFraz},
+      {"BM_PoslednyayaFraza", BM_PoslednyayaFraza},
+      {"BM_PosOtDo", BM_PosOtDo},
+      {"BM_CountOtDo", BM_CountOtDo},
+      {"BM_CutOtDo", BM_CutOtDo},
+      {"BM_DoPosle", BM_DoPosle},
+      {"BM_CutDo", BM_CutDo},
+      {"BM_FindFrazs", BM_FindFrazs},
+      {"BM_Sravnit", BM_Sravnit},
+      {"BM_NaEnglishe", BM_NaEnglishe},
+      {"BM_NaRuss", BM_NaRuss},
+      {"BM_Anagramma", BM_Anagramma},
+      {"BM_BezPovtorov", BM_BezPovtorov},
+      {"BM_EstLiBukvy", BM_EstLiBukvy},
+      {"BM_EstLiBukvyFour", BM_EstLiBukvyFour},
+      {"BM_AntiAntibot", BM_AntiAntibot},
+      {"BM_Transliter", BM_Transliter},
+      {"BM_LowerCase", BM_LowerCase},
+      {"BM_UpperCase", BM_UpperCase},
+      {"BM_Caps", BM_Caps},
+      {"BM_NotLang", BM_NotLang},
+      {"BM_PoleChudes", BM_PoleChudes},
+      {"BM_FromUtf8", BM_FromUtf8},
+      {"BM_ToUtf8", BM_ToUtf8},
+  };
+  for (const auto& [name, function] : benchmarks) {
+    benchmark::RegisterBenchmark(name, function)
+        ->Arg(1 << 10)
+        ->Arg(1 << 20)
+        ->Arg(8 << 20)
+        ->Arg(64 << 20);
+  }
+  for (const SimdTarget& target : SimdTargetsHere()) {
+    for (const auto& [name, function] : benchmarks) {
+      const std::string forced = std::string(name) + "/" + SimdTargetName(target);
+      benchmark::RegisterBenchmark(forced.c_str(), [target, function](benchmark::State& state) {
+        ForceSimdTarget(target);
+        function(state);
+        ResetSimdTarget();
+      })->Arg(1 << 10);
+    }
+  }
+  return true;
+}();
+
 }  // namespace
-
-#define TOOLKIT_BENCHMARK(name) \
-  BENCHMARK(name)->Arg(1 << 10)->Arg(1 << 20)->Arg(8 << 20)->Arg(64 << 20)
-
-TOOLKIT_BENCHMARK(BM_Memcpy);
-TOOLKIT_BENCHMARK(BM_FreshText);
-TOOLKIT_BENCHMARK(BM_ZamenitelFraz);
-TOOLKIT_BENCHMARK(BM_PoslednyayaFraza);
-TOOLKIT_BENCHMARK(BM_PosOtDo);
-TOOLKIT_BENCHMARK(BM_CountOtDo);
-TOOLKIT_BENCHMARK(BM_CutOtDo);
-TOOLKIT_BENCHMARK(BM_DoPosle);
-TOOLKIT_BENCHMARK(BM_CutDo);
-TOOLKIT_BENCHMARK(BM_FindFrazs);
-TOOLKIT_BENCHMARK(BM_Sravnit);
-TOOLKIT_BENCHMARK(BM_NaEnglishe);
-TOOLKIT_BENCHMARK(BM_NaRuss);
-TOOLKIT_BENCHMARK(BM_Anagramma);
-TOOLKIT_BENCHMARK(BM_BezPovtorov);
-TOOLKIT_BENCHMARK(BM_EstLiBukvy);
-TOOLKIT_BENCHMARK(BM_EstLiBukvyFour);
-TOOLKIT_BENCHMARK(BM_AntiAntibot);
-TOOLKIT_BENCHMARK(BM_Transliter);
-TOOLKIT_BENCHMARK(BM_LowerCase);
-TOOLKIT_BENCHMARK(BM_UpperCase);
-TOOLKIT_BENCHMARK(BM_Caps);
-TOOLKIT_BENCHMARK(BM_NotLang);
-TOOLKIT_BENCHMARK(BM_PoleChudes);
 
 BENCHMARK_MAIN();

@@ -13,12 +13,19 @@ std::string Joined(const std::vector<std::string>& words, const char* between) {
   return s;
 }
 
-// The options offered where an option may stand: with --json only those it takes.
-std::string OptionWords(bool json) {
+// Where an option is being completed: before anything else, after --json, or after the
+// operation's name.
+enum class Place { kFirst, kWithJson, kAfterOperation };
+
+// The options offered there: with --json only those it takes, after an operation only those
+// of one request.
+std::string OptionWords(Place place) {
   std::vector<std::string> words;
   for (const Option& o : Options()) {
-    const bool offered =
-        json ? o.mode == OptionMode::kBoth || o.mode == OptionMode::kJsonOnly : true;
+    const bool offered = place == Place::kFirst ||
+                         (place == Place::kWithJson && o.mode == OptionMode::kJsonOnly) ||
+                         o.mode == OptionMode::kBoth ||
+                         (place == Place::kAfterOperation && o.mode == OptionMode::kPlainOnly);
     if (offered) words.push_back(o.name);
   }
   return Joined(words, " ");
@@ -58,9 +65,6 @@ std::string FileArguments() {
 bool IsFile(OptionValue v) {
   return v == OptionValue::kFile;
 }
-bool IsOtherValue(OptionValue v) {
-  return v != OptionValue::kFile && v != OptionValue::kNone;
-}
 bool HasValue(OptionValue v) {
   return v != OptionValue::kNone;
 }
@@ -68,82 +72,106 @@ bool HasValue(OptionValue v) {
 }  // namespace
 
 std::string BashCompletion() {
-  return R"(# bash completion for lexomat-cli: its options, its operations (also after --help), and file
+  return R"sh(# bash completion for lexomat-cli: its options, its operations (also after --help), and file
 # names where an option or an argument names a file. Made from the description of the operations.
+# It evaluates nothing of what is typed: words are read as they stand, and file names come from
+# compgen -f, never from a helper that expands the word.
 
-# File names for the word being completed, through bash-completion when it is loaded.
+# The word as the shell will read it, its quoting undone without expanding anything: a leading
+# quote dropped (bash hands over an unclosed one), a backslash taking the character after it.
+_lexomat_cli_unquoted() {
+  local word=$1 out= i
+  case $word in
+  \'*) out=${word#\'} ;;
+  \"*) out=${word#\"} ;;
+  *)
+    for ((i = 0; i < ${#word}; i++)); do
+      [[ ${word:i:1} == \\ ]] && ((i++))
+      out+=${word:i:1}
+    done
+    ;;
+  esac
+  printf '%s' "$out"
+}
+
+# File names beginning with the word being completed; readline quotes them as it inserts them.
 _lexomat_cli_files() {
-  if declare -F _filedir >/dev/null; then
-    _filedir
-  else
-    compopt -o filenames 2>/dev/null
-    mapfile -t COMPREPLY < <(compgen -f -- "$cur")
-  fi
+  compopt -o filenames 2>/dev/null
+  mapfile -t COMPREPLY < <(compgen -f -- "$(_lexomat_cli_unquoted "$cur")")
 }
 
 _lexomat_cli() {
-  local cur prev words cword
-  if declare -F _init_completion >/dev/null; then
-    _init_completion || return
-  else
-    words=("${COMP_WORDS[@]}")
-    cword=$COMP_CWORD
-    cur=${words[cword]}
-    prev=${words[cword - 1]}
+  local words=("${COMP_WORDS[@]}") cword=$COMP_CWORD
+  local cur=${words[cword]} prev=${words[cword - 1]}
+  # bash splits --opt=VALUE at the '=', a word of its own.
+  if [[ $cur == = ]]; then
+    cur=
+  elif [[ $prev == = ]] && ((cword > 1)); then
+    prev=${words[cword - 2]}
   fi
   COMPREPLY=()
-  case $prev in
-  )" + NamesWithValue(IsFile) +
-         R"()
-    _lexomat_cli_files
-    return
-    ;;
-  )" + NamesWithValue(IsOtherValue) +
-         R"() return ;;
-  esac
 
-  # The options stand before the operation; i ends at the operation's word.
-  local i=1 json= help= ended=
+  # Options may stand anywhere before --; the first other word is the operation, then its
+  # arguments. A word of - and digits is an argument (a negative number), - alone too.
+  local i=1 json= help= ended= operands=() value=
   while ((i < cword)); do
-    case ${words[i]} in
-    )" + NamesWithValue(HasValue) +
-         R"() ((i++)) ;;
-    --json) json=1 ;;
-    --help | -h) help=1 ;;
-    --version) return ;;
-    --)
-      ended=1
-      ((i++))
-      break
-      ;;
-    --*) ;;
-    *) break ;;
-    esac
+    local word=${words[i]}
+    if [[ $ended ]]; then
+      operands+=("$word")
+    else
+      case $word in
+      )sh" +
+         NamesWithValue(HasValue) +
+         R"sh()
+        value=1
+        [[ ${words[i + 1]} == = ]] && ((i++))
+        ((i + 1 < cword)) && value=
+        ((i++))
+        ;;
+      --) ended=1 ;;
+      --json) json=1 ;;
+      --help | -h) help=1 ;;
+      --version | -V) return ;;
+      - | -[0-9]*) operands+=("$word") ;;
+      -*) ;;
+      *) operands+=("$word") ;;
+      esac
+    fi
     ((i++))
   done
 
-  if ((i == cword)); then
-    if [[ $cur == -* && ! $ended ]]; then
-      local options=')" +
-         OptionWords(false) + R"('
-      [[ $json ]] && options=')" +
-         OptionWords(true) + R"('
-      mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
-    elif [[ ! $json ]]; then
-      mapfile -t COMPREPLY < <(compgen -W ')" +
-         OperationWords() + R"(' -- "$cur")
-    fi
+  if [[ $value ]]; then
+    case $prev in
+    )sh" +
+         NamesWithValue(IsFile) +
+         R"sh() _lexomat_cli_files ;;
+    esac
+    return
+  fi
+  if [[ ! $ended && $cur == -* && $cur != -[0-9]* ]]; then
+    local options=')sh" +
+         OptionWords(Place::kFirst) + R"sh('
+    [[ $json ]] && options=')sh" +
+         OptionWords(Place::kWithJson) + R"sh('
+    ((${#operands[@]} > 0)) && [[ ! $help ]] && options=')sh" +
+         OptionWords(Place::kAfterOperation) + R"sh('
+    mapfile -t COMPREPLY < <(compgen -W "$options" -- "$cur")
+    return
+  fi
+  if ((${#operands[@]} == 0)); then
+    [[ $json ]] || mapfile -t COMPREPLY < <(compgen -W ')sh" +
+         OperationWords() + R"sh(' -- "$cur")
     return
   fi
   [[ $help ]] && return
 
   # The operation's own arguments, counted from 1.
-  case ${words[i]}:$((cword - i)) in
-  )" + FileArguments() +
-         R"() _lexomat_cli_files ;;
+  case ${operands[0]}:${#operands[@]} in
+  )sh" + FileArguments() +
+         R"sh() _lexomat_cli_files ;;
   esac
 }
 
 complete -F _lexomat_cli lexomat-cli
-)";
+)sh";
 }

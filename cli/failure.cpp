@@ -42,6 +42,7 @@ Failure CurrentFailure() {
   } catch (const EIniFileException& e) {
     Failure failure = FailureOf(FailureKind::kIniFileException, e);
     failure.reason = e.Reason();
+    failure.error = e.Errno();
     return failure;
   } catch (const UsageError& e) {
     return Failure{FailureKind::kUsage, e.what()};

@@ -15,6 +15,7 @@ struct Failure {
   FailureKind kind;
   std::string message;
   std::string reason = {};  // why a write failed (EIniFileException), beside the message; or empty
+  int error = 0;            // the errno value that goes with reason, or 0
 };
 
 // The protocol's name of kind: "Usage", "ERangeError", "EConvertError", "EIniFileException".

@@ -24,8 +24,9 @@ struct JsonModeOptions {
 std::string AnswerJsonLine(const std::string& line, bool hasBase);
 
 // The response line to what answer returns, or to what it raises (see CurrentFailure); one line
-// of valid JSON whatever happens, memory running out included.
-std::string JsonLineOf(const std::function<Outcome()>& answer);
+// of valid JSON whatever happens, memory running out included. What answer sets its argument to,
+// the request's "id" as JSON text, comes first in the answer: {"id":7,"ok":...}.
+std::string JsonLineOf(const std::function<Outcome(std::string& id)>& answer);
 
 // Answers every line read from the file descriptor in on out, in order, flushing whenever no
 // further input is waiting. Returns 0 at the end of input; 1 when out could not be written or

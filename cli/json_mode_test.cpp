@@ -128,6 +128,57 @@ TEST(JsonMode, RefusedRequestsAreUsageErrors) {
   }
 }
 
+// A request is "op", "args" and "id" and nothing else, each at most once: a key given twice is
+// never settled by the last one, and a misspelt key is not passed over.
+TEST(JsonMode, DuplicateAndUnknownKeysAreRefused) {
+  ExpectAnswers(
+      {
+          {R"({"op":"IntToStr","args":[1],"op":"Caps"})",
+           R"({"error":{"type":"Usage","message":"the request gives \"op\" twice"}})"},
+          {R"({"op":"IntToStr","args":[1],"args":[2]})",
+           R"({"error":{"type":"Usage","message":"the request gives \"args\" twice"}})"},
+          {R"({"op":"IntToStr","id":1,"args":[1],"id":2})",
+           R"({"id":2,"error":{"type":"Usage","message":"the request gives \"id\" twice"}})"},
+          {R"({"op":"IntToStr","arg":[1]})",
+           R"({"error":{"type":"Usage","message":"unknown key \"arg\" in the request; it takes \"op\", \"args\" and \"id\""}})"},
+          {R"({"op":"IntToStr","args":[1],"Op":"Caps","id":"x"})",
+           R"({"id":"x","error":{"type":"Usage","message":"unknown key \"Op\" in the request; it takes \"op\", \"args\" and \"id\""}})"},
+          // Keys of the arguments' own objects are not the request's.
+          {R"({"op":"IntToStr","args":[{"op":1,"op":2}]})",
+           R"({"error":{"type":"Usage","message":"argument n must be an integer"}})"},
+      },
+      false);
+  const std::string longKey(1000, 'k');
+  EXPECT_EQ(AnswerJsonLine(R"({")" + longKey + R"(":1})", false),
+            R"({"error":{"type":"Usage","message":"unknown key \")" + std::string(40, 'k') +
+                R"(...\" in the request; it takes \"op\", \"args\" and \"id\""}})");
+}
+
+// An "id" comes back first in the answer, as the request spelt it, errors included; only a line
+// that is no well-formed request object goes without.
+TEST(JsonMode, TheRequestsIdIsEchoed) {
+  ExpectAnswers(
+      {
+          {R"({"id":7,"op":"IntToStr","args":[1]})", R"({"id":7,"ok":"1"})"},
+          {R"({"op":"IntToStr","args":[1],"id":"a\"б"})", R"({"id":"a\"б","ok":"1"})"},
+          {R"({"op":"IntToStr","args":[1],"id":-9007199254740993})",
+           R"({"id":-9007199254740993,"ok":"1"})"},
+          {R"({"op":"Char","args":["abc",4],"id":1})",
+           R"({"id":1,"error":{"type":"ERangeError","message":"Range check error"}})"},
+          {R"({"op":"Nope","id":2})",
+           R"({"id":2,"error":{"type":"Usage","message":"unknown operation \"Nope\""}})"},
+          {R"({"op":"IntToStr","args":[1],"id":1.5})",
+           R"({"error":{"type":"Usage","message":"\"id\" must be a string or an integer"}})"},
+          {R"({"op":"IntToStr","args":[1],"id":null})",
+           R"({"error":{"type":"Usage","message":"\"id\" must be a string or an integer"}})"},
+          {R"({"op":"IntToStr","args":[1],"id":[3]})",
+           R"({"error":{"type":"Usage","message":"\"id\" must be a string or an integer"}})"},
+          {R"({"op":"IntToStr","args":[1],"id":3)",
+           R"({"error":{"type":"Usage","message":"the line is not valid JSON"}})"},
+      },
+      false);
+}
+
 TEST(JsonMode, EveryNonzeroFlagIsTrue) {
   ExpectAnswers(
       {
@@ -266,6 +317,8 @@ TEST_F(JsonModeBase, OneBotServesEveryRequest) {
           {R"({"op":"NextOtvet","args":[]})", R"({"ok":"","count":-1,"otvety":"","otvet":""})"},
           {R"({"op":"LoadOtvety","args":["кот"]})",
            R"({"ok":null,"count":2,"otvety":"мяу|мур|","otvet":""})"},
+          {R"({"op":"VseOtvety","args":["кот"]})", R"({"ok":["мяу","мур"]})"},
+          {R"({"op":"VseOtvety","args":["пёс"]})", R"({"ok":[]})"},
           {R"({"op":"ReadOtvety","args":["кот"]})",
            R"({"ok":"мяу|мур|","section":0,"sectionName":"4_0"})"},
           {R"({"op":"LastSection","args":[10]})", R"({"ok":0,"section":0,"sectionName":"4_0"})"},
@@ -369,8 +422,8 @@ TEST(JsonMode, HostileLinesGetOneErrorAnswerEach) {
       {std::string(65, '[') + std::string(65, ']'), tooDeep},
       {std::string(64, '[') + std::string(64, ']'), UsageAnswer("a request must be a JSON object")},
       // Brackets inside strings do not nest.
-      {R"({"op":"Copy","args":["[[[[",1,1],"s":")" + std::string(1000, '[') + "\"}",
-       R"({"ok":"["})"},
+      {R"({"op":"Copy","args":["[[[[",1,1],"id":")" + std::string(1000, '[') + "\"}",
+       R"({"id":")" + std::string(1000, '[') + R"(","ok":"["})"},
   };
   for (const auto& row : rows) {
     std::ostringstream out;
@@ -404,16 +457,19 @@ TEST(JsonMode, LinesLongerThanTheLimitAreDroppedAndAnswered) {
 // Memory running out, any foreign exception, and the library's own: one line of valid JSON each.
 TEST(JsonMode, WhatAnAnswerRaisesBecomesOneErrorLine) {
   const struct {
-    std::function<Outcome()> answer;
+    std::function<Outcome(std::string&)> answer;
     const char* line;
   } rows[] = {
-      {[]() -> Outcome { throw std::bad_alloc(); },
+      {[](std::string&) -> Outcome { throw std::bad_alloc(); },
        R"({"error":{"type":"Usage","message":"out of memory"}})"},
-      {[]() -> Outcome { throw std::length_error("too \xFF long"); },
+      {[](std::string&) -> Outcome { throw std::length_error("too \xFF long"); },
        R"({"error":{"type":"Usage","message":"the request cannot be answered: too � long"}})"},
-      {[]() -> Outcome { throw 42; },
-       R"({"error":{"type":"Usage","message":"the request cannot be answered"}})"},
-      {[]() -> Outcome { throw EConvertError(Text("\xEA\xEE\xF2")); },
+      {[](std::string& id) -> Outcome {
+         id = "7";
+         throw 42;
+       },
+       R"({"id":7,"error":{"type":"Usage","message":"the request cannot be answered"}})"},
+      {[](std::string&) -> Outcome { throw EConvertError(Text("\xEA\xEE\xF2")); },
        R"({"error":{"type":"EConvertError","message":"кот"}})"},
   };
   for (const auto& row : rows) EXPECT_EQ(JsonLineOf(row.answer), row.line);

@@ -12,7 +12,11 @@
 // operation that needs --base FILE), then what it does on an indented line.
 std::string HelpLine(const Operation& op);
 
-// lexomat-cli --help OP: the signature, what it does, whether it needs a base, and the example.
+// What the examples' base.ini holds: "кот → мяу, гав".
+constexpr const char* kExampleBase = "кот → мяу, гав";
+
+// lexomat-cli --help OP: the signature, what it does, whether it needs a base, and the example:
+// "  $ " and the command, then what it prints, each line indented by two blanks.
 std::string OperationHelp(const Operation& op);
 
 // --help [OP]: the list of every operation without words, else OP's description and example on

@@ -44,6 +44,12 @@ std::size_t Distance(std::string_view a, std::string_view b, std::size_t limit) 
   return std::min(previous[b.size()], limit + 1);
 }
 
+// Whether name, of two characters or more, begins the operation's name, case aside.
+bool Begins(std::string_view name, std::string_view operation) {
+  return name.size() >= 2 && name.size() < operation.size() &&
+         SameFolded(name, operation.substr(0, name.size()));
+}
+
 }  // namespace
 
 std::vector<const Operation*> NearestOperations(std::string_view name) {
@@ -61,7 +67,13 @@ std::vector<const Operation*> NearestOperations(std::string_view name) {
     best = d;
     nearest.push_back(&op);
   }
-  return nearest;
+  std::vector<const Operation*> offered;
+  for (const Operation& op : all) {
+    if (Begins(name, op.name) || std::ranges::find(nearest, &op) != nearest.end()) {
+      offered.push_back(&op);
+    }
+  }
+  return offered;
 }
 
 std::string DidYouMean(std::string_view name) {

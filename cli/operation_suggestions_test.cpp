@@ -29,7 +29,12 @@ TEST(OperationSuggestions, NearestNames) {
       {"CutXtDo", "; did you mean CutOtDo?"},
       {"Cops", "; did you mean Copy or Caps?"},  // as near to both
       {"Ps", "; did you mean Pos?"},
-      {"Pxx", ""},  // two edits from Pos: too far for a short name
+      {"Fix", "; did you mean FixLayout?"},  // the beginning of a name
+      {"fixlay", "; did you mean FixLayout?"},
+      {"Na", "; did you mean NaEnglishe, NaRuss or NaytiVopros?"},
+      {"CutO", "; did you mean CutDo or CutOtDo?"},  // one edit from CutDo, begins CutOtDo
+      {"N", ""},                                     // one letter begins too many
+      {"Pxx", ""},                                   // two edits from Pos: too far for a short name
       {"Frobnicate", ""},
       {"", ""},
       {"-", ""},

@@ -1,5 +1,8 @@
-// lexomat-cli's options, one table from which the parser, --help and the shell completion are
-// made. Options stand before the operation; everything from the operation on is its own.
+// lexomat-cli's options, one table from which the parser, --help, the synopsis, the manual page
+// and the shell completion are made. As getopt has it: an option may stand anywhere, before or
+// after the operation and its arguments, until a word "--", after which every word is an
+// argument; a value follows its option as the next word or after '=' (--base=FILE). A word of
+// "-" alone or "-" and a digit (a negative number) is an argument wherever it stands.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +18,6 @@ struct CommandLine {
   bool version = false;
   bool resultOnly = false;
   bool hasBase = false;
-  bool hasMaxLine = false;
   bool foldLookalikes = false;
   std::string base;
   std::size_t maxLine = kDefaultMaxLine;
@@ -33,7 +35,7 @@ enum class OptionValue {
 enum class OptionMode {
   kBoth,       // one operation and --json
   kPlainOnly,  // one operation given on the command line
-  kJsonOnly,   // --json
+  kJsonOnly,   // --json, and --json itself
   kAlone,      // instead of running anything: --help, --version
 };
 
@@ -42,7 +44,8 @@ struct Option {
   const char* alias;  // "-h", else nullptr
   OptionValue value;
   OptionMode mode;
-  const char* help;  // what it does, one line
+  const char* help;     // what it does, one line, for --help
+  const char* details;  // what the manual page says beyond help, or ""
   // Records the option (with its value word, else nullptr); false when the value is not one the
   // option takes.
   bool (*apply)(CommandLine& c, const char* value);
@@ -54,6 +57,11 @@ const std::vector<Option>& Options();
 // How --help names the option's value: "FILE", "BYTES", or "".
 const char* ValueName(OptionValue v);
 
+// The synopsis, one form a line, each a list of words: "lexomat-cli", "[--base FILE]", "OP",
+// "ARG...", "|" (between forms of one line).
+std::vector<std::vector<std::string>> Synopsis();
+
 // The command line of argv, or false with the reason in why ("unknown option --nope",
-// "--base needs a FILE", "--max-line is for --json", "--json takes no operation").
+// "--base needs a FILE", "--json takes no value", "--max-line is for --json", "--json takes no
+// operation").
 bool ParseCommandLine(int argc, char** argv, CommandLine& c, std::string& why);

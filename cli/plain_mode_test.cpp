@@ -95,8 +95,8 @@ TEST(PlainMode, ExitCodes) {
     int exitCode;
     const char* errStart;
   } rows[] = {
-      {"Char abc 9", 1, "Range check error\n"},
-      {"StrToInt x1g", 1, "'x1g' is not a valid integer value\n"},
+      {"Char abc 9", 1, "lexomat-cli: Range check error\n"},
+      {"StrToInt x1g", 1, "lexomat-cli: 'x1g' is not a valid integer value\n"},
       {"Copy abc 1", 2, "lexomat-cli: Copy takes 3 argument(s)"},
       {"Copy abc one 1", 2, "lexomat-cli: argument index must be a decimal integer"},
       {"Copy abc +1 1", 2, "lexomat-cli: argument index must be a decimal integer"},
@@ -122,15 +122,60 @@ TEST(PlainMode, ExitCodes) {
       {"--json --max-line 1k", 2, "lexomat-cli: --max-line needs a positive number of BYTES"},
       {"--json --max-line", 2, "lexomat-cli: --max-line needs a positive number of BYTES"},
       {"--max-line 100 NotLang a", 2, "lexomat-cli: --max-line is for --json"},
+      {"--json=1", 2, "lexomat-cli: --json takes no value\n"},
+      {"--base= NotLang a", 2, "lexomat-cli: --base needs a FILE\n"},
+      {"--res NotLang a", 2, "lexomat-cli: unknown option --res; did you mean --result-only?\n"},
+      {"NotLang -x", 2, "lexomat-cli: unknown option -x\n"},  // a text of - goes after --
+      {"NotLang a --json", 2, "lexomat-cli: --json takes no operation\n"},
+      {"Fix ghbdtn", 2, "lexomat-cli: unknown operation Fix; did you mean FixLayout?\n"},
   };
   for (const auto& row : rows) {
     const CliRun r = RunCli(row.args);
     EXPECT_EQ(r.exitCode, row.exitCode) << row.args;
     EXPECT_TRUE(r.err.starts_with(row.errStart)) << row.args << ": " << r.err;
+    // A refusal is its reason and where to read more, nothing else.
+    const std::size_t hint = r.err.find('\n') + 1;
     if (row.exitCode == 2) {
-      EXPECT_NE(r.err.find("usage: lexomat-cli"), std::string::npos) << row.args;
+      EXPECT_TRUE(r.err.substr(hint).starts_with("lexomat-cli: see 'lexomat-cli --help"))
+          << row.args << ": " << r.err;
+      EXPECT_EQ(r.err.find('\n', hint) + 1, r.err.size()) << row.args << ": " << r.err;
     }
     EXPECT_EQ(r.out, "") << row.args;
+  }
+}
+
+// A refusal of a request of an operation points at that operation's help.
+TEST(PlainMode, ARefusedRequestPointsAtItsOperationsHelp) {
+  EXPECT_EQ(RunCli("Copy abc 1").err,
+            "lexomat-cli: Copy takes 3 argument(s), got 2: Copy t index count\n"
+            "lexomat-cli: see 'lexomat-cli --help Copy'\n");
+  EXPECT_EQ(RunCli("--nope").err,
+            "lexomat-cli: unknown option --nope\nlexomat-cli: see 'lexomat-cli --help'\n");
+}
+
+// Options as getopt reads them: anywhere before "--", values after '=' too; after "--" every
+// word is an argument, and "-" alone or with digits is one anywhere.
+TEST(PlainMode, OptionsAsGetoptReadsThem) {
+  TestFolder folder;
+  const std::string base = (folder / "base.ini").string();
+  const struct {
+    std::string args;
+    const char* out;
+  } rows[] = {
+      {"CutDo 123-456 3- --result-only", "12\n"},
+      {"CutDo --result-only 123-456 3-", "12\n"},
+      {"--base='" + base + "' AddVoprosOtvet кот мяу --result-only", "1\n"},
+      {"GetOtvet кот --base '" + base + "' --result-only", "мяу\n"},
+      {"NotLang -- -x", "-ч\n"},
+      {"-- NotLang --result-only", "--куыгде-щтдн\n"},
+      {"--result-only NotLang -- --", "--\n"},
+      {"--result-only Copy abcdef -1 3", "abc\n"},
+      {"IntToStr -5 --result-only", "-5\n"},
+  };
+  for (const auto& row : rows) {
+    const CliRun r = RunCli(row.args);
+    EXPECT_EQ(r.exitCode, 0) << row.args << ": " << r.err;
+    EXPECT_EQ(r.out, row.out) << row.args;
   }
 }
 
@@ -140,7 +185,7 @@ TEST(PlainMode, HelpListsEveryOperationAndOption) {
   for (const char* line :
        {"  CutDo text razd\n", "* AddVoprosOtvet question answer\n", "* NextOtvet\n",
         "  Transliter src buffer\n", "* BaseFileExists path\n", "  Log fileName line\n",
-        "  --result-only ", "  --version ", "  --base FILE ", "  --max-line BYTES ",
+        "  --result-only ", "  --version, -V ", "  --base FILE ", "  --max-line BYTES ",
         "  --help, -h ", "A text argument - is read whole from standard input",
         "flags there taking true and false", "An unknown operation gets the nearest names",
         "bash completes options, operations and file names"}) {
@@ -149,7 +194,7 @@ TEST(PlainMode, HelpListsEveryOperationAndOption) {
 }
 
 TEST(PlainMode, Version) {
-  for (const char* args : {"--version", "--version NotLang x", "--base b.ini --version"}) {
+  for (const char* args : {"--version", "-V", "--version NotLang x", "--base b.ini --version"}) {
     const CliRun r = RunCli(args);
     EXPECT_EQ(r.exitCode, 0) << args;
     EXPECT_EQ(r.out, "lexomat-cli " LEXOMAT_VERSION "\n") << args;
@@ -238,7 +283,10 @@ TEST(PlainMode, BaseOperationsKeepTheFile) {
   EXPECT_EQ(RunCli(base + "AddVoprosOtvet кот мяу").out, "1\ncount: -1\notvety: \notvet: \n");
   EXPECT_EQ(RunCli(base + "GetOtvet кот").out, "мяу\ncount: 0\notvety: \notvet: мяу\n");
   EXPECT_EQ(RunCli(base + "LoadOtvety кот").out, "count: 1\notvety: мяу|\notvet: \n");
-  EXPECT_EQ(FileBytes(dir / "база.ini"), "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n");
+  RunCli(base + "AddVoprosOtvet кот гав");
+  EXPECT_EQ(RunCli(base + "VseOtvety кот").out, "мяу\nгав\n");  // one a line, no fields
+  EXPECT_EQ(RunCli(base + "VseOtvety пёс").out, "");
+  EXPECT_EQ(FileBytes(dir / "база.ini"), "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\xE3\xE0\xE2|\r\n");
   std::filesystem::remove_all(dir);
 }
 
@@ -348,13 +396,14 @@ TEST(CliOutput, AFileSizeLimitMakesAWriteFailNotTheProcess) {
   const std::string limited = "(ulimit -f 1; exec " LEXOMAT_CLI " --base '" + base + "' ";
   const CliRun plain = RunPiped("true", limited + "AddVoprosOtvet кот " + answer + ")");
   EXPECT_EQ(plain.exitCode, 1);
-  EXPECT_EQ(plain.err, "Unable to write to " + base + "\nreason: File too large\n");
+  EXPECT_EQ(plain.err,
+            "lexomat-cli: Unable to write to " + base + "\nlexomat-cli: reason: File too large\n");
   const CliRun json = RunPiped(R"(printf '{"op":"WriteVopros","args":["кот",")" + answer +
                                    R"("]}\n{"op":"ReadOtvety","args":["кот"]}\n')",
                                limited + "--json)");
   EXPECT_EQ(json.exitCode, 0);
   EXPECT_EQ(json.out, R"({"error":{"type":"EIniFileException","message":"Unable to write to )" +
-                          base + R"(","reason":"File too large"}})" + "\n" +
+                          base + R"(","reason":"File too large","errno":27}})" + "\n" +
                           R"({"ok":"","section":-1,"sectionName":"4_0"})"
                           "\n");
 }

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include "base/found_question.h"
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 
@@ -29,6 +31,8 @@ class Arguments {
   std::size_t size() const { return values_.size(); }
   const Argument& operator[](std::size_t i) const { return values_[i]; }
   void push_back(Argument a) { values_.push_back(std::move(a)); }
+  // No arguments, the storage kept for the next ones.
+  void clear() { values_.clear(); }
 
  private:
   std::vector<Argument> values_;
@@ -39,7 +43,17 @@ struct TruthValue {
   bool value;
 };
 
-// A result: null, a Text, an integer or a truth value.
-using Value = std::variant<std::monostate, lexomat::Text, std::int32_t, TruthValue>;
+// A list of texts, each given apart: a question's answers.
+using TextList = std::vector<lexomat::Text>;
+
+// The stored question that a message means, its answers and how far the message was from it.
+using QuestionMatch = lexomat::FoundQuestion;
+
+// d in the shortest decimal that reads back as d: "0.5", "2".
+std::string DecimalOf(double d);
+
+// A result: null, a Text, an integer, a truth value, a list of texts or a found question.
+using Value =
+    std::variant<std::monostate, lexomat::Text, std::int32_t, TruthValue, TextList, QuestionMatch>;
 
 }  // namespace operations

@@ -1,6 +1,8 @@
 #include "operations/operation.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <unordered_map>
 
 #include "base/vbot.h"
@@ -11,15 +13,17 @@ using namespace lexomat;
 namespace operations {
 namespace {
 
-std::string Shown(std::string_view w) {
-  return w.empty() ? "\"\"" : std::string(w);
-}
-
 [[noreturn]] void RefuseNoBase(const Operation& op) {
   throw Refusal(RefusalKind::kNoBase, std::string(op.name) + " needs a base: the bot has no base");
 }
 
 }  // namespace
+
+std::string DecimalOf(double d) {
+  char digits[32];
+  const auto end = std::to_chars(digits, digits + sizeof digits, d).ptr;
+  return std::string(digits, end);
+}
 
 const std::vector<Operation>& Operations() {
   static const std::vector<Operation> all = Catalog();
@@ -51,10 +55,36 @@ std::string Signature(const Operation& op) {
   return s;
 }
 
-std::string ExampleLine(const Operation& op) {
-  std::string s = std::string("lexomat-cli ") + op.name;
-  for (const char* w : op.exampleArgs) s += " " + Shown(w);
-  return s + " → " + Shown(op.exampleResult);
+std::string ShellQuoted(std::string_view word) {
+  // Bytes from 0x80 on are the letters of UTF-8, which no shell treats specially.
+  const bool plain = !word.empty() && std::ranges::all_of(word, [](char c) {
+    return static_cast<unsigned char>(c) >= 0x80 || std::isalnum(static_cast<unsigned char>(c)) ||
+           std::string_view("-_./,:+=@%^").find(c) != std::string_view::npos;
+  });
+  if (plain) return std::string(word);
+  std::string s = "'";
+  for (char c : word) s += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return s + "'";
+}
+
+std::string ExampleCommand(const Operation& op) {
+  std::string s = "lexomat-cli";
+  if (op.needsBase) s += " --base base.ini";
+  if (!op.fields.empty() && op.result != ResultKind::kNone) s += " --result-only";
+  s += std::string(" ") + op.name;
+  // An argument that would read as an option goes after --.
+  const bool optionLike = std::ranges::any_of(op.exampleArgs, [](std::string_view w) {
+    return w.size() > 1 && w[0] == '-' && !std::isdigit(static_cast<unsigned char>(w[1]));
+  });
+  if (optionLike) s += " --";
+  for (const char* w : op.exampleArgs) s += " " + ShellQuoted(w);
+  return s;
+}
+
+std::string ExampleOutput(const Operation& op) {
+  const bool more = (!op.fields.empty() && op.result == ResultKind::kNone) ||
+                    op.result == ResultKind::kTextList || op.result == ResultKind::kMatch;
+  return std::string(op.exampleResult) + (more ? "\n…" : "");
 }
 
 void RefuseCount(const Operation& op, std::size_t given) {
@@ -72,6 +102,18 @@ Value Run(const Operation& op, const Target& target, Arguments& args) {
                        (op.subject == Subject::kText && target.text == nullptr);
   if (missing) RefuseNoBase(op);
   return op.run(target, args);
+}
+
+const PythonParam* PythonParamOf(const Operation& op, std::size_t i) {
+  for (const PythonParam& p : op.python.params) {
+    if (std::string_view(p.param) == op.params[i].name) return &p;
+  }
+  return nullptr;
+}
+
+const char* KeywordOf(const Operation& op, std::size_t i) {
+  const PythonParam* p = PythonParamOf(op, i);
+  return p != nullptr ? p->name : op.params[i].name;
 }
 
 std::vector<std::pair<std::string, Value>> FieldsOf(const Operation& op, const Target& target,

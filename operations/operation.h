@@ -11,6 +11,7 @@
 
 #include "operations/arguments.h"
 #include "operations/parameter.h"
+#include "operations/python_face.h"
 
 namespace lexomat {
 class vBot;
@@ -42,7 +43,8 @@ struct Field {
   Value (*get)(const Target&, const Arguments&);
 };
 
-enum class ResultKind { kNone, kText, kInteger, kTruth };
+// kTextList: a list of texts; kMatch: a QuestionMatch, or null when nothing matched.
+enum class ResultKind { kNone, kText, kInteger, kTruth, kTextList, kMatch };
 
 struct Operation {
   const char* name;
@@ -53,8 +55,12 @@ struct Operation {
   std::vector<Field> fields;             // in the order the CLI prints them
   const char* summary;                   // what it does, one line
   std::vector<const char*> exampleArgs;  // UTF-8, as lexomat-cli takes them
-  const char* exampleResult;             // the first line lexomat-cli prints for them
+  const char* exampleResult;             // the result line lexomat-cli prints for them
   Value (*run)(const Target&, Arguments&);
+  PythonFace python;  // how the Python module offers it
+  // The result is the one text argument with each byte replaced by a function of that byte
+  // alone (a case map, NotLang), so a front end may map bytes straight between its own buffers.
+  bool mapsEachByte = false;
 };
 
 // Every operation, in the order --help lists them.
@@ -69,9 +75,19 @@ std::size_t MostParameters();
 // The operation with its parameters: "CutDo text razd".
 std::string Signature(const Operation& op);
 
-// The example as a command line and its output: "lexomat-cli NotLang ghbdtn → привет"; an empty
-// argument or output shows as "".
-std::string ExampleLine(const Operation& op);
+// The example as a shell command that runs as printed, its words quoted where the shell would
+// read them otherwise: "lexomat-cli FixLayout 'ltkf&'"; "--base base.ini" for an operation that
+// needs a base, and "--result-only" for one that prints fields after its result, so that the
+// result is all it prints.
+std::string ExampleCommand(const Operation& op);
+
+// What ExampleCommand prints, as the example shows it: exampleResult, then a line "…" when the
+// command prints more lines (the fields of an operation without a result, the rest of a list).
+std::string ExampleOutput(const Operation& op);
+
+// word as the shell reads it back: itself when it holds only letters, digits and harmless
+// punctuation, else in single quotes ('' for the empty word, '\'' for a quote inside).
+std::string ShellQuoted(std::string_view word);
 
 // Refuses a call of op with the wrong number of arguments (kCount): "Copy takes 3 argument(s),
 // got 2: Copy t index count".

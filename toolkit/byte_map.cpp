@@ -9,6 +9,7 @@
 
 #include "toolkit/large_string.h"
 #include "toolkit/plain_byte_loops.h"
+#include "toolkit/simd_target.h"
 #include "toolkit/vbmi_lookup.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -334,14 +335,14 @@ const std::uint8_t* Bytes(const char* p) {
 // rows serve every other vector unit.
 void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
-  if (VbmiLookupUsable()) return VbmiMapBytes(map.table().data(), Bytes(src), out, n);
+  if (VbmiChosen()) return VbmiMapBytes(map.table().data(), Bytes(src), out, n);
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(map.table(), map.rows(), Bytes(src), out, n);
 }
 
 // A table for one call takes its rows only: its partners serve the comparisons alone.
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
-  if (VbmiLookupUsable()) return VbmiMapBytes(table.data(), Bytes(src), out, n);
+  if (VbmiChosen()) return VbmiMapBytes(table.data(), Bytes(src), out, n);
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, MappingRowsOf(table), Bytes(src), out, n);
 }
 

@@ -155,13 +155,10 @@ TEST(MapBytes, EveryByteOfEveryLengthAroundTheUnrolledStep) {
 }
 
 // The two-table permute directly, where the processor has it (MapLikeThePlainLoop meets it on the
-// AVX-512 target there too): every table shape, length and offset, in place and into another
-// buffer whose bytes beyond the n must stay.
+// VBMI target too): every table shape, length and offset, in place and into another buffer whose
+// bytes beyond the n must stay.
 TEST(VectorByteMaps, TwoTablePermuteMapsLikeThePlainLoop) {
-  hwy::SetSupportedTargetsForTest(0);
-  const bool usable = VbmiLookupUsable();
-  UseTheRunsSimdTargets();
-  if (!usable) GTEST_SKIP() << "the processor has no AVX-512 VBMI";
+  if (!SimdTargetsHere().front().vbmi) GTEST_SKIP() << "the processor has no AVX-512 VBMI";
   std::mt19937 random(12);
   for (std::size_t n : {0, 1, 63, 64, 65, 127, 128, 200, 4097}) {
     for (std::size_t offset : {0, 1, 7}) {

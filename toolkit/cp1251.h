@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one codec between Unicode (UTF-8) and Windows-1251 Texts, used by the window and the CLI at
 // their edges and for file names handed to the operating system. The standard table; byte 0x98,
 // which the table leaves undefined, maps to U+0098 both ways, so every byte string has exactly one

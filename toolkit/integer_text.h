@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Conversions between Texts and signed 32-bit integers.
 #pragma once
 

@@ -6,9 +6,7 @@
 
 namespace lexomat {
 
-// Reserves capacity for n bytes in s. A capacity of many MiB comes fresh from the kernel; it is
-// asked to back it with huge pages where it can, so that filling it faults a few large pages in
-// instead of thousands of small ones.
+// Reserves capacity for n bytes in s, a large one advised as huge_pages.h advises it.
 void ReserveForAppending(std::string& s, std::size_t n);
 
 // What FilledString calls to write all n bytes at out.

@@ -1,7 +1,5 @@
 #include "toolkit/vbmi_lookup.h"
 
-#include <hwy/targets.h>
-
 #if defined(__x86_64__)
 #include <immintrin.h>
 #endif
@@ -9,21 +7,6 @@
 namespace lexomat {
 
 #if defined(__x86_64__)
-
-namespace {
-
-bool ProcessorHasVbmi() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("avx512vbmi");
-}
-
-}  // namespace
-
-bool VbmiLookupUsable() {
-  static const bool kHasVbmi = ProcessorHasVbmi();
-  return kHasVbmi && (hwy::SupportedTargets() & HWY_AVX3) != 0;
-}
 
 #define LEXOMAT_VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
@@ -54,10 +37,6 @@ LEXOMAT_VBMI void VbmiMapBytes(const unsigned char* table, const std::uint8_t* i
 }
 
 #else
-
-bool VbmiLookupUsable() {
-  return false;
-}
 
 void VbmiMapBytes(const unsigned char*, const std::uint8_t*, std::uint8_t*, std::size_t) {}
 

@@ -9,11 +9,8 @@
 
 namespace lexomat {
 
-// Whether the processor has AVX-512 VBMI and the vector dispatch may use AVX-512 now (the tests
-// limit it to one target at a time).
-bool VbmiLookupUsable();
-
-// out[i] = table[in[i]] for every i below n; out may be in itself. Only when VbmiLookupUsable().
+// out[i] = table[in[i]] for every i below n; out may be in itself. Only where the processor has
+// AVX-512 VBMI (see simd_target.h).
 void VbmiMapBytes(const unsigned char* table, const std::uint8_t* in, std::uint8_t* out,
                   std::size_t n);
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "base/robustness/bot_on.h"
 #include "base/robustness/child_process.h"
 #include "base/robustness/folder_snapshot.h"
 #include "base/testing/file_bytes.h"
@@ -33,12 +34,6 @@ const std::string kSample = "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n";  // ?к�
 
 Text T(const char* utf8) {
   return cp1251::FromUtf8(utf8);
-}
-
-std::unique_ptr<vBot> BotOn(const fs::path& path) {
-  auto bot = std::make_unique<vBot>();
-  bot->base = std::make_unique<vDataForBase>(Text(path.string()));
-  return bot;
 }
 
 // The message of the EIniFileException that operation raises, or "no exception".
@@ -92,14 +87,14 @@ TEST_F(Faults, ABaseFileRemovedBetweenOperationsReadsEmptyAndIsWrittenAgain) {
   EXPECT_EQ(FileBytes(base_), "[4_0]\r\n?\xEF\xB8\xF1=\xE3\xE0\xE2|\r\n");  // ?пёс=гав|
 }
 
-TEST_F(Faults, AFolderInTheBaseFilesPlaceReadsEmptyAndRefusesWrites) {
+TEST_F(Faults, AFolderInTheBaseFilesPlaceFailsReadsAndWrites) {
   fs::create_directory(base_);
   WriteFileBytes(base_ / "inside", "kept");
   const auto bot = BotOn(base_);
   const FolderSnapshot before = Snapshot(folder_.path());
 
-  EXPECT_EQ(bot->GetOtvet(T("кот")), Text());
-  EXPECT_EQ(bot->DeleteVopros(T("кот")), 0);
+  EXPECT_EQ(IniFailure([&] { bot->GetOtvet(T("кот")); }), "Unable to read " + base_.string());
+  EXPECT_EQ(WriteError([&] { bot->DeleteVopros(T("кот")); }), Unable());
   EXPECT_EQ(WriteError([&] { bot->AddVoprosOtvet(T("кот"), T("мяу")); }), Unable());
   EXPECT_EQ(WriteError([&] { bot->base->WriteVopros(T("кот"), T("мяу")); }), Unable());
 

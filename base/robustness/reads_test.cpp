@@ -1,18 +1,23 @@
 // Operations that only read take no lock and change nothing in the folder: no lock file appears
-// beside a base file, a read-only one, a FIFO, a device or a folder in its place. A base larger
-// than a Text can be (a sparse file of 2 GiB or of 100 GB) is decided from its size: it reads as
-// empty, every change to it fails, and it is never read into memory or replaced.
+// beside a base file, a read-only one, a FIFO, a device or a folder in its place. A missing base
+// reads as empty; one that cannot be read (a FIFO, a device, a folder, a symbolic link loop, a
+// file the reader may not read) fails every read with "Unable to read <path>" and its cause. A
+// base larger than a Text can be (a sparse file of 2 GiB or of 100 GB) is decided from its size:
+// every read and change of it fails, and it is never read into memory or replaced.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
 
+#include "base/robustness/child_process.h"
 #include "base/robustness/folder_snapshot.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
@@ -20,6 +25,7 @@
 #include "base/vdataforbase.h"
 #include "gtest/gtest.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/errors.h"
 #include "toolkit/integer_text.h"
 
 using namespace lexomat;
@@ -34,8 +40,25 @@ Text T(const char* utf8) {
   return cp1251::FromUtf8(utf8);
 }
 
-// Every reading operation of the bot and the storage object, with what each gave.
+// The message and errno of the failure of a read.
+std::string ReadFailure(const std::function<void()>& read) {
+  try {
+    read();
+  } catch (const EIniFileException& e) {
+    return std::string(e.what()) + " (" + std::to_string(e.Errno()) + ")";
+  }
+  return "no failure";
+}
+
+// Every reading operation of the bot and the storage object, with what each gave; the failure
+// of each when the first one fails.
 std::string ReadsOf(vBot& bot) {
+  const std::string first = ReadFailure([&] { bot.GetOtvet(T("кот")); });
+  if (first != "no failure") {
+    return first + ", " + ReadFailure([&] { bot.LoadOtvety(T("кот")); }) + ", " +
+           ReadFailure([&] { bot.base->ReadOtvety(T("кот")); }) + ", " +
+           ReadFailure([&] { bot.base->LastSection(4); });
+  }
   std::string report = "GetOtvet " + cp1251::ToUtf8(bot.GetOtvet(T("кот")));
   report += ", count " + IntToStr(bot.count).str();
   report += ", NextOtvet " + cp1251::ToUtf8(bot.NextOtvet());
@@ -50,26 +73,37 @@ TEST(Reads, LeaveTheFolderAsItIs) {
   const struct {
     const char* label;
     std::function<bool(const fs::path&)> make;  // false: cannot be made here
-    bool holdsTheSample;
+    int error;                  // of every read; -1: the sample is read, 0: the base reads as empty
+    bool unprivileged = false;  // the rights to pass over permission bits would hide the fault
   } bases[] = {
-      {"a base file", [](const fs::path& b) { return WriteFileBytes(b, kSample), true; }, true},
+      {"a base file", [](const fs::path& b) { return WriteFileBytes(b, kSample), true; }, -1},
       {"a read-only base file",
        [](const fs::path& b) {
          WriteFileBytes(b, kSample);
          fs::permissions(b, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
          return true;
        },
-       true},
-      {"a FIFO", [](const fs::path& b) { return ::mkfifo(b.c_str(), 0666) == 0; }, false},
+       -1},
+      {"a base file the reader may not read",
+       [](const fs::path& b) {
+         WriteFileBytes(b, kSample);
+         fs::permissions(b, fs::perms::owner_write);
+         return true;
+       },
+       EACCES, true},
+      {"a FIFO", [](const fs::path& b) { return ::mkfifo(b.c_str(), 0666) == 0; }, EINVAL},
       {"a device like /dev/zero",
        [](const fs::path& b) { return ::mknod(b.c_str(), S_IFCHR | 0666, makedev(1, 5)) == 0; },
-       false},
-      {"a folder", [](const fs::path& b) { return fs::create_directory(b); }, false},
-      {"nothing", [](const fs::path&) { return true; }, false},
+       EINVAL},
+      {"a folder", [](const fs::path& b) { return fs::create_directory(b); }, EISDIR},
+      {"a symbolic link loop",
+       [](const fs::path& b) { return fs::create_symlink(b.filename(), b), true; }, ELOOP},
+      {"nothing", [](const fs::path&) { return true; }, 0},
   };
-  const char* found =
+  const std::string found =
       "GetOtvet мяу, count 0, NextOtvet , LoadOtvety мяу|, ReadOtvety мяу|, LastSection 0";
-  const char* empty = "GetOtvet , count -1, NextOtvet , LoadOtvety , ReadOtvety , LastSection 0";
+  const std::string empty =
+      "GetOtvet , count -1, NextOtvet , LoadOtvety , ReadOtvety , LastSection 0";
   for (const auto& kind : bases) {
     SCOPED_TRACE(kind.label);
     TestFolder folder;
@@ -81,9 +115,20 @@ TEST(Reads, LeaveTheFolderAsItIs) {
       std::cout << "[ skipped ] " << kind.label << ": cannot be made here\n";
       continue;
     }
+    if (kind.unprivileged) ::chown(base.c_str(), kNobody, kNobody);
     const FolderSnapshot before = Snapshot(folder.path());
+    const std::string unread =
+        "Unable to read " + base.string() + " (" + std::to_string(kind.error) + ")";
 
-    EXPECT_EQ(ReadsOf(bot), kind.holdsTheSample ? found : empty);
+    const auto reads = kind.unprivileged ? RunUnprivileged([&] { return ReadsOf(bot); })
+                                         : std::optional<std::string>(ReadsOf(bot));
+    if (!reads) {
+      std::cout << "[ skipped ] " << kind.label << ": cannot drop root privileges here\n";
+      continue;
+    }
+    EXPECT_EQ(*reads, kind.error < 0    ? found
+                      : kind.error == 0 ? empty
+                                        : unread + ", " + unread + ", " + unread + ", " + unread);
 
     EXPECT_EQ(ChangedEntries(before, Snapshot(folder.path())), std::set<std::string>{});
   }
@@ -101,7 +146,7 @@ FileIdentity IdentityOf(const fs::path& path) {
   return {static_cast<std::uintmax_t>(info.st_size), info.st_ino};
 }
 
-TEST(Reads, ABaseLargerThanATextReadsEmptyAndIsNeverReplaced) {
+TEST(Reads, ABaseLargerThanATextFailsEveryOperationAndIsNeverReplaced) {
   const std::uintmax_t sizes[] = {100'000'000'000u, std::uintmax_t{1} << 31};
   for (const std::uintmax_t size : sizes) {
     SCOPED_TRACE(size);
@@ -113,10 +158,10 @@ TEST(Reads, ABaseLargerThanATextReadsEmptyAndIsNeverReplaced) {
     vBot bot;
     bot.base = std::make_unique<vDataForBase>(Text(base.string()));
 
-    EXPECT_EQ(bot.GetOtvet(T("кот")), Text());
-    EXPECT_EQ(bot.count, -1);
-    EXPECT_EQ(bot.DeleteVopros(T("кот")), 0);
+    EXPECT_EQ(ReadFailure([&] { bot.GetOtvet(T("кот")); }),
+              "Unable to read " + base.string() + " (" + std::to_string(EFBIG) + ")");
     const std::string unable = "Unable to write to " + base.string();
+    EXPECT_EQ(IniFailure([&] { bot.DeleteVopros(T("кот")); }), unable);
     EXPECT_EQ(IniFailure([&] { bot.AddVoprosOtvet(T("кот"), T("мур")); }), unable);
     EXPECT_EQ(IniFailure([&] { bot.base->WriteVopros(T("пёс"), T("гав")); }), unable);
 

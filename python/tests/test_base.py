@@ -110,10 +110,8 @@ class VDataForBaseTest(BaseFolder):
     def test_an_unwritable_base_raises_with_the_path(self):
         path = os.path.join(self.path, "нет", "база.ini")  # below a file: never writable
         open(self.path, "w").close()
-        bot = lexomat.vBot()
-        bot.base = lexomat.vDataForBase(path)
         with self.assertRaises(lexomat.EIniFileException) as caught:
-            bot.AddVoprosOtvet("кот", "мяу")
+            lexomat.vDataForBase(path)
         self.assertEqual(str(caught.exception), "Unable to write to " + path)
 
 
@@ -146,6 +144,35 @@ class ThreadsTest(BaseFolder):
         for prefix in "аб":
             for i in range(40):
                 self.assertEqual(check.GetOtvet(f"{prefix}{i}"), "да")
+
+    def test_answers_of_threads_sharing_a_bot_never_mix(self):
+        shared = self.bot()
+        for q in "абвг":
+            for a in "123":
+                shared.add_answer(q, q + a)
+        mixed = []
+
+        # Each thread asks its own question of the shared bot, while the others do the same and
+        # the main thread walks with first_answer and next_answer on it.
+        def work(q):
+            expected = [q + a for a in "123"]
+            for _ in range(100):
+                got = shared.answers(q)
+                if got != expected:
+                    mixed.append((q, got))
+
+        threads = [threading.Thread(target=work, args=(q,)) for q in "абвг"]
+        for t in threads:
+            t.start()
+        for _ in range(100):
+            shared.first_answer("а")
+            while shared.count > 0:
+                shared.next_answer()
+        for t in threads:
+            t.join()
+        self.assertEqual(mixed, [])
+        self.assertEqual(shared.answers("нет такого"), [])
+        self.assertEqual(shared.answers(b"\xe0"), [b"\xe01", b"\xe02", b"\xe03"])
 
     def test_a_wait_for_the_lock_lets_other_threads_run(self):
         bot = self.bot()

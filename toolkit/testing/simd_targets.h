@@ -1,29 +1,41 @@
-// Test-only: runs a test body once on every vector target that Highway compiled and this
-// processor supports, and the choice of targets for a whole run of the toolkit tests.
+// Test-only: running test bodies on each vector target, and saying which targets a run covered.
 #pragma once
 
-#include <hwy/targets.h>
+#include <string>
+#include <vector>
 
-#include <cstdint>
-#include <cstdlib>
+#include "toolkit/simd_target.h"
 
 namespace lexomat {
 
-// The targets the toolkit tests use outside ForEachSimdTarget: all that the processor supports,
-// or only the baseline when LEXOMAT_SIMD_BASELINE is set (scripts/test runs the tests both ways,
-// so every operation's tests also pass on the baseline).
-inline void UseTheRunsSimdTargets() {
-  hwy::SetSupportedTargetsForTest(std::getenv("LEXOMAT_SIMD_BASELINE") ? HWY_STATIC_TARGET : 0);
-}
-
-// body(name) once for each target, with dispatch limited to it.
+// body(name) once on each target that this processor runs, forced to it; the choice made before
+// comes back after.
 template <class Body>
 void ForEachSimdTarget(Body body) {
-  for (std::int64_t target : hwy::SupportedAndGeneratedTargets()) {
-    hwy::SetSupportedTargetsForTest(target);
-    body(hwy::TargetName(target));
+  const SimdTarget before = ChosenSimdTarget();
+  for (const SimdTarget& target : SimdTargetsHere()) {
+    ForceSimdTarget(target);
+    body(SimdTargetName(target).c_str());
   }
-  UseTheRunsSimdTargets();
+  ForceSimdTarget(before);
+}
+
+// "SIMD targets covered: AVX3_VBMI AVX3 …", and the targets of the build that covered leaves out
+// ("; not covered: …"), so that a run on a processor without AVX-512 VBMI says "VBMI not covered"
+// instead of passing silently.
+inline std::string SimdCoverageLine(const std::vector<SimdTarget>& covered) {
+  std::string line = "SIMD targets covered:";
+  std::string missed;
+  bool vbmiMissed = false;
+  for (const SimdTarget& target : SimdTargetsBuilt()) {
+    bool in = false;
+    for (const SimdTarget& c : covered) in = in || c == target;
+    (in ? line : missed) += " " + SimdTargetName(target);
+    vbmiMissed = vbmiMissed || (!in && target.vbmi);
+  }
+  if (!missed.empty()) line += "; not covered:" + missed;
+  if (vbmiMissed) line += "; VBMI not covered";
+  return line;
 }
 
 }  // namespace lexomat

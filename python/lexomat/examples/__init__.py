@@ -1,1 +1,2 @@
+# SPDX-License-Identifier: MIT
 """Example programs that use lexomat."""
