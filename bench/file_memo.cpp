@@ -284,8 +284,13 @@ void FileMemo::ensureCursorVisible() {
   if (line < vertical->value()) vertical->setValue(line);
   if (line >= vertical->value() + rowsInSight()) vertical->setValue(line - rowsInSight() + 1);
   QScrollBar* horizontal = horizontalScrollBar();
-  const int x = cursorX();
-  noteWidth(columnX(shownLine(cursor_.line), -1));
+  bool cut = false;
+  const QString shown = shownLine(cursor_.line, &cut);
+  // At the end of a cut line the mark comes into sight with the cursor.
+  const int mark =
+      cut && cursor_.column >= shown.size() ? fontMetrics().horizontalAdvance(kCutMark) : 0;
+  const int x = cursorX() + mark;
+  noteWidth(columnX(shown, -1) + mark);
   const int width = viewport()->width() - 2 * kMargin;
   if (x < horizontal->value()) horizontal->setValue(x);
   if (x > horizontal->value() + width) horizontal->setValue(x - width);
