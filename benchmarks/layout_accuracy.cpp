@@ -2,7 +2,10 @@
 // built from (scripts/measure-layout makes them from this machine's manual pages and program
 // translations): every word of a sentence is typed on the other keyboard, the sentence is
 // repaired and compared word by word; the untouched sentences must come back unchanged; and
-// messages that mix words typed right and wrong must come back exactly.
+// messages that mix words typed right and wrong must come back exactly. Then messages typed as
+// people type them, every whitespace-separated token with one layout active, punctuation keys
+// included, three ways: the whole message in the other layout, a switch of layout in mid-message,
+// single tokens here and there.
 //
 //   layout_accuracy RUSSIAN_SENTENCES ENGLISH_SENTENCES [FAILURES_FILE]
 #include <fstream>
@@ -198,6 +201,94 @@ Tally Mixed(const std::vector<std::string>& ru, const std::vector<std::string>& 
   return t;
 }
 
+// The token as typed with the other keyboard active, every key of it: «привет,» on QWERTY is
+// «ghbdtn?», «the.» on ЙЦУКЕН «еуюю». Keys that both layouts share, and characters of neither,
+// stay.
+std::string TypedOnOtherKeyboard(const std::string& token, bool russian) {
+  std::string typed = token;
+  for (char& c : typed) c = russian ? Typed(c, kJcuken, kQwerty) : Typed(c, kQwerty, kJcuken);
+  return typed;
+}
+
+bool HasLetter(const std::string& s) {
+  return Has(s, Latin) || Has(s, Russian);
+}
+
+// The three ways of typing, in turn; tallies of the tokens with letters typed wrong (repaired),
+// of those typed right (changed: hits counts the changes), and of the messages (exact).
+constexpr const char* kWays[] = {"whole message in the other layout", "a switch in mid-message",
+                                 "single tokens"};
+struct WayTally {
+  Tally wrong, right, exact;
+};
+
+void TypeAndRepair(const std::string& sentence, bool russian, int way, std::mt19937& random,
+                   WayTally& t) {
+  const auto words = Words(sentence);
+  std::vector<bool> wrong(words.size(), way == 0);
+  if (way == 1 && words.size() > 1) {
+    const std::size_t cut = 1 + random() % (words.size() - 1);
+    const bool first_wrong = random() % 2;
+    for (std::size_t i = 0; i < words.size(); ++i) wrong[i] = (i < cut) == first_wrong;
+  } else if (way == 2) {
+    std::vector<std::size_t> with_letters;
+    for (std::size_t i = 0; i < words.size(); ++i)
+      if (HasLetter(words[i])) with_letters.push_back(i);
+    if (with_letters.empty()) return;
+    const int count = 1 + static_cast<int>(random() % 2);
+    for (int k = 0; k < count; ++k) wrong[with_letters[random() % with_letters.size()]] = true;
+  }
+  std::vector<std::string> typed;
+  for (std::size_t i = 0; i < words.size(); ++i)
+    typed.push_back(wrong[i] ? TypedOnOtherKeyboard(words[i], russian) : words[i]);
+  const std::string input = Join(typed);
+  const std::string got_text = vText().FixLayout(Text(input)).str();
+  const auto got = Words(got_text);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (!HasLetter(words[i])) continue;
+    const bool back = i < got.size() && got[i] == words[i];
+    if (typed[i] != words[i]) {
+      ++t.wrong.total;
+      t.wrong.hits += back;
+    } else {
+      ++t.right.total;
+      t.right.hits += !back;
+    }
+  }
+  ++t.exact.total;
+  if (got_text == sentence)
+    ++t.exact.hits;
+  else
+    Note(kWays[way], input, got_text, sentence);
+}
+
+void ThreeWays(const std::vector<std::string>& ru, const std::vector<std::string>& en) {
+  std::mt19937 random(23);
+  WayTally ways[2][3];
+  for (int language = 0; language < 2; ++language)
+    for (int way = 0; way < 3; ++way)
+      for (const auto& s : language == 0 ? ru : en)
+        TypeAndRepair(s, language == 0, way, random, ways[language][way]);
+  WayTally all;
+  for (auto& language : ways)
+    for (auto& w : language)
+      for (auto [sum, part] : {std::pair(&all.wrong, &w.wrong), std::pair(&all.right, &w.right),
+                               std::pair(&all.exact, &w.exact)})
+        sum->total += part->total, sum->hits += part->hits;
+  std::printf(
+      "typed as people type: wrong-layout words repaired %.2f%% of %ld, right words changed "
+      "%.3f%% of %ld, messages exact %.2f%% of %ld\n",
+      all.wrong.Percent(), all.wrong.total, all.right.Percent(), all.right.total,
+      all.exact.Percent(), all.exact.total);
+  for (int way = 0; way < 3; ++way)
+    std::printf(
+        "  %s: exact Russian %.2f%%, English %.2f%%; repaired %.2f%%, %.2f%%; "
+        "changed %.3f%%, %.3f%%\n",
+        kWays[way], ways[0][way].exact.Percent(), ways[1][way].exact.Percent(),
+        ways[0][way].wrong.Percent(), ways[1][way].wrong.Percent(), ways[0][way].right.Percent(),
+        ways[1][way].right.Percent());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -227,4 +318,5 @@ int main(int argc, char** argv) {
   std::printf("mixed messages repaired exactly: %ld of %ld (%.2f%%)\n", mixed.hits, mixed.total,
               mixed.Percent());
   for (int k = 0; k < 5; ++k) std::printf("  %s: %.1f%%\n", kMixedKinds[k], by_kind[k].Percent());
+  ThreeWays(ru, en);
 }

@@ -68,6 +68,25 @@ const Text& Cyrillic(std::size_t n) {
   });
 }
 
+// Russian prose in UTF-8 of about n bytes: Cyrillic words with Ё and ё, some Latin and digits,
+// dashes, quotes of both kinds and punctuation.
+std::string RussianProseText(std::size_t n) {
+  static const char* const kWords[] = {"Привет,", "мир",  "—",     "«ёлка»", "“слово”", "и",
+                                       "Ёж",      "–",    "hello", "2027",   "щука.",   "КОТ",
+                                       "сказал:", "„да“", "время", "в",      "объём",   "(он)"};
+  std::mt19937 random(9);
+  std::string text;
+  while (text.size() < n) (text += kWords[random() % std::size(kWords)]) += ' ';
+  return text;
+}
+
+const std::string& RussianProse(std::size_t n) {
+  static std::map<std::size_t, std::string> cache;
+  auto [it, inserted] = cache.try_emplace(n);
+  if (inserted) it->second = RussianProseText(n);
+  return it->second;
+}
+
 // Runs op on the text for n = state.range(0) and reports the text's bytes as processed.
 template <class Op>
 void Measure(benchmark::State& state, const Text& text, Op op) {
@@ -248,6 +267,20 @@ void BM_NotLang(benchmark::State& state) {
   Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().NotLang(t); });
 }
 
+// The codec both ways on Russian prose; items processed are its characters.
+void BM_FromUtf8(benchmark::State& state) {
+  const std::string& utf8 = RussianProse(Size(state));
+  for (auto _ : state) benchmark::DoNotOptimize(cp1251::FromUtf8(utf8));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          cp1251::FromUtf8(utf8).Length());
+}
+
+void BM_ToUtf8(benchmark::State& state) {
+  const Text text = cp1251::FromUtf8(RussianProse(Size(state)));
+  for (auto _ : state) benchmark::DoNotOptimize(cp1251::ToUtf8(text));
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
+}
+
 // A mask of the same length with every tenth byte a wildcard, matching to the end.
 void BM_PoleChudes(benchmark::State& state) {
   const Text& text = Mixed(Size(state));
@@ -285,6 +318,8 @@ const bool kRegistered = [] {
       {"BM_Caps", BM_Caps},
       {"BM_NotLang", BM_NotLang},
       {"BM_PoleChudes", BM_PoleChudes},
+      {"BM_FromUtf8", BM_FromUtf8},
+      {"BM_ToUtf8", BM_ToUtf8},
   };
   for (const auto& [name, function] : benchmarks) {
     benchmark::RegisterBenchmark(name, function)

@@ -1,15 +1,19 @@
 // Fuzz target: the Windows-1251 codec. Every byte string goes to UTF-8 and comes back unchanged;
 // every input read as UTF-8 is either refused with EConvertError or comes back unchanged, and it
-// is refused exactly when it is malformed or holds a character that Windows-1251 lacks.
+// is refused exactly when it is malformed or holds a character that Windows-1251 lacks; and on
+// every vector target the processor runs, both directions give what the scalar codec (the
+// baseline target's) gives, error messages included.
 #include <array>
 #include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_check.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
+#include "toolkit/simd_target.h"
 #include "toolkit/text.h"
 
 using namespace lexomat;
@@ -85,11 +89,33 @@ void CheckUtf8RoundTrip(std::string_view utf8) {
   }
 }
 
+// Both directions' results, or the error's message.
+std::string Conversions(std::string_view input) {
+  std::string both = cp1251::ToUtf8(Text(input)) + '\n';
+  try {
+    return both + "ok " + cp1251::FromUtf8(input).str();
+  } catch (const EConvertError& e) {
+    return both + "error " + e.Message().str();
+  }
+}
+
+void CheckEveryTargetLikeTheScalarCodec(std::string_view input) {
+  const std::vector<SimdTarget> targets = SimdTargetsHere();
+  ForceSimdTarget(targets.back());
+  const std::string scalar = Conversions(input);
+  for (const SimdTarget& target : targets) {
+    ForceSimdTarget(target);
+    CheckEqual(Conversions(input), scalar, "the codec on " + SimdTargetName(target));
+  }
+  ResetSimdTarget();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   CheckBytesRoundTrip(input);
   CheckUtf8RoundTrip(input);
+  CheckEveryTargetLikeTheScalarCodec(input);
   return 0;
 }

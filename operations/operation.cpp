@@ -104,6 +104,18 @@ Value Run(const Operation& op, const Target& target, Arguments& args) {
   return op.run(target, args);
 }
 
+const PythonParam* PythonParamOf(const Operation& op, std::size_t i) {
+  for (const PythonParam& p : op.python.params) {
+    if (std::string_view(p.param) == op.params[i].name) return &p;
+  }
+  return nullptr;
+}
+
+const char* KeywordOf(const Operation& op, std::size_t i) {
+  const PythonParam* p = PythonParamOf(op, i);
+  return p != nullptr ? p->name : op.params[i].name;
+}
+
 std::vector<std::pair<std::string, Value>> FieldsOf(const Operation& op, const Target& target,
                                                     const Arguments& args) {
   std::vector<std::pair<std::string, Value>> fields;

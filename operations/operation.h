@@ -11,6 +11,7 @@
 
 #include "operations/arguments.h"
 #include "operations/parameter.h"
+#include "operations/python_face.h"
 
 namespace lexomat {
 class vBot;
@@ -56,6 +57,10 @@ struct Operation {
   std::vector<const char*> exampleArgs;  // UTF-8, as lexomat-cli takes them
   const char* exampleResult;             // the result line lexomat-cli prints for them
   Value (*run)(const Target&, Arguments&);
+  PythonFace python;  // how the Python module offers it
+  // The result is the one text argument with each byte replaced by a function of that byte
+  // alone (a case map, NotLang), so a front end may map bytes straight between its own buffers.
+  bool mapsEachByte = false;
 };
 
 // Every operation, in the order --help lists them.

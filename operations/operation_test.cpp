@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <set>
 #include <string>
 
@@ -40,6 +42,91 @@ TEST(Description, EveryEntryIsWhole) {
   }
   EXPECT_EQ(FindOperation("Nope"), nullptr);
   EXPECT_EQ(MostParameters(), 5u);
+}
+
+// Every English form names each parameter once, by the library's name of a parameter it has, and
+// gives a docstring and an example; English names are unique.
+TEST(Description, EveryPythonFaceIsWhole) {
+  std::set<std::string> english;
+  for (const Operation& op : Operations()) {
+    const PythonFace& face = op.python;
+    if (face.name == nullptr) {
+      EXPECT_TRUE(face.params.empty()) << op.name;
+      continue;
+    }
+    EXPECT_TRUE(english.insert(face.name).second) << face.name << " twice";
+    EXPECT_NE(face.doc, nullptr) << op.name;
+    EXPECT_NE(face.example, nullptr) << op.name;
+    EXPECT_EQ(face.params.size(), op.params.size()) << op.name;
+    std::set<std::string> keywords;
+    for (std::size_t i = 0; i < op.params.size(); ++i) {
+      const PythonParam* p = PythonParamOf(op, i);
+      ASSERT_NE(p, nullptr) << op.name << " " << op.params[i].name;
+      EXPECT_TRUE(keywords.insert(p->name).second) << op.name << " " << p->name;
+      EXPECT_STREQ(KeywordOf(op, i), p->name);
+    }
+    EXPECT_EQ(face.check != nullptr, face.libraryRefusal != nullptr) << op.name;
+  }
+}
+
+// The English form refuses exactly the transliterations that the library's form cuts short.
+TEST(Description, TransliterationsRefusedAreThoseCutShort) {
+  const Operation& op = Op("Transliter");
+  std::mt19937 random(7);
+  vText v;
+  for (int round = 0; round < 2000; ++round) {
+    std::string src(random() % 140, '\0'), prefix(random() % 40, 'p');
+    for (char& c : src) c = static_cast<char>(1 + random() % 255);
+    TransliterBuffer buffer{};
+    std::copy(prefix.begin(), prefix.end(), buffer.begin());
+    v.Transliter(src.c_str(), buffer);
+    std::string whole = prefix;
+    for (char c : src) {
+      TransliterBuffer one{};
+      const char single[2] = {c, 0};
+      v.Transliter(single, one);
+      whole += TransliterBufferText(one).str();
+    }
+    const bool cut = TransliterBufferText(buffer).str() != whole;
+    bool refused = false;
+    try {
+      op.python.check(op, Arguments({Text(src), Text(prefix)}));
+    } catch (const Refusal& r) {
+      refused = true;
+      EXPECT_EQ(r.kind(), RefusalKind::kValue);
+      EXPECT_EQ(std::string(r.what()),
+                "the transliteration would be longer than the 254 characters that it may hold");
+    }
+    EXPECT_EQ(refused, cut) << src.size() << " bytes after " << prefix.size();
+  }
+}
+
+// An operation said to map each byte alone gives, on any text, what its table of single bytes
+// gives; that table is what a front end maps with.
+TEST(Description, ByteMapsMapEachByteAlone) {
+  std::mt19937 random(11);
+  vText v;
+  for (const Operation& op : Operations()) {
+    if (!op.mapsEachByte) continue;
+    ASSERT_EQ(op.params.size(), 1u) << op.name;
+    const Target target{&v};
+    auto run = [&](std::string bytes) {
+      Arguments args({Text(std::move(bytes))});
+      return std::get<Text>(operations::Run(op, target, args)).str();
+    };
+    std::string table(256, '\0');
+    for (int b = 0; b < 256; ++b) table[b] = run(std::string(1, static_cast<char>(b)))[0];
+    for (int round = 0; round < 200; ++round) {
+      std::string text(random() % 100, '\0'), mapped;
+      for (char& c : text) c = static_cast<char>(random());
+      for (char c : text) mapped += table[static_cast<unsigned char>(c)];
+      EXPECT_EQ(run(text), mapped) << op.name;
+    }
+  }
+  for (const char* name : {"LowerCase", "UpperCase", "Caps", "NotLang"}) {
+    EXPECT_TRUE(Op(name).mapsEachByte) << name;
+  }
+  EXPECT_FALSE(Op("FixLayout").mapsEachByte);
 }
 
 struct RuleCase {

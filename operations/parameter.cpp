@@ -8,7 +8,7 @@ namespace operations {
 namespace {
 
 [[noreturn]] void Refuse(RefusalKind kind, const Param& p, const std::string& why) {
-  throw Refusal(kind, std::string("argument ") + p.name + " " + why);
+  throw Refusal(kind, p.name, why);
 }
 
 // Where the library reads a C string, a Text ends at its first zero byte.
@@ -44,9 +44,11 @@ Argument CheckText(const Param& p, Text t) {
   if (p.kind == ParamKind::kCharacter && t.Length() != 1) {
     Refuse(RefusalKind::kValue, p, "must be one character");
   }
-  // The buffer holds 255 bytes with its terminating zero.
-  if (p.kind == ParamKind::kBuffer && LengthUpToZero(t) > kTransliterBufferSize - 1) {
-    Refuse(RefusalKind::kValue, p, "holds more than 254 characters");
+  // The buffer holds its characters and a terminating zero.
+  constexpr std::size_t kBufferCharacters = kTransliterBufferSize - 1;
+  if (p.kind == ParamKind::kBuffer && LengthUpToZero(t) > kBufferCharacters) {
+    Refuse(RefusalKind::kValue, p,
+           "holds more than " + std::to_string(kBufferCharacters) + " characters");
   }
   return t;
 }

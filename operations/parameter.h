@@ -49,10 +49,17 @@ class Refusal : public std::runtime_error {
  public:
   Refusal(RefusalKind kind, const std::string& message)
       : std::runtime_error(message), kind_(kind) {}
+  // A refusal of one argument: "argument NAME WHY", with why kept for front ends that name the
+  // argument their own way.
+  Refusal(RefusalKind kind, const char* name, const std::string& why)
+      : std::runtime_error(std::string("argument ") + name + " " + why), kind_(kind), why_(why) {}
   RefusalKind kind() const { return kind_; }
+  // What is wrong with the argument ("must be one character"); empty for other refusals.
+  const std::string& why() const { return why_; }
 
  private:
   RefusalKind kind_;
+  std::string why_;
 };
 
 // The longest Text: its length is signed 32-bit.

@@ -1,18 +1,14 @@
 // The library's exceptions in Python: lexomat.ERangeError (an IndexError), lexomat.EConvertError
-// (a ValueError) and lexomat.EIniFileException (an OSError), each with the library's message.
+// (a UnicodeEncodeError, so a ValueError) and lexomat.EIniFileException (an OSError made as
+// OSError(errno, strerror, filename) makes one, so that ENOENT is also a FileNotFoundError), each
+// with the library's message as its str().
 #pragma once
 
 #include <pybind11/pybind11.h>
 
-#include "toolkit/errors.h"
+#include <exception>
 
 void BindExceptions(pybind11::module_& m);
 
-// Raises lexomat.EConvertError with e's message for the characters start … end of the str
-// object that Windows-1251 lacks, carrying them as UnicodeEncodeError does: start, end, object,
-// reason and encoding.
-[[noreturn]] void RaiseUnmappable(const lexomat::EConvertError& e, PyObject* object,
-                                  Py_ssize_t start, Py_ssize_t end);
-
-// The class lexomat.EConvertError.
-PyObject* UnmappableErrorType();
+// Sets the Python error of the exception p when it is one of the library's; false otherwise.
+bool SetLibraryError(std::exception_ptr p);

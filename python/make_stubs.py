@@ -14,7 +14,7 @@ PARAM_TYPES = {
     "text": "AnyText",
     "character": "AnyText",
     "buffer": "AnyText",
-    "filename": "AnyText",
+    "filename": "_Path",
     "int": "int",
     "unsigned": "int",
     "flag": "bool",
@@ -30,14 +30,7 @@ FIELDS = {
     "vBot": [("base", "Optional[vDataForBase]"), ("count", "int"), ("otvety", "str"),
              ("otvet", "str")],
 }
-# The place of a character that Windows-1251 lacks, as UnicodeEncodeError has it; None for a text
-# that is no integer. EIniFileException's cause is OSError's own errno, strerror and filename.
-EXCEPTION_FIELDS = {
-    "EConvertError": ["    encoding: Optional[str]", "    object: Optional[str]",
-                      "    start: Optional[int]", "    end: Optional[int]",
-                      "    reason: Optional[str]"],
-}
-INITS = {"vText": "self", "vDataForBase": "self, path: str", "vBot": "self"}
+INITS = {"vText": "self", "vDataForBase": "self, path: _Path", "vBot": "self"}
 SUBJECTS = {"vDataForBase": "base", "vBot": "bot"}
 
 
@@ -57,13 +50,14 @@ def default_of(value):
 def definition(entry, obj, indent, is_method):
     """A stub of a library operation (name, subject, result, params) or of an English binding
     (holder, name, operation, result, params)."""
-    if len(entry) == 5:
-        _, name, _, result, params = entry
+    if len(entry) == 7:
+        _, name, _, result, params, _, _ = entry
         params = [(p, k, io, d) for p, k, io, d in params]
     else:
         name, _, result, params = entry
         params = [(p, k, io, "" if d else None) for p, k, io, d in params]
     has_text = any(PARAM_TYPES[kind] == "AnyText" for _, kind, _, _ in params)
+    takes_text = any(PARAM_TYPES[kind] != "int" and kind != "flag" for _, kind, _, _ in params)
     text_type = "AnyText" if has_text else "str"
     args = ["self"] if is_method else []
     outs = []
@@ -74,8 +68,8 @@ def definition(entry, obj, indent, is_method):
         if fallback is Ellipsis:
             continue
         args.append(f"{pname}: {ptype}" + default_of(fallback))
-    if has_text:
-        args += ["*", 'errors: str = "strict"']
+    if takes_text:
+        args += ["*", 'errors: ErrorHandler = "strict"', "fold_lookalikes: Optional[bool] = None"]
     if result in TEXT_RESULT_TYPES:
         returned = TEXT_RESULT_TYPES[result].format(text_type)
     else:
@@ -90,10 +84,19 @@ def main():
     entries = _lexomat._operations
     lines = [
         "# Type stubs of the module lexomat, made from the operations' description.",
-        "from typing import Generic, NamedTuple, Optional, TypeVar",
+        "import os",
+        "from typing import Generic, Literal, NamedTuple, Optional, TypeVar, Union",
         "",
         "# Every text operation takes str or Windows-1251 bytes and gives the same.",
         'AnyText = TypeVar("AnyText", str, bytes)',
+        "# A file name, as open() takes one.",
+        "_Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]",
+        "# Python's error handlers that every interpreter has, or the name of one registered with",
+        "# codecs.register_error().",
+        'ErrorHandler = Union[Literal["strict", "replace", "ignore", "backslashreplace",',
+        '                             "xmlcharrefreplace", "namereplace"], str]',
+        "",
+        "__all__: list[str]",
         "",
         "class QuestionMatch(NamedTuple, Generic[AnyText]):",
         docstring(lexomat.QuestionMatch, "    "),
@@ -105,8 +108,7 @@ def main():
     lines += ["__version__: str", ""]
     for name in ("ERangeError", "EConvertError", "EIniFileException"):
         base = getattr(lexomat, name).__bases__[0].__name__
-        lines += [f"class {name}({base}):", docstring(getattr(lexomat, name), "    ")]
-        lines += EXCEPTION_FIELDS.get(name, []) + [""]
+        lines += [f"class {name}({base}):", docstring(getattr(lexomat, name), "    "), ""]
     for entry in entries:
         if entry[1] == "module":
             lines += definition(entry, getattr(lexomat, entry[0]), "", False) + [""]
@@ -139,6 +141,7 @@ def main():
     lines += ["class Options:", docstring(lexomat.Options, "    ")]
     lines += ["    fold_lookalikes: bool", docstring(lexomat.Options.fold_lookalikes, "    "), ""]
     lines += ["options: Options", ""]
+    lines += ["def fold(text: str) -> str:", docstring(lexomat.fold, "    "), ""]
     with open(output, "w", encoding="utf-8") as f:
         f.write("\n".join(lines))
 

@@ -1,6 +1,7 @@
-// Every operation of the description as a Python function or method, made from its entry: the
+// Every operation of the catalog as a Python function or method, made from its entry: the
 // module's functions for the Text primitives, vText's text operations (which vDataForBase and
-// vBot have too), vDataForBase's storage operations and vBot's bot operations.
+// vBot have too), vDataForBase's storage operations and vBot's bot operations, each under the
+// library's name, and the English forms of the entries' Python faces on the module and on vBot.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -11,7 +12,3 @@ void BindOperations(pybind11::module_& m,
                     pybind11::class_<GuardedText, std::shared_ptr<GuardedText>>& text,
                     pybind11::class_<GuardedBase, std::shared_ptr<GuardedBase>>& base,
                     pybind11::class_<GuardedBot, std::shared_ptr<GuardedBot>>& bot);
-
-// Raises the Python form of a refusal of the description (TypeError, OverflowError, ValueError,
-// RuntimeError for a missing base), registered with the module's exception translators.
-void RegisterRefusals();

@@ -9,7 +9,6 @@
 #include <new>
 #include <vector>
 
-#include "python/exceptions.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 #include "toolkit/huge_pages.h"
@@ -19,10 +18,93 @@ using namespace lexomat;
 
 namespace {
 
+PyObject* unmappable_type = nullptr;
+
+// EConvertError for the character c, placed at start … end of s.
+[[noreturn]] void RaiseFor(PyObject* s, Py_ssize_t start, Py_ssize_t end, Py_UCS4 c) {
+  try {
+    cp1251::Unmappable(c);
+  } catch (const EConvertError& e) {
+    RaiseUnmappable(e, s, start, end);
+  }
+}
+
+// The byte of every character of a handler's replacement; one that Windows-1251 lacks is
+// refused as strict would refuse it.
+template <class Unit>
+std::size_t HandlerResult(PyObject* s, Py_ssize_t start, Py_ssize_t end, Py_ssize_t n,
+                          PyObject* result, std::string& out) {
+  namespace py = pybind11;
+  const py::object owner = py::reinterpret_steal<py::object>(result);
+  PyObject* replacement = nullptr;
+  Py_ssize_t next = 0;
+  if (!PyTuple_Check(result) || !PyArg_ParseTuple(result, "On", &replacement, &next) ||
+      !(PyUnicode_Check(replacement) || PyBytes_Check(replacement))) {
+    PyErr_SetString(PyExc_TypeError, "encoding error handler must return (str/bytes, int) tuple");
+    throw py::error_already_set();
+  }
+  if (PyBytes_Check(replacement)) {
+    out.append(PyBytes_AS_STRING(replacement), PyBytes_GET_SIZE(replacement));
+  } else {
+    const Py_ssize_t length = PyUnicode_GET_LENGTH(replacement);
+    for (Py_ssize_t i = 0; i < length; ++i) {
+      const int b = cp1251::ByteOf(PyUnicode_READ_CHAR(replacement, i));
+      if (b < 0) RaiseFor(s, start, end, PyUnicode_READ_CHAR(replacement, i));
+      out += static_cast<char>(b);
+    }
+  }
+  if (next < 0) next += n;
+  if (next < 0 || next > n) {
+    PyErr_Format(PyExc_IndexError, "position %zd from error handler out of bounds", next);
+    throw py::error_already_set();
+  }
+  return static_cast<std::size_t>(next);
+}
+
+// The str of n units again, each character that Windows-1251 lacks handled as errors says; a
+// whole run of such characters is handed over at once, as UnicodeEncodeError reports it.
+template <class Unit>
+Text Handled(PyObject* s, const Unit* units, Py_ssize_t n, const Unmappable& errors) {
+  std::string out;
+  out.reserve(static_cast<std::size_t>(n));
+  for (Py_ssize_t i = 0; i < n;) {
+    const int b = cp1251::ByteOf(units[i]);
+    if (b >= 0) {
+      out += static_cast<char>(b);
+      ++i;
+      continue;
+    }
+    Py_ssize_t end = i + 1;
+    while (end < n && cp1251::ByteOf(units[end]) < 0) ++end;
+    switch (errors.mode) {
+      case Unmappable::Mode::kStrict:
+        RaiseFor(s, i, end, units[i]);
+      case Unmappable::Mode::kReplace:
+        out.append(static_cast<std::size_t>(end - i), '?');
+        i = end;
+        break;
+      case Unmappable::Mode::kIgnore:
+        i = end;
+        break;
+      case Unmappable::Mode::kHandler: {
+        PyObject* exception = PyObject_CallFunction(PyExc_UnicodeEncodeError, "sOnns", "cp1251", s,
+                                                    i, end, "character has no Windows-1251 form");
+        if (exception == nullptr) throw pybind11::error_already_set();
+        PyObject* result = PyObject_CallOneArg(errors.handler, exception);
+        Py_DECREF(exception);
+        if (result == nullptr) throw pybind11::error_already_set();
+        i = static_cast<Py_ssize_t>(HandlerResult<Unit>(s, i, end, n, result, out));
+        break;
+      }
+    }
+  }
+  return Text(std::move(out));
+}
+
 // Every unit is looked up and stored without a test; whether any had no byte is known from the
 // bits of all the lookups together, and only then are such units dealt with as errors says.
 template <class Unit>
-Text FromUnits(PyObject* s, const Unit* units, Py_ssize_t n, Unmappable errors) {
+Text FromUnits(PyObject* s, const Unit* units, Py_ssize_t n, const Unmappable& errors) {
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(n));
   AdviseHugePages(bytes.data(), static_cast<std::size_t>(n));
@@ -36,29 +118,10 @@ Text FromUnits(PyObject* s, const Unit* units, Py_ssize_t n, Unmappable errors) 
     out[i] = static_cast<char>(b);
   }
   if (missing >= 0) return Text(std::move(bytes));
-  std::size_t kept = 0;
-  for (Py_ssize_t i = 0; i < n; ++i) {
-    const int b = cp1251::ByteOf(units[i]);
-    if (b >= 0) {
-      out[kept++] = static_cast<char>(b);
-      continue;
-    }
-    if (errors == Unmappable::kReplace) out[kept++] = '?';
-    if (errors != Unmappable::kStrict) continue;
-    // The whole run of such characters, as UnicodeEncodeError reports it.
-    Py_ssize_t end = i + 1;
-    while (end < n && cp1251::ByteOf(units[end]) < 0) ++end;
-    try {
-      cp1251::Unmappable(units[i]);
-    } catch (const EConvertError& e) {
-      RaiseUnmappable(e, s, i, end);
-    }
-  }
-  bytes.resize(kept);
-  return Text(std::move(bytes));
+  return Handled(s, units, n, errors);
 }
 
-Text FromStr(PyObject* s, Unmappable errors) {
+Text FromStr(PyObject* s, const Unmappable& errors) {
   const Py_ssize_t n = PyUnicode_GET_LENGTH(s);
   const void* data = PyUnicode_DATA(s);
   if (PyUnicode_IS_ASCII(s)) {
@@ -133,23 +196,57 @@ char16_t Largest(std::string_view v) {
 
 std::atomic<bool> fold_lookalikes{false};
 
-// A str that Windows-1251 cannot hold as it stands, with its look-alikes folded; what then
-// remains outside Windows-1251 is treated as errors says, its place counted in the folded str.
-// A str without a UTF-8 form (a lone surrogate) is taken as it stands.
-Text FoldedStr(PyObject* s, Unmappable errors) {
+// The str s with its look-alikes folded, or nullptr when s has no UTF-8 form (a lone surrogate)
+// with no Python error left set.
+PyObject* Refolded(PyObject* s) {
   Py_ssize_t size = 0;
   const char* utf8 = PyUnicode_AsUTF8AndSize(s, &size);
   if (utf8 == nullptr) {
     PyErr_Clear();
-    return FromStr(s, errors);
+    return nullptr;
   }
   const std::string folded =
       lookalike_folding::Fold(std::string_view(utf8, static_cast<std::size_t>(size)));
   PyObject* refolded =
       PyUnicode_DecodeUTF8(folded.data(), static_cast<Py_ssize_t>(folded.size()), "strict");
   if (refolded == nullptr) throw pybind11::error_already_set();
+  return refolded;
+}
+
+// A str that Windows-1251 cannot hold as it stands, with its look-alikes folded; what then
+// remains outside Windows-1251 is treated as errors says, its place counted in the folded str.
+// A str without a UTF-8 form is taken as it stands.
+Text FoldedStr(PyObject* s, const Unmappable& errors) {
+  PyObject* refolded = Refolded(s);
+  if (refolded == nullptr) return FromStr(s, errors);
   const pybind11::object owner = pybind11::reinterpret_steal<pybind11::object>(refolded);
   return FromStr(refolded, errors);
+}
+
+Text CopiedText(const void* data, Py_ssize_t n) {
+  const auto size = static_cast<std::size_t>(n);
+  std::string bytes;
+  bytes.reserve(size);
+  AdviseHugePages(bytes.data(), size);
+  bytes.assign(static_cast<const char*>(data), size);
+  return Text(std::move(bytes));
+}
+
+// Bytes, or the bytes of another object's contiguous buffer, as a Text.
+bool ReadBuffer(PyObject* o, Text& t) {
+  if (PyBytes_Check(o)) {
+    t = CopiedText(PyBytes_AS_STRING(o), PyBytes_GET_SIZE(o));
+    return true;
+  }
+  if (!PyObject_CheckBuffer(o)) return false;
+  Py_buffer view;
+  if (PyObject_GetBuffer(o, &view, PyBUF_SIMPLE) != 0) throw pybind11::error_already_set();
+  struct Released {
+    Py_buffer* view;
+    ~Released() { PyBuffer_Release(view); }
+  } released{&view};
+  t = CopiedText(view.buf, view.len);
+  return true;
 }
 
 }  // namespace
@@ -164,47 +261,80 @@ bool FoldLookalikes() {
 
 Unmappable UnmappableMode(PyObject* name) {
   if (!PyUnicode_Check(name)) {
-    PyErr_SetString(PyExc_TypeError, "errors must be a str");
+    PyErr_Format(PyExc_TypeError, "argument 'errors' must be str, not %s", Py_TYPE(name)->tp_name);
     throw pybind11::error_already_set();
   }
-  static const std::pair<const char*, Unmappable> kModes[] = {{"strict", Unmappable::kStrict},
-                                                              {"replace", Unmappable::kReplace},
-                                                              {"ignore", Unmappable::kIgnore}};
-  for (const auto& [word, mode] : kModes) {
-    if (PyUnicode_CompareWithASCIIString(name, word) == 0) return mode;
+  static const std::pair<const char*, Unmappable::Mode> kOwn[] = {
+      {"strict", Unmappable::Mode::kStrict},
+      {"replace", Unmappable::Mode::kReplace},
+      {"ignore", Unmappable::Mode::kIgnore}};
+  for (const auto& [word, mode] : kOwn) {
+    if (PyUnicode_CompareWithASCIIString(name, word) == 0) return {mode, nullptr};
   }
-  PyErr_Format(PyExc_ValueError, "errors must be 'strict', 'replace' or 'ignore', not %R", name);
-  throw pybind11::error_already_set();
+  const char* utf8 = PyUnicode_AsUTF8(name);
+  if (utf8 == nullptr) throw pybind11::error_already_set();
+  // The registry raises LookupError for a name it does not know, and keeps what it returns.
+  PyObject* handler = PyCodec_LookupError(utf8);
+  if (handler == nullptr) throw pybind11::error_already_set();
+  Py_DECREF(handler);
+  return {Unmappable::Mode::kHandler, handler};
 }
 
-bool ReadText(PyObject* o, Text& t, TextForm& form, Unmappable errors) {
+bool ReadText(PyObject* o, Text& t, TextForm& form, const TextOptions& options) {
   if (PyUnicode_Check(o)) {
     if (PyUnicode_READY(o) < 0) throw std::bad_alloc();
     // Text that fits is read as it stands, folded or not; only the rest is folded.
-    if (!fold_lookalikes) {
-      t = FromStr(o, errors);
+    if (!options.fold) {
+      t = FromStr(o, options.errors);
     } else {
       try {
-        t = FromStr(o, Unmappable::kStrict);
+        t = FromStr(o, Unmappable{});
       } catch (const pybind11::error_already_set& e) {
-        if (!e.matches(UnmappableErrorType())) throw;
-        t = FoldedStr(o, errors);
+        if (!e.matches(unmappable_type)) throw;
+        t = FoldedStr(o, options.errors);
       }
     }
     form = TextForm::kStr;
     return true;
   }
-  if (PyBytes_Check(o)) {
-    const auto size = static_cast<std::size_t>(PyBytes_GET_SIZE(o));
-    std::string bytes;
-    bytes.reserve(size);
-    AdviseHugePages(bytes.data(), size);
-    bytes.assign(PyBytes_AS_STRING(o), size);
-    t = Text(std::move(bytes));
-    form = TextForm::kBytes;
-    return true;
+  if (!ReadBuffer(o, t)) return false;
+  form = TextForm::kBytes;
+  return true;
+}
+
+bool ReadPath(PyObject* o, Text& t) {
+  TextForm form;
+  if (PyUnicode_Check(o) || PyObject_CheckBuffer(o)) return ReadText(o, t, form, {});
+  PyObject* path = PyOS_FSPath(o);
+  if (path == nullptr) {
+    if (!PyErr_ExceptionMatches(PyExc_TypeError)) throw pybind11::error_already_set();
+    PyErr_Clear();
+    return false;
   }
-  return false;
+  const pybind11::object owner = pybind11::reinterpret_steal<pybind11::object>(path);
+  return ReadText(path, t, form, {});
+}
+
+PyObject* FoldedStrOf(PyObject* s) {
+  if (PyUnicode_READY(s) < 0) return nullptr;
+  PyObject* refolded = Refolded(s);
+  return refolded != nullptr ? refolded : Py_NewRef(s);
+}
+
+void SetUnmappableErrorType(PyObject* type) {
+  unmappable_type = type;
+}
+
+void RaiseUnmappable(const EConvertError& e, PyObject* object, Py_ssize_t start, Py_ssize_t end) {
+  namespace py = pybind11;
+  const py::object message = py::reinterpret_steal<py::object>(StrOf(e.Message()));
+  if (!message) throw py::error_already_set();
+  PyObject* value =
+      PyObject_CallFunction(unmappable_type, "sOnnO", "cp1251", object, start, end, message.ptr());
+  if (value == nullptr) throw py::error_already_set();
+  PyErr_SetObject(unmappable_type, value);
+  Py_DECREF(value);
+  throw py::error_already_set();
 }
 
 // A str must be made in the narrowest kind that holds its largest character.

@@ -1,35 +1,65 @@
 // Texts to and from Python objects: a str is read and made straight from its own internal form
-// (one, two or four bytes a character), each character by the codec's tables, and bytes are
-// Windows-1251 as they stand.
+// (one, two or four bytes a character), each character by the codec's tables, and bytes (or any
+// object with a byte buffer) are Windows-1251 as they stand.
 #pragma once
 
 #include <Python.h>
 
+#include "toolkit/errors.h"
 #include "toolkit/text.h"
 
 // How a text came in, and so goes out.
 enum class TextForm { kStr, kBytes };
 
 // What becomes of a character that Windows-1251 lacks, as str.encode's errors= has it: raise
-// EConvertError, put "?" in its place, or leave it out.
-enum class Unmappable { kStrict, kReplace, kIgnore };
+// EConvertError, put "?" in its place, leave it out, or whatever the error handler registered
+// under that name with codecs.register_error gives (backslashreplace, xmlcharrefreplace, ...).
+struct Unmappable {
+  enum class Mode { kStrict, kReplace, kIgnore, kHandler };
+  Mode mode = Mode::kStrict;
+  PyObject* handler = nullptr;  // kHandler's; the codecs registry keeps it alive
+};
 
-// The mode that errors= names ("strict", "replace", "ignore"); ValueError for another name,
-// TypeError for what is no str.
+// The handling that errors= names; LookupError for a name that no handler has, TypeError for
+// what is no str.
 Unmappable UnmappableMode(PyObject* name);
 
-// Whether a str has its Unicode look-alikes folded before it becomes a Text
-// (lexomat.options.fold_lookalikes): «πора» is read as «пора». Off unless set.
+// How a str becomes a Text.
+struct TextOptions {
+  Unmappable errors;
+  // Whether a str that Windows-1251 cannot hold has its Unicode look-alikes folded first:
+  // «πора» is read as «пора».
+  bool fold = false;
+};
+
+// The process-wide default of TextOptions::fold (lexomat.options.fold_lookalikes); off unless
+// set.
 void SetFoldLookalikes(bool on);
 bool FoldLookalikes();
 
-// Reads o into t when it is a str or bytes, setting form; false for any other object. A
-// character outside Windows-1251 (with folding on: one that imitates no letter) is treated as
-// errors says; strict raises EConvertError with its place in start, end and object.
-bool ReadText(PyObject* o, lexomat::Text& t, TextForm& form,
-              Unmappable errors = Unmappable::kStrict);
+// Reads o into t when it is a str, bytes or another object with a byte buffer (bytearray,
+// memoryview), setting form; false for any other object. A character outside Windows-1251 (with
+// folding on: one that imitates no letter) is treated as options.errors says; strict raises
+// EConvertError with its place in start, end and object.
+bool ReadText(PyObject* o, lexomat::Text& t, TextForm& form, const TextOptions& options);
+
+// Reads a file name: a str, bytes or an os.PathLike object (pathlib.Path), always strict and never
+// folded, so that a name never changes unseen; false for any other object.
+bool ReadPath(PyObject* o, lexomat::Text& t);
+
+// The str s with its look-alikes folded, as a new str; nullptr with a Python error set.
+PyObject* FoldedStrOf(PyObject* s);
 
 // A new str or bytes object holding t; nullptr with a Python error set when memory runs out.
 PyObject* StrOf(const lexomat::Text& t);
 PyObject* BytesOf(const lexomat::Text& t);
 PyObject* TextObject(const lexomat::Text& t, TextForm form);
+
+// The class that RaiseUnmappable raises (lexomat.EConvertError), given once by the exceptions'
+// binding.
+void SetUnmappableErrorType(PyObject* type);
+
+// Raises EConvertError with e's message for the characters start … end of the str object that
+// Windows-1251 lacks, carrying them as UnicodeEncodeError does.
+[[noreturn]] void RaiseUnmappable(const lexomat::EConvertError& e, PyObject* object,
+                                  Py_ssize_t start, Py_ssize_t end);

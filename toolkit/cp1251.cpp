@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "toolkit/cp1251_vectors.h"
 #include "toolkit/errors.h"
 #include "toolkit/large_string.h"
 
@@ -170,12 +171,17 @@ std::string ToUtf8(const Text& t) {
   return out;
 }
 
+// The vector path takes what it can; one character of another kind (or the last few bytes) is
+// decoded here, and the vector path goes on after it.
 Text FromUtf8(std::string_view utf8) {
   std::string out;
   ReserveForAppending(out, utf8.size());
   out.resize(utf8.size());
   char* o = out.data();
   for (std::size_t i = 0; i < utf8.size();) {
+    const Progress common = DecodeCommonUtf8(utf8.data() + i, utf8.size() - i, o);
+    i += common.read, o += common.written;
+    if (i == utf8.size()) break;
     if (i + 8 <= utf8.size() && (Load8(utf8.data() + i) & kHighBits) == 0) {
       std::memcpy(o, utf8.data() + i, 8);
       o += 8, i += 8;

@@ -17,6 +17,9 @@ struct Tables {
   std::uint32_t mask[2];
   std::uint32_t bits[2];
   const float* model[2];
+  const std::uint64_t* counts[2];
+  std::uint32_t count_bits[2];
+  std::uint32_t count_total[2];
 };
 
 // The block's tables; its header was written by the same build that compiled this file.
@@ -30,6 +33,10 @@ Tables Read() {
     t.bits[l] = header.slot_bits[l];
     t.mask[l] = (1u << header.slot_bits[l]) - 1;
     t.model[l] = reinterpret_cast<const float*>(lexomat_layout_data + header.model_offset[l]);
+    t.counts[l] =
+        reinterpret_cast<const std::uint64_t*>(lexomat_layout_data + header.count_offset[l]);
+    t.count_bits[l] = header.count_bits[l];
+    t.count_total[l] = header.count_total[l];
   }
   return t;
 }
@@ -41,10 +48,9 @@ const Tables& TheTables() {
 
 }  // namespace
 
-Form Find(Language language, std::string_view folded) {
-  const Tables& t = TheTables();
-  const int l = static_cast<int>(language);
-  const std::uint64_t hash = layout_words::Hash(folded);
+namespace {
+
+Form FindHashed(const Tables& t, int l, std::uint64_t hash) {
   const std::uint32_t tag = layout_words::Tag(hash);
   for (std::uint32_t slot = layout_words::FirstSlot(hash, t.bits[l]);;
        slot = (slot + 1) & t.mask[l]) {
@@ -52,6 +58,38 @@ Form Find(Language language, std::string_view folded) {
     if (entry == 0) return Form::kNone;
     if ((entry & ~3u) == tag) return static_cast<Form>(entry & 3u);
   }
+}
+
+std::uint32_t CountHashed(const Tables& t, int l, std::uint64_t hash) {
+  const std::uint64_t tag = layout_words::CountSlot(hash, 0);
+  const std::uint32_t mask = (1u << t.count_bits[l]) - 1;
+  for (std::uint32_t slot = layout_words::FirstSlot(hash, t.count_bits[l]);;
+       slot = (slot + 1) & mask) {
+    const std::uint64_t entry = t.counts[l][slot];
+    if (entry == 0) return 0;
+    if ((entry & ~std::uint64_t{0xFFFFFFFF}) == tag) return static_cast<std::uint32_t>(entry);
+  }
+}
+
+}  // namespace
+
+Form Find(Language language, std::string_view folded) {
+  return FindHashed(TheTables(), static_cast<int>(language), layout_words::Hash(folded));
+}
+
+std::uint32_t Count(Language language, std::string_view folded) {
+  return CountHashed(TheTables(), static_cast<int>(language), layout_words::Hash(folded));
+}
+
+Entry Look(Language language, std::string_view folded) {
+  const std::uint64_t hash = layout_words::Hash(folded);
+  const Tables& t = TheTables();
+  const int l = static_cast<int>(language);
+  return {FindHashed(t, l, hash), CountHashed(t, l, hash)};
+}
+
+std::uint32_t CountedWords(Language language) {
+  return TheTables().count_total[static_cast<int>(language)];
 }
 
 float Plausibility(Language language, std::string_view folded) {

@@ -1,8 +1,10 @@
-// The layout repair's word data: Russian and English words from the hunspell dictionaries and
-// letter statistics learned from them, compiled at build time and embedded in the library. It
-// is read in place, so every thread of a process shares the one copy and nothing is loaded.
+// The layout repair's word data: Russian and English words from the hunspell dictionaries,
+// letter statistics learned from them and how often words are used, compiled at build time and
+// embedded in the library. It is read in place, so every thread of a process shares the one copy
+// and nothing is loaded.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "toolkit/layout_words.h"
@@ -23,6 +25,18 @@ Form Find(Language language, std::string_view folded);
 // far lower for letters typed in the wrong layout. A hyphen counts as a word's end and start;
 // any byte that is no letter of the language gives -infinity.
 float Plausibility(Language language, std::string_view folded);
+
+// What the data holds of the folded word: its form in the dictionary and its count.
+struct Entry {
+  Form form;
+  std::uint32_t count;
+};
+Entry Look(Language language, std::string_view folded);
+
+// How often the folded word was met in the counted text (0: never), and how many words of the
+// language were counted in all.
+std::uint32_t Count(Language language, std::string_view folded);
+std::uint32_t CountedWords(Language language);
 
 }  // namespace layout_dictionary
 

@@ -1,14 +1,15 @@
 // FixLayout: each word is read twice, as it stands and as its keys give in the other keyboard
-// layout, and each reading is weighed by the dictionaries (a word of its language, a name, an
-// abbreviation or none) and by the letter statistics. A word changes when the other reading is
-// clearly better; a word that both readings explain («b» and «и», «herb» and «руки») follows
-// its nearest clearly judged neighbours, and stays when there are none.
+// layout, and each reading is weighed by how often people use it (word counts, the
+// dictionaries, the letter statistics); the message then takes the likeliest chain of
+// readings, where switching layout or language between words costs. A word that both readings
+// explain («b» and «и», «herb» and «руки») follows its neighbours and its message.
 #include "toolkit/layout_repair.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
-#include <cstdlib>
+#include <limits>
 #include <tuple>
 #include <vector>
 
@@ -25,30 +26,46 @@ namespace {
 using layout_dictionary::Form;
 using layout_dictionary::Language;
 
-// Weights of the judgement, in units of the letter statistics (nats a letter). A dictionary's
-// word outweighs any difference in letters; a word its own dictionary holds keeps a bias; a
-// judgement of at least kConfident stands on its own and guides the doubtful words nearby,
-// with up to kContext.
-constexpr float kDictionaryStep = 4;
+// The weights, in nats (natural logarithms of probabilities). Words met in the counted text
+// score by their share of it; a dictionary's word that was not met kUnseenWord, a doubtful
+// match (a short name or an abbreviation in small letters, a single letter that is no word)
+// kDoubtfulWord, the same in both languages, below a word met once; a word of no dictionary by
+// its letters, less kNoWordScore.
+constexpr float kUnseenWord = -12.5f;
+constexpr float kDoubtfulWord = -14.5f;
+constexpr float kDoubtfulCount = 1;
+constexpr float kNoWordScore = -3;
+constexpr float kNoWords = -30;
+// A reading of punctuation only («...» for «ююю»), and one whose letters typed give punctuation
+// beside a word no dictionary backs, less this.
+constexpr float kPunctuationOnly = -12;
+constexpr float kUnbacked = 4;
+// A word that its own dictionary holds changes only when the other reading is this much likelier.
 constexpr float kOwnWordBias = 2;
-constexpr float kLetterMargin = 1.2f;
-// Letter statistics say little about words of up to three letters («xz», «BPF»).
-constexpr std::size_t kShortWord = 3;
-constexpr float kShortWordMargin = 1.5f;
-constexpr float kLetterCap = 4;
-constexpr float kConfident = 3;
-constexpr float kContext = 3;
-// Neighbours sway a word that no dictionary backs either way less: identifiers such as
-// «ICMP_REDIRECT» inside a sentence typed in the wrong layout stay.
-constexpr float kContextUnknown = 0.5f;
-// A neighbour across a sentence's end counts this much: layouts are switched between sentences.
-constexpr float kAcrossSentences = 0.2f;
-// The statistics of a reading without letters.
-constexpr float kNoWord = -8;
+constexpr float kUnknownBothWays = 2;
+constexpr float kLetterCap = 6;
+constexpr float kAbbreviation = 4;
+// What happens between two words, and its cost: the language changes (kLanguageSwitch), and
+// the user then forgets to switch the layout (kForgotToSwitch more: «привет руддщ»), or
+// switches it when the language stays (kAccidentalSwitch: «привет rfr ltkf»), or switches it
+// back to the right one (kSwitchedBack). Between sentences a share of it, since layouts are
+// switched there. A message begun in the wrong layout, or in English (the bot's chats are
+// Russian), costs a little.
+constexpr float kLanguageSwitch = 3;
+constexpr float kForgotToSwitch = 1.5f;
+constexpr float kAccidentalSwitch = 7;
+constexpr float kSwitchedBack = 1;
+constexpr float kAcrossSentences = 0.3f;
+constexpr float kWrongLayoutAtStart = 2;
+constexpr float kEnglishAtStart = 0.5f;
 // How many characters that are no letter as typed but give one may join a word at each end.
 constexpr std::size_t kMaxJoined = 3;
 // Words this long are never words of both languages.
 constexpr std::size_t kLongWord = 6;
+
+Language Other(Language language) {
+  return language == Language::kEnglish ? Language::kRussian : Language::kEnglish;
+}
 
 unsigned char At(std::string_view s, std::size_t i) {
   return static_cast<unsigned char>(s[i]);
@@ -144,10 +161,8 @@ class Folded {
 
 // One word of the language (letters at both ends, inner marks between) weighed; a hyphenated
 // one that no dictionary holds whole counts as its weakest part.
-int WordStrength(Language language, std::string_view word) {
-  const Folded folded(word);
-  const std::string_view f = folded.view();
-  const int strength = Strength(layout_dictionary::Find(language, f), word, f);
+int WordStrength(Language language, std::string_view word, std::string_view f, Form form) {
+  const int strength = Strength(form, word, f);
   if (strength > 0 || f.find('-') == std::string_view::npos) return strength;
   int weakest = 2;
   for (std::size_t start = 0; start <= f.size();) {
@@ -159,6 +174,12 @@ int WordStrength(Language language, std::string_view word) {
     start = end + 1;
   }
   return weakest;
+}
+
+int WordStrength(Language language, std::string_view word) {
+  const Folded folded(word);
+  return WordStrength(language, word, folded.view(),
+                      layout_dictionary::Find(language, folded.view()));
 }
 
 // Calls visit(word) for each word of the language in s, parted by any other characters
@@ -187,7 +208,7 @@ Reading Weigh(Language language, std::string_view s) {
   return total.length == 0 ? Reading{} : total;
 }
 
-// The mean letter statistics of the words of s; kNoWord for none.
+// The mean letter statistics of the words of s; kNoWords for none.
 float Letters(Language language, std::string_view s) {
   float sum = 0;
   std::size_t length = 0;
@@ -196,7 +217,7 @@ float Letters(Language language, std::string_view s) {
            static_cast<float>(word.size());
     length += word.size();
   });
-  return length == 0 ? kNoWord : sum / static_cast<float>(length);
+  return length == 0 ? kNoWords : sum / static_cast<float>(length);
 }
 
 // Links and e-mail addresses are left as they are, whatever their letters say.
@@ -227,8 +248,9 @@ bool IsEmoticon(std::string_view token) {
 
 // What a punctuation key beside a word typed in the other layout was meant to give. The
 // characters whose key gives a letter there («,» for «б») stood as themselves, since the word
-// is better without that letter. The key of «?» and «,» (which the two layouts swap) gives «?»
-// at the message's end and «,» inside it; the digit row's shifted keys give the other layout's.
+// is better without that letter. The key of «?» and «,» (which the two layouts swap): QWERTY's
+// «?» gives «?» at the message's end and «,» inside it, ЙЦУКЕН's «,» always «?» (an English
+// comma is typed on ЙЦУКЕН's «б»); the digit row's shifted keys give the other layout's.
 char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
   if (typed == Language::kEnglish) {
     const auto meant = keyboard_keys::kRussianFromLatin[c];
@@ -236,7 +258,7 @@ char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
     if (c == '?') return at_message_end ? '?' : ',';
     return static_cast<char>(meant);
   }
-  if (c == ',') return at_message_end ? '?' : ',';
+  if (c == ',') return '?';
   if (c == 0xB9) return '#';  // №
   return static_cast<char>(c);
 }
@@ -247,38 +269,46 @@ struct Candidate {
   std::size_t begin = 0, end = 0;
   Reading reading;
   Language meant;
+  // Letters typed that give punctuation outside a word no dictionary backs fully («Элкшяяду»
+  // for «"krizzle»): a reading less likely.
+  bool unbacked = false;
+  // Only punctuation comes of it, from letters typed («ююю» for «...»).
+  bool punctuation = false;
   std::string_view word() const { return mapped.substr(begin, end - begin); }
 };
 
 // The token read in the other layout, with the split between the word and the punctuation
-// around it that the dictionaries like best. What its keys give is appended to buffer, which
-// must have room for it, and mapped views it there. end is 0 when no letters come of it.
-Candidate InOtherLayout(Language typed, std::string_view token, std::string& buffer) {
+// around it that the dictionaries like best. What its keys give is written to mapped, which
+// must have room for the token, and c.mapped views it there. end is 0 when no letters come of
+// it.
+Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
   Candidate c;
   c.meant = typed == Language::kEnglish ? Language::kRussian : Language::kEnglish;
   const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
                                                  : keyboard_keys::kLatinFromRussian;
-  const std::size_t at = buffer.size();
-  buffer.resize(at + token.size());
-  char* mapped = buffer.data() + at;
   c.mapped = std::string_view(mapped, token.size());
   auto gives_letter = [&](std::size_t i) { return IsLetter(c.meant, At(c.mapped, i)); };
 
   // Every letter typed that gives a letter belongs to the word; characters that are no letter
   // as typed but give one (a «,» for «б») may join it at either end. Letters typed that give
-  // punctuation outside the word («Руддщб» for «Hello,»): the word must then be one a
+  // punctuation outside the word («Руддщб» for «Hello,»): the word should then be one a
   // dictionary backs, fully unless that punctuation is a sentence's («.», «,», «;», «:»),
   // or «МБ» would read as «V<».
   std::size_t lo = token.size(), hi = 0;
+  bool letters_typed = false;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const unsigned char typed_byte = At(token, i), gives = keys[typed_byte];
     mapped[i] = static_cast<char>(gives);
+    letters_typed |= IsLetter(typed, typed_byte);
     if (IsLetter(typed, typed_byte) && IsLetter(c.meant, gives)) {
       lo = std::min(lo, i);
       hi = i + 1;
     }
   }
-  if (lo >= hi) return c;
+  if (lo >= hi) {
+    c.punctuation = letters_typed;
+    return c;
+  }
   int lost_strength = 0;  // the least strength a word with letters lost around it needs
   for (std::size_t i = 0; i < token.size(); ++i) {
     if ((i >= lo && i < hi) || !IsLetter(typed, At(token, i))) continue;
@@ -297,9 +327,8 @@ Candidate InOtherLayout(Language typed, std::string_view token, std::string& buf
     for (std::size_t end = hi; end <= hi_max; ++end) {
       const std::string_view word = c.mapped.substr(begin, end - begin);
       const Reading r = Weigh(c.meant, word);
-      if (r.strength < lost_strength) continue;
-      const auto rank = std::pair(r.strength, r.length);
-      const auto best_rank = std::pair(c.reading.strength, c.reading.length);
+      const auto rank = std::tuple(r.strength >= lost_strength, r.strength, r.length);
+      const auto best_rank = std::tuple(!c.unbacked, c.reading.strength, c.reading.length);
       if (found && rank < best_rank) continue;
       if (found && rank == best_rank) {
         if (lo_min == lo && hi_max == hi) continue;
@@ -312,6 +341,7 @@ Candidate InOtherLayout(Language typed, std::string_view token, std::string& buf
       }
       found = true;
       c.reading = r;
+      c.unbacked = r.strength < lost_strength;
       c.begin = begin;
       c.end = end;
     }
@@ -328,61 +358,29 @@ void Mean(Language typed, std::string_view token, const Candidate& c, bool at_me
 }
 
 // The script of the token's letters: English for Latin, Russian for Russian letters; none when
-// it holds no letters, both scripts, other Cyrillic letters or digits, or is a link or an
-// e-mail address.
+// it holds no letters, both scripts or other Cyrillic letters, or is a link, an e-mail address
+// or a command's option. Digits may stand beside the letters («12б» for «12,», «18-nb» for
+// «18-ти»), not between them.
 bool TypedLanguage(std::string_view token, Language& language) {
-  bool latin = false, russian = false, link_marks = false;
+  bool latin = false, russian = false, link_marks = false, digit_after_letter = false;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const unsigned char b = At(token, i);
-    if (kClasses[b] & (kDigit | kOtherCyrillic)) return false;
+    if (kClasses[b] & kOtherCyrillic) return false;
+    // Letters on both sides of a digit make a name («r2d2», «x86_64»), no word.
+    if (IsAnyLetter(b) && digit_after_letter) return false;
+    digit_after_letter |= (kClasses[b] & kDigit) && (latin || russian);
     latin |= IsLatinLetter(b);
     russian |= IsRussianLetter(b);
     link_marks |= b == ':' || b == '@' || b == '.';
   }
   if (latin == russian || (link_marks && IsLinkOrAddress(token))) return false;
+  // A command's option («-r», «--force») is no word.
+  if (latin && token.size() > 1 && token[0] == '-' &&
+      (IsLatinLetter(At(token, 1)) || token[1] == '-'))
+    return false;
   language = latin ? Language::kEnglish : Language::kRussian;
   return true;
 }
-
-// Positive when the other reading is the likelier. When dictionaries back both readings
-// («b» and «и», «herb» and «руки») the word alone never decides: its neighbours do, and without
-// them it stays. letters() gives the difference of the letter statistics, asked for only when
-// the dictionaries leave the judgement open.
-struct Weight {
-  float evidence = 0, sway = 0;
-};
-
-template <typename LetterDifference>
-Weight Weighed(const Reading& typed, const Reading& other, LetterDifference letters) {
-  Weight j;
-  j.sway = kContext;
-  if (typed.strength > 0 && other.strength > 0) {
-    const float evidence = 2.0f * static_cast<float>(other.strength - typed.strength) +
-                           std::clamp(letters(), -1.0f, 1.0f) - 1;
-    j.evidence = std::clamp(evidence, -kConfident + 0.5f, kConfident - 0.5f);
-    return j;
-  }
-  j.evidence = kDictionaryStep * static_cast<float>(other.strength - typed.strength);
-  if (typed.strength == 2) j.evidence -= kOwnWordBias;
-  // A word of one dictionary read as none of the other's is judged whatever its letters.
-  if (std::abs(j.evidence) >= kConfident + kLetterCap) return j;
-  j.evidence += std::clamp(letters(), -kLetterCap, kLetterCap);
-  if (typed.strength == 0 && other.strength == 0) {
-    j.evidence -= kLetterMargin + (other.length <= kShortWord ? kShortWordMargin : 0);
-    j.sway = kContextUnknown;
-  }
-  return j;
-}
-
-// A word's judgement within a message. What it reads as in the other layout, as long as the
-// word, lies in the message's buffer of readings at reading (npos when it stays whatever its
-// neighbours say).
-struct Word {
-  std::size_t begin, end;
-  Weight weight;
-  std::size_t reading;
-  bool ends_sentence;  // as typed or as read in the other layout
-};
 
 // A capital followed by a small letter, as a sentence begins («Если», not «LLVM»).
 bool StartsWithCapital(std::string_view token) {
@@ -396,79 +394,111 @@ bool EndsSentence(std::string_view s) {
   return !s.empty() && (s.back() == '.' || s.back() == '!' || s.back() == '?');
 }
 
-// The sign of the clearly judged words next to word i, the nearer counting more, one across a
-// sentence's end less: from -1 (they stay) to +1 (they change); 0 with none.
-float Neighbours(const std::vector<Word>& words, const std::vector<int>& previous_confident,
-                 const std::vector<int>& next_confident, int i) {
-  float sum = 0, weight = 0;
-  for (const int k : {previous_confident[i], next_confident[i]}) {
-    if (k < 0) continue;
-    float w = 1.0f / static_cast<float>(std::abs(k - i));
-    const Word& before = words[k < i ? i - 1 : i];
-    if (before.ends_sentence) w *= kAcrossSentences;
-    sum += words[k].weight.evidence > 0 ? w : -w;
-    weight += w;
-  }
-  return weight > 0 ? sum / weight : 0;
+// The log-probability of one word of the language: by how often it is used when it was counted,
+// else by whether a dictionary holds it, else by its letters.
+float WordScore(Language language, std::string_view word, int& strength) {
+  const Folded folded(word);
+  const std::string_view f = folded.view();
+  const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
+  strength = WordStrength(language, word, f, entry.form);
+  const std::uint32_t count = entry.count;
+  static const float kCounted[2] = {
+      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
+      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kEnglish)) + 1)};
+  const float counted =
+      count > 0 ? std::log(static_cast<float>(count)) - kCounted[static_cast<int>(language)]
+                : -std::numeric_limits<float>::infinity();
+  // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
+  if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
+  if (count > 0) return counted;
+  if (strength == 2) return kUnseenWord;
+  return layout_dictionary::Plausibility(language, f) * static_cast<float>(f.size() + 1) +
+         kNoWordScore;
 }
 
-}  // namespace
+// The words of s weighed together: the sum of their log-probabilities (kNoWords for none), and
+// the weakest one's strength with their length.
+struct Scored {
+  float score = kNoWords;
+  Reading reading;
+};
+Scored Score(Language language, std::string_view s) {
+  Scored total{0, {2, 0}};
+  ForEachWord(language, s, [&](std::string_view word) {
+    int strength;
+    total.score += WordScore(language, word, strength);
+    total.reading.strength = std::min(total.reading.strength, strength);
+    total.reading.length += word.size();
+  });
+  return total.reading.length == 0 ? Scored{} : total;
+}
 
-namespace {
-
-// The judgement of the word; false when it has none. Its reading in the other layout is
-// appended to readings at w.reading, unless with only_changes the word stays whatever its
-// neighbours say. readings must have room for the word.
-bool JudgeInto(std::string_view word, bool at_message_end, bool only_changes, std::string& readings,
-               Word& w) {
+// A token's two readings weighed: as typed and in the other layout, in the language of each.
+struct Judgement {
   Language typed;
-  if (!TypedLanguage(word, typed) || IsEmoticon(word)) return false;
-  w.reading = std::string::npos;
-  const Reading as_typed = Weigh(typed, word);
+  float as_typed, other;
+  bool ends_sentence;  // as typed or as read in the other layout
+  int capitals;        // letters as typed, when they are all capitals; else 0
+};
+
+int Capitals(Language language, std::string_view token) {
+  int letters = 0;
+  for (std::size_t i = 0; i < token.size(); ++i)
+    if (IsLetter(language, At(token, i))) {
+      if (!IsCapital(At(token, i))) return 0;
+      ++letters;
+    }
+  return letters;
+}
+
+// The judgement of the token; false when it has none (no letters of one script only, digits,
+// a link, an e-mail address, an emoticon, nothing that the other layout makes letters of). The
+// token's reading in the other layout is written to reading (room for the token) when it may
+// win.
+bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judgement& j) {
+  if (!TypedLanguage(token, j.typed) || IsEmoticon(token)) return false;
+  const Scored scored = Score(j.typed, token);
+  const Reading& typed = scored.reading;
+  j.as_typed = scored.score;
+  j.ends_sentence = EndsSentence(token);
+  j.capitals = Capitals(j.typed, token);
   // A long word of its own dictionary stays whatever its keys give in the other layout: no word
   // that long is a word of both languages.
-  if (only_changes && as_typed.strength == 2 && as_typed.length >= kLongWord) {
-    w.weight = {-kConfident - kLetterCap, 0};
+  if (typed.strength == 2 && typed.length >= kLongWord) {
+    j.other = -std::numeric_limits<float>::infinity();
     return true;
   }
-  const std::size_t at = readings.size();
-  const Candidate other = InOtherLayout(typed, word, readings);
-  if (other.end == 0) {
-    readings.resize(at);
-    return false;
-  }
-  // Letter statistics say nothing of a single letter.
-  w.weight = Weighed(as_typed, other.reading, [&] {
-    if (as_typed.length <= 1 && other.reading.length <= 1) return 0.0f;
-    return Letters(other.meant, other.word()) - Letters(typed, word);
-  });
-  if (only_changes && w.weight.evidence <= -kConfident) {
-    readings.resize(at);
-    return true;
-  }
-  Mean(typed, word, other, at_message_end, readings.data() + at);
-  w.reading = at;
+  const Candidate other = InOtherLayout(j.typed, token, reading);
+  if (other.end == 0 && !other.punctuation) return false;
+  j.other = other.punctuation
+                ? kPunctuationOnly
+                : Score(other.meant, other.word()).score - (other.unbacked ? kUnbacked : 0);
+  // A dictionary's word as typed changes only when the other reading is clearly likelier; a
+  // word that no dictionary knows either way (a program's name, «chfn») less readily, its
+  // letters counting up to kLetterCap for the other reading.
+  if (typed.strength == 2) j.other -= kOwnWordBias;
+  if (typed.strength == 0 && other.reading.strength == 0)
+    j.other = j.as_typed + std::min(j.other - j.as_typed, kLetterCap) - kUnknownBothWays;
+  // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word.
+  if (j.capitals > 1 && other.reading.strength < 2) j.other -= kAbbreviation;
+  Mean(j.typed, token, other, at_message_end, reading);
+  j.ends_sentence |= EndsSentence(std::string_view(reading, token.size()));
   return true;
 }
 
-}  // namespace
-
-Judgement Judge(std::string_view word, bool at_message_end) {
-  std::string readings;
-  readings.reserve(word.size());
-  Word w{};
-  if (!JudgeInto(word, at_message_end, false, readings, w)) return {};
-  return {readings, w.weight.evidence, w.weight.sway};
+// The cost of going from one word to the next, the language changing or not, the word being
+// typed wrong (the language meant not the layout's) changing or not, and the next one wrong.
+float Transition(bool language_changes, bool wrong_changes, bool wrong) {
+  if (language_changes)
+    return kLanguageSwitch + (wrong_changes ? kForgotToSwitch : 0) +
+           (!wrong_changes && wrong ? kAccidentalSwitch : 0);
+  if (!wrong_changes) return 0;
+  return wrong ? kAccidentalSwitch : kSwitchedBack;
 }
 
-std::string Repair(std::string_view message) {
-  std::size_t last_letter = message.size();
-  while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
-
-  std::vector<Word> words;
-  words.reserve(message.size() / 2 + 1);  // words and the spaces between them take a byte each
-  std::string readings;
-  readings.reserve(message.size());
+// The whitespace-separated tokens of the message, in turn: visit(begin, end).
+template <typename Visit>
+void ForEachToken(std::string_view message, Visit visit) {
   for (std::size_t i = 0; i < message.size();) {
     if (IsSpace(At(message, i))) {
       ++i;
@@ -476,57 +506,94 @@ std::string Repair(std::string_view message) {
     }
     std::size_t end = i;
     while (end < message.size() && !IsSpace(At(message, end))) ++end;
-    const std::string_view token = message.substr(i, end - i);
-    Word w{i, end, {}, std::string::npos, false};
-    if (JudgeInto(token, end >= last_letter, true, readings, w)) {
-      w.ends_sentence = EndsSentence(token) ||
-                        (w.reading != std::string::npos &&
-                         EndsSentence(std::string_view(readings).substr(w.reading, token.size())));
-      // A capital begins a sentence even where the one before ends without a full stop.
-      if (!words.empty() && StartsWithCapital(token)) words.back().ends_sentence = true;
-      words.push_back(w);
-    }
+    visit(i, end);
     i = end;
   }
+}
 
-  const int n = static_cast<int>(words.size());
-  auto confident = [&](int k) { return std::abs(words[k].weight.evidence) >= kConfident; };
-  std::vector<int> previous_confident(n, -1), next_confident(n, -1);
-  for (int k = 1; k < n; ++k)
-    previous_confident[k] = confident(k - 1) ? k - 1 : previous_confident[k - 1];
-  for (int k = n - 2; k >= 0; --k)
-    next_confident[k] = confident(k + 1) ? k + 1 : next_confident[k + 1];
+// What the walk keeps of each token, one byte: whether it was judged, for each of its two
+// readings which reading of the judged token before leads to it best, and in the end which
+// reading it takes.
+enum TokenBits : std::uint8_t {
+  kJudged = 1,
+  kFromOtherToTyped = 2,  // the best way to the reading as typed comes from the other one
+  kFromOtherToOther = 4,
+  kTakesOther = 8,
+};
 
-  // The share of each sentence's clearly judged words that change, from -1 (none) to +1 (all):
-  // a doubtful word follows its sentence as much as its next neighbours.
-  std::vector<float> sentence_sign(n, 0);
-  for (int first = 0; first < n;) {
-    int last = first;
-    while (last + 1 < n && !words[last].ends_sentence) ++last;
-    int changing = 0, judged = 0;
-    for (int k = first; k <= last; ++k)
-      if (confident(k)) {
-        ++judged;
-        changing += words[k].weight.evidence > 0;
+}  // namespace
+
+// The message is read as a chain of tokens, each typed in one of the two layouts: the likeliest
+// chain (Viterbi's walk) weighs each token's readings by how often people use them, against
+// the cost of switching layout or language between tokens, less between sentences. So a short
+// word that both layouts make a word of follows its neighbours and its message, and a word
+// typed right changes only when its other reading is clearly likelier there. Memory: the
+// readings, as long as the message, and one byte a token, beside the result.
+std::string Repair(std::string_view message) {
+  std::size_t last_letter = message.size();
+  while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
+  std::size_t tokens = 0;
+  ForEachToken(message, [&](std::size_t, std::size_t) { ++tokens; });
+  std::vector<std::uint8_t> bits(tokens, 0);
+
+  // Forward: the best score of each reading of the latest judged token. Each token's reading in
+  // the other layout is kept in its place in readings.
+  std::string readings(message.size(), '\0');
+  float best[2] = {0, 0};
+  Language language[2] = {};
+  bool first = true, boundary = false;
+  std::size_t k = 0;
+  ForEachToken(message, [&](std::size_t begin, std::size_t end) {
+    const std::string_view token = message.substr(begin, end - begin);
+    Judgement j;
+    const bool capital = StartsWithCapital(token);
+    if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
+      boundary |= capital || EndsSentence(token);
+      ++k;
+      return;
+    }
+    boundary |= capital;
+    const Language meant[2] = {j.typed, Other(j.typed)};
+    // A single capital inside a sentence names a letter or a language («C», «R»).
+    const bool letter_name = j.capitals == 1 && !first && !boundary;
+    const float score[2] = {j.as_typed, j.other - (letter_name ? kAbbreviation : 0)};
+    float next[2];
+    for (int o = 0; o < 2; ++o) {
+      if (first) {
+        next[o] = score[o] - (o == 1 ? kWrongLayoutAtStart : 0) -
+                  (meant[o] == Language::kEnglish ? kEnglishAtStart : 0);
+        continue;
       }
-    if (judged > 0)
-      std::fill(sentence_sign.begin() + first, sentence_sign.begin() + last + 1,
-                2.0f * static_cast<float>(changing) / static_cast<float>(judged) - 1);
-    first = last + 1;
+      const float scale = boundary ? kAcrossSentences : 1;
+      float from[2];
+      for (int p = 0; p < 2; ++p)
+        from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1);
+      next[o] = score[o] + std::max(from[0], from[1]);
+      if (from[1] > from[0]) bits[k] |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
+    }
+    bits[k] |= kJudged;
+    best[0] = next[0], best[1] = next[1];
+    language[0] = meant[0], language[1] = meant[1];
+    first = false;
+    boundary = j.ends_sentence;
+    ++k;
+  });
+
+  // Backward: the reading each judged token takes on the likeliest chain.
+  bool other = best[1] > best[0];
+  for (std::size_t t = tokens; t-- > 0;) {
+    if (!(bits[t] & kJudged)) continue;
+    if (other) bits[t] |= kTakesOther;
+    other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
   }
 
-  // A reading is as long as its word: the repaired message is the message with the readings of
-  // the words that change copied over them.
+  // A reading is as long as its token: the repaired message is the message with the readings
+  // of the tokens that change copied over them.
   std::string repaired(message);
-  for (int k = 0; k < n; ++k) {
-    const Word& w = words[k];
-    float evidence = w.weight.evidence;
-    if (!confident(k))
-      evidence += w.weight.sway *
-                  (Neighbours(words, previous_confident, next_confident, k) + sentence_sign[k]) / 2;
-    if (evidence > 0)
-      repaired.replace(w.begin, w.end - w.begin, readings, w.reading, w.end - w.begin);
-  }
+  k = 0;
+  ForEachToken(message, [&](std::size_t begin, std::size_t end) {
+    if (bits[k++] & kTakesOther) repaired.replace(begin, end - begin, readings, begin, end - begin);
+  });
   return repaired;
 }
 

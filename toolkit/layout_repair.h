@@ -1,5 +1,5 @@
-// The word-by-word layout repair behind vText::FixLayout: how one word is judged, kept apart
-// from the walk over the message so the tests can ask about single words.
+// The word-by-word layout repair behind vText::FixLayout, callable on its own: a message, or a
+// single word, with the words typed in the other keyboard layout replaced by what was meant.
 #pragma once
 
 #include <string>
@@ -9,23 +9,9 @@ namespace lexomat {
 
 namespace layout_repair {
 
-// What a word says about its own layout: the reading typed in the other layout (the word's keys
-// read in the other keyboard, its attached punctuation as the user meant it) and how much more
-// likely that reading is than the word as it stands. Positive favours the other layout; 0 with
-// an empty reading when the word cannot have been typed in the other layout (no letters of one
-// script only, digits, a link or an e-mail address).
-struct Judgement {
-  std::string other_layout;
-  float evidence = 0;
-  // How far the neighbours' judgements may move a doubtful one's evidence either way.
-  float sway = 0;
-};
-
-// at_message_end: no letter follows the word, so a key that gives «,» or «?» means «?».
-Judgement Judge(std::string_view word, bool at_message_end);
-
-// The message with every word whose judgement, weighed with its neighbours', favours the other
-// layout replaced by that reading; everything else byte for byte.
+// The message with every word whose reading in the other layout is the likelier one, weighed
+// with its neighbours', replaced by that reading; everything else byte for byte. The result is
+// as long as the message. Repair("ghbdtn? rfr ltkf&") is "привет, как дела?".
 std::string Repair(std::string_view message);
 
 }  // namespace layout_repair

@@ -66,9 +66,9 @@ TEST(FixLayout, LeavesWhatNeitherLayoutMakesAWordOf) {
       {"www.ghbdtn.ru", "www.ghbdtn.ru"},
       {"user@example.com", "user@example.com"},
       {":) ;) :-D :P xD", ":) ;) :-D :P xD"},
-      {"r2d2 ghbdtn2", "r2d2 ghbdtn2"},  // digits
-      {"пpивeт", "пpивeт"},              // both scripts in one word
-      {"її ґанок", "її ґанок"},          // letters no ЙЦУКЕН key gives
+      {"r2d2 x86_64", "r2d2 x86_64"},  // letters on both sides of digits
+      {"пpивeт", "пpивeт"},            // both scripts in one word
+      {"її ґанок", "її ґанок"},        // letters no ЙЦУКЕН key gives
       {"-- ... !!! ???", "-- ... !!! ???"},
   });
 }
@@ -80,6 +80,37 @@ TEST(FixLayout, DoubtfulWordsFollowTheirNeighbours) {
       {"and b or", "and b or"},
       {"руки", "руки"},
       {"мои руки", "мои руки"},
+  });
+}
+
+// How often people use a word decides between readings that both are words: a short, frequent
+// word typed wrong among words typed right is repaired, a word typed right stays although its
+// keys give a frequent word of the other language.
+TEST(FixLayout, FrequentWordsWinAmongTheirNeighbours) {
+  ExpectRepairs({
+      {"Все vs чем-то похожи", "Все мы чем-то похожи"},
+      {"Мама b папа", "Мама и папа"},
+      {"Я yt знаю, ult он", "Я не знаю, где он"},
+      {"nt,t yt cnslyj?", "тебе не стыдно?"},
+      {"I like еру cat", "I like the cat"},
+      {"Ш рфму ф вщп", "I have a dog"},
+      {"Дай руку", "Дай руку"},                  // «here»
+      {"I was in the box", "I was in the box"},  // «шт»
+      {"держи себя в руках", "держи себя в руках"},
+      {"and b or", "and b or"},
+  });
+}
+
+// What a word typed in the other layout stands beside: names of programs and options in a
+// sentence typed wrong, a letter's name, digits; punctuation typed on letter keys.
+TEST(FixLayout, WhatStandsBesideTheWords) {
+  ExpectRepairs({
+      {"Ajhvfnbhjdfybt (nroff bkb troff)", "Форматирование (nroff или troff)"},
+      {"Gfhfvtnh -r jnrk.xftn", "Параметр -r отключает"},
+      {"Язык C хорош", "Язык C хорош"},
+      {"Руддщ ююю", "Hello ..."},              // keys of «.» only
+      {"Мщдю 12б Тщю 4ю", "Vol. 12, No. 4."},  // digits beside them
+      {"Црфе шы ше,", "What is it?"},          // ЙЦУКЕН's «,» is QWERTY's «?»
   });
 }
 
@@ -172,6 +203,17 @@ TEST(LayoutDictionary, FindsWordsInTheirForms) {
   EXPECT_EQ(Find(Language::kEnglish, fold("NASA")), Form::kAllCaps);
   EXPECT_EQ(Find(Language::kEnglish, fold("ghbdtn")), Form::kNone);
   EXPECT_EQ(Find(Language::kEnglish, fold("привет")), Form::kNone);
+}
+
+TEST(LayoutDictionary, CountsHowOftenWordsAreUsed) {
+  using layout_dictionary::Count;
+  using layout_dictionary::Language;
+  EXPECT_GT(Count(Language::kRussian, T("не").str()), Count(Language::kRussian, T("нет").str()));
+  EXPECT_GT(Count(Language::kRussian, T("еще").str()), 0u);  // «ещё», folded
+  EXPECT_EQ(Count(Language::kRussian, T("ещё").str()), 0u);  // only folded words are looked up
+  EXPECT_GT(Count(Language::kEnglish, "the"), Count(Language::kEnglish, "cat"));
+  EXPECT_EQ(Count(Language::kEnglish, "ghbdtn"), 0u);
+  EXPECT_GT(layout_dictionary::CountedWords(Language::kEnglish), Count(Language::kEnglish, "the"));
 }
 
 TEST(LayoutDictionary, LetterStatisticsTellWordsFromKeys) {

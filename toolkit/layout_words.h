@@ -2,8 +2,9 @@
 // build step that writes the data from the dictionaries and by the library that reads it.
 //
 // The data is one block: a header, then for each language a hash table of word tags, then for
-// each language a table of letter-trigram log-probabilities. Words are folded before they are
-// keyed: lower case, and «ё» as «е», since chat text rarely writes «ё».
+// each language a table of letter-trigram log-probabilities, then for each language a hash
+// table of how often words are used (counted in chat-like text, see scripts/chat-corpus). Words are
+// folded before they are keyed: lower case, and «ё» as «е», since chat text rarely writes «ё».
 #pragma once
 
 #include <array>
@@ -28,9 +29,12 @@ struct Header {
   std::uint32_t slot_bits[2];     // log2 of each language's slot count
   std::uint32_t table_offset[2];  // offsets of the two hash tables (uint32 slots)
   std::uint32_t model_offset[2];  // offsets of the two trigram tables (float, symbols^3)
+  std::uint32_t count_bits[2];    // log2 of each language's count slots
+  std::uint32_t count_offset[2];  // offsets of the two count tables (uint64 slots)
+  std::uint32_t count_total[2];   // the words counted in each language
   std::uint32_t size;             // bytes in the block
 };
-inline constexpr std::uint32_t kVersion = 1;
+inline constexpr std::uint32_t kVersion = 2;
 
 // Letters of the statistics: symbol 0 is the word's edge, then the language's letters.
 // Russian: а–я (ё folded to е), 32 letters. English: a–z and the apostrophe, 27.
@@ -88,6 +92,12 @@ constexpr std::uint32_t Tag(std::uint64_t hash) {
 }
 constexpr std::uint32_t FirstSlot(std::uint64_t hash, std::uint32_t slot_bits) {
   return static_cast<std::uint32_t>(hash >> (64 - slot_bits));
+}
+
+// A word's count slot: its tag with the low bit set (so that it is never 0) above, its count
+// below; probed from FirstSlot as the word table is.
+constexpr std::uint64_t CountSlot(std::uint64_t hash, std::uint32_t count) {
+  return std::uint64_t{Tag(hash) | 1u} << 32 | count;
 }
 
 }  // namespace layout_words

@@ -110,10 +110,8 @@ class VDataForBaseTest(BaseFolder):
     def test_an_unwritable_base_raises_with_the_path(self):
         path = os.path.join(self.path, "нет", "база.ini")  # below a file: never writable
         open(self.path, "w").close()
-        bot = lexomat.vBot()
-        bot.base = lexomat.vDataForBase(path)
         with self.assertRaises(lexomat.EIniFileException) as caught:
-            bot.AddVoprosOtvet("кот", "мяу")
+            lexomat.vDataForBase(path)
         self.assertEqual(str(caught.exception), "Unable to write to " + path)
 
 

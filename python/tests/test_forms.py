@@ -73,6 +73,37 @@ class BytesTest(unittest.TestCase):
             lexomat.Copy("a\U0001F600", 1, 2)
 
 
+class BuffersTest(unittest.TestCase):
+    """Bytes and other byte buffers are read where they lie; the byte maps write their result
+    straight into the new bytes."""
+
+    def test_every_buffer_gives_what_bytes_give(self):
+        every = bytes(range(256)) * 3
+        v = lexomat.vText()
+        calls = [lexomat.swap_layout, lexomat.swap_case, lexomat.LowerCase, lexomat.upper_case,
+                 v.NotLang, v.Caps, lexomat.anagram_key, lambda t: lexomat.copy(t, 2, 500)]
+        for call in calls:
+            expected = call(every)
+            self.assertIs(type(expected), bytes)
+            for given in (bytearray(every), memoryview(every), memoryview(bytearray(every))):
+                with self.subTest(call=call, given=type(given)):
+                    self.assertEqual(call(given), expected)
+
+    def test_byte_maps_give_what_their_text_gives(self):
+        text = "Привет, ghbdtn! ЁЖ ёж — «да» 123"
+        large = text * 5000  # past the size from which the GIL is let go
+        for call in (lexomat.swap_layout, lexomat.swap_case, lexomat.lower_case,
+                     lexomat.UpperCase):
+            with self.subTest(call=call):
+                self.assertEqual(call(text.encode("cp1251")), call(text).encode("cp1251"))
+                self.assertEqual(call(large.encode("cp1251")), call(text).encode("cp1251") * 5000)
+                self.assertEqual(call(large), call(text) * 5000)
+                self.assertEqual(call(text.encode("cp1251"), errors="strict"),
+                                 call(text).encode("cp1251"))
+        self.assertEqual(lexomat.swap_layout(b"ghbdtn"), "привет".encode("cp1251"))
+        self.assertEqual(lexomat.swap_layout(b""), b"")
+
+
 FIELD_VALUES = {"pos": 1, "razdLen": 1, "section": 1, "count": 1, "base": None}
 for _name in ("sectionName", "otvety", "otvet"):
     FIELD_VALUES[_name] = "x"
@@ -118,12 +149,12 @@ class ZeroBytesTest(unittest.TestCase):
 
     def test_file_names_are_refused_not_cut_short(self):
         cut = os.path.join(self.folder, "a")
-        with self.assertRaisesRegex(ValueError, "argument fileName holds a zero byte"):
+        with self.assertRaisesRegex(ValueError, "argument 'fileName' holds a zero byte"):
             lexomat.vBot().Log(cut + "\0b", "x")
         with self.assertRaises(ValueError):
             lexomat.vDataForBase(os.path.join(self.folder, "c.ini") + "\0d")
         base = lexomat.vDataForBase(os.path.join(self.folder, "base.ini"))
-        with self.assertRaisesRegex(ValueError, "argument path holds a zero byte"):
+        with self.assertRaisesRegex(ValueError, "argument 'path' holds a zero byte"):
             base.BaseFileExists(os.path.join(self.folder, "base.ini") + "\0zzz")
         self.assertEqual(sorted(os.listdir(self.folder)), ["base.ini"])
 

@@ -2,8 +2,10 @@
 refusals as ValueError, errors= on text that enters, EConvertError's place, __version__, and an
 example bot that mypy --strict accepts against the stubs."""
 
+import codecs
 import io
 import os
+import pickle
 import re
 import shutil
 import subprocess
@@ -35,7 +37,7 @@ class EnglishNamesTest(unittest.TestCase):
             if subject not in ("module", "text"):
                 continue
             with self.subTest(operation=name):
-                holder, function, _, _, english_params = english[name]
+                holder, function, _, _, english_params, _, _ = english[name]
                 self.assertEqual(holder, "module")
                 library = getattr(lexomat, name, None) or getattr(lexomat.vText(), name)
                 args = [SAMPLES[kind] for _, kind, _, _ in params]
@@ -70,7 +72,8 @@ class EnglishNamesTest(unittest.TestCase):
         self.assertEqual(lexomat.cut_before(b"a|b", b"|"), (b"a", b"b"))
         with self.assertRaisesRegex(TypeError, "unexpected keyword argument 'changed'"):
             lexomat.replace_chars("peku", changed=True, source="p", target="р")
-        with self.assertRaisesRegex(TypeError, "takes 2 argument"):
+        with self.assertRaisesRegex(TypeError, r"^cut_before\(\) takes 2 positional arguments "
+                                               "but 3 were given$"):
             lexomat.cut_before("a", "b", "c")
 
     def test_refused_input_raises_value_error(self):
@@ -124,8 +127,27 @@ class ErrorsTest(unittest.TestCase):
         bot, _ = temporary_bot(self)
         self.assertTrue(bot.add_answer("кот😀", "мяу", errors="ignore"))
         self.assertEqual(bot.GetOtvet("кот"), "мяу")
-        with self.assertRaisesRegex(ValueError, "errors must be"):
-            lexomat.swap_case("a", errors="surrogateescape")
+        for handler in ("backslashreplace", "xmlcharrefreplace", "namereplace"):
+            self.assertEqual(lexomat.swap_case(text, errors=handler),
+                             text.encode("cp1251", handler).decode("cp1251").swapcase())
+        self.assertEqual(lexomat.copy(text, 1, 99, errors="xmlcharrefreplace"),
+                         "a&#128512;&#128512;b&#233;&#26085;")
+        with self.assertRaisesRegex(LookupError, "unknown error handler name 'nope'"):
+            lexomat.swap_case("a", errors="nope")
+        with self.assertRaisesRegex(TypeError, "'errors' must be str, not int"):
+            lexomat.swap_case("a", errors=1)
+
+    def test_errors_takes_a_registered_handler(self):
+        def spell(error):
+            return ("<" + error.object[error.start:error.end] .encode("unicode_escape").decode()
+                    + ">", error.end)
+        codecs.register_error("lexomat_test_spell", spell)
+        self.assertEqual(lexomat.copy("a😀b", 1, 20, errors="lexomat_test_spell"),
+                         "a<\\U0001f600>b")
+        # A replacement that Windows-1251 lacks is refused as strict refuses it.
+        codecs.register_error("lexomat_test_bad", lambda e: ("☺", e.end))
+        with self.assertRaises(lexomat.EConvertError):
+            lexomat.copy("a😀b", 1, 20, errors="lexomat_test_bad")
 
     def test_the_place_of_a_character_as_unicode_encode_error_gives_it(self):
         text = "мир😀😀b日"
@@ -134,19 +156,25 @@ class ErrorsTest(unittest.TestCase):
         e = caught.exception
         with self.assertRaises(UnicodeEncodeError) as python:
             text.encode("cp1251")
+        self.assertIsInstance(e, UnicodeEncodeError)
         self.assertIsInstance(e, ValueError)
         self.assertEqual(str(e), "Character U+1F600 has no Windows-1251 form")
         self.assertEqual((e.object, e.start, e.end, e.encoding),
                          (text, python.exception.start, python.exception.end, "cp1251"))
         self.assertEqual(e.object[e.start:e.end], "😀😀")
         self.assertTrue(e.reason)
+        again = pickle.loads(pickle.dumps(e))
+        self.assertIs(type(again), lexomat.EConvertError)
+        self.assertEqual((str(again), again.object, again.start, again.end),
+                         (str(e), e.object, e.start, e.end))
 
     def test_a_text_that_is_no_integer_has_no_place(self):
         with self.assertRaises(lexomat.EConvertError) as caught:
             lexomat.parse_int("42 ")
         self.assertEqual(str(caught.exception), "'42 ' is not a valid integer value")
-        self.assertIsNone(caught.exception.start)
-        self.assertIsNone(caught.exception.object)
+        self.assertIsInstance(caught.exception, UnicodeEncodeError)
+        self.assertEqual((caught.exception.object, caught.exception.start, caught.exception.end),
+                         ("", 0, 0))
 
     def test_with_folding_the_place_is_in_the_folded_text(self):
         lexomat.options.fold_lookalikes = True

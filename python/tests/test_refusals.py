@@ -1,11 +1,12 @@
 """One table of refusals and errors, run through lexomat-cli --json and through the module: each
-row gives the same outcome and the same message, byte for byte. The CLI answers every refusal
-as "Usage"; Python raises the class its own conventions give (TypeError, OverflowError,
-ValueError, RuntimeError), and for a character outside Windows-1251 the codec's EConvertError,
-which is a ValueError."""
+row gives the same outcome and the same reason. The CLI answers every refusal as "Usage";
+Python raises the class its own conventions give (TypeError, OverflowError, ValueError,
+RuntimeError) in Python's words, naming the function and the argument, and for a character
+outside Windows-1251 the codec's EConvertError, a UnicodeEncodeError."""
 
 import json
 import os
+import re
 import subprocess
 import tempfile
 import unittest
@@ -32,13 +33,19 @@ ROWS = [
     ("Copy", ["abc", -2147483649, 1], "Usage", OverflowError,
      "argument index must lie in -2147483648..2147483647"),
     ("Copy", ["abc", 2**70, 1], "Usage", OverflowError, "argument index is out of range"),
-    ("Copy", ["abc", 1.5, 1], "Usage", TypeError, "argument index must be an integer"),
-    ("Copy", ["abc", "1", 1], "Usage", TypeError, "argument index must be an integer"),
-    ("Copy", [1, 1, 1], "Usage", TypeError, "argument t must be a string"),
-    ("Copy", [None, 1, 1], "Usage", TypeError, "argument t must be a string"),
-    ("Copy", ["abc", 1], "Usage", TypeError, "Copy takes 3 argument(s), got 2: Copy t index count"),
+    ("Copy", ["abc", 1.5, 1], "Usage", TypeError, "argument index must be an integer",
+     "Copy() argument 'index' must be int, not float"),
+    ("Copy", ["abc", "1", 1], "Usage", TypeError, "argument index must be an integer",
+     "Copy() argument 'index' must be int, not str"),
+    ("Copy", [1, 1, 1], "Usage", TypeError, "argument t must be a string",
+     "Copy() argument 't' must be str or bytes, not int"),
+    ("Copy", [None, 1, 1], "Usage", TypeError, "argument t must be a string",
+     "Copy() argument 't' must be str or bytes, not NoneType"),
+    ("Copy", ["abc", 1], "Usage", TypeError, "Copy takes 3 argument(s), got 2: Copy t index count",
+     "Copy() missing 1 required positional argument: 'count'"),
     ("Copy", ["abc", 1, 1, 1], "Usage", TypeError,
-     "Copy takes 3 argument(s), got 4: Copy t index count"),
+     "Copy takes 3 argument(s), got 4: Copy t index count",
+     "Copy() takes 3 positional arguments but 4 were given"),
     ("DoPosle", ["abc", 256, "b"], "Usage", OverflowError, "argument before must lie in 0..255"),
     ("DoPosle", ["abc", -1, "b"], "Usage", OverflowError, "argument before must lie in 0..255"),
     ("PosOtDo", ["abc", "c", 4294967296, 1, 1], "Usage", OverflowError,
@@ -93,6 +100,17 @@ def python_outcome(target, name, args):
     return None, int(result) if isinstance(result, bool) else result
 
 
+def python_message(target, name, message):
+    """The CLI's refusal of an argument as Python words it, naming the function and the
+    argument's keyword: "vText.DoPosle() argument 'before' must lie in 0..255"."""
+    match = re.fullmatch(r"argument (\w+) (.*)", str(message), re.S)
+    if not match:
+        return message
+    owner = "" if target is lexomat else type(target).__name__ + "."
+    keyword = match.group(1) + ("_" if match.group(1) == "from" else "")
+    return f"{owner}{name}() argument '{keyword}' {match.group(2)}"
+
+
 def target_of(name, bot):
     if hasattr(lexomat, name):
         return lexomat
@@ -112,15 +130,19 @@ class RefusalsTest(unittest.TestCase):
     def check(self, rows, answers, bot):
         self.assertEqual(len(answers), len(rows))
         for row, answer in zip(rows, answers):
-            name, args, cli_type, python_type, expected = row
+            name, args, cli_type, python_type, expected = row[:5]
             with self.subTest(name=name, args=args):
                 if cli_type is None:
                     self.assertEqual(answer["ok"], expected)
                 else:
                     self.assertEqual(answer["error"], {"type": cli_type, "message": expected})
-                kind, outcome = python_outcome(target_of(name, bot), name, args)
+                target = target_of(name, bot)
+                kind, outcome = python_outcome(target, name, args)
                 self.assertIs(kind, python_type)
-                self.assertEqual(outcome, expected)
+                python_expected = row[5] if len(row) > 5 else expected
+                if kind is not None:
+                    python_expected = python_message(target, name, python_expected)
+                self.assertEqual(outcome, python_expected)
 
     def test_with_a_base(self):
         answers = cli_answers(ROWS, "cli.ini")

@@ -55,9 +55,12 @@ class StubsTest(unittest.TestCase):
 
     def test_docstrings_carry_a_python_example(self):
         self.assertIn(">>> lexomat.vText().NotLang('ghbdtn')\n'привет'", lexomat.vText.NotLang.__doc__)
-        self.assertIn(">>> lexomat.cut_before('123-456', '3-')\n('12', '456')",
+        self.assertIn(">>> lexomat.cut_before(text='123-456', separator='3-')\n('12', '456')",
                       lexomat.cut_before.__doc__)
-        self.assertIn(">>> lexomat.equal('Привет', 'привет', True)\nTrue", lexomat.equal.__doc__)
+        self.assertIn(">>> lexomat.equal(a='Привет', b='привет', ignore_case=True)\nTrue",
+                      lexomat.equal.__doc__)
+        self.assertIn(">>> lexomat.vText().Sravnit('Привет', 'привет', True)\nTrue",
+                      lexomat.vText.Sravnit.__doc__)
         self.assertNotIn("1 when", lexomat.vText.Sravnit.__doc__)
 
 

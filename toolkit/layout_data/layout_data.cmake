@@ -1,7 +1,9 @@
 # The layout repair's word data, made at build time: make_layout_data expands Debian's Russian
-# and English hunspell dictionaries (hunspell-ru, hunspell-en-us) and compiles the words into
-# one block, which the assembler embeds in the toolkit (about 9 MiB of read-only data, paged in
-# as it is used). Included from toolkit/CMakeLists.txt, whose target lists the sources it sets.
+# and English hunspell dictionaries (hunspell-ru, hunspell-en-us) and compiles the words, with
+# the counts of word_counts.txt (learnt by scripts/chat-corpus from Debian's fortunes-ru and
+# fortunes; only the counts are kept), into one block, which the assembler embeds in the
+# toolkit (about 10 MiB of read-only data, paged in as it is used). Included from
+# toolkit/CMakeLists.txt, whose target lists the sources it sets.
 set(LEXOMAT_HUNSPELL_DIR /usr/share/hunspell CACHE PATH
     "Folder of ru_RU.dic/.aff (hunspell-ru) and en_US.dic/.aff (hunspell-en-us)")
 set(layout_dictionaries "")
@@ -17,14 +19,16 @@ set(layout_dir ${CMAKE_CURRENT_BINARY_DIR}/layout_data)
 file(MAKE_DIRECTORY ${layout_dir})
 
 # A build tool: the codec is compiled in directly, the toolkit being what it builds.
-add_executable(make_layout_data layout_data/make_layout_data.cpp cp1251.cpp large_string.cpp
-  huge_pages.cpp)
+add_executable(make_layout_data layout_data/make_layout_data.cpp cp1251.cpp cp1251_vectors.cpp
+  large_string.cpp huge_pages.cpp)
 target_include_directories(make_layout_data PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(make_layout_data PRIVATE hwy::hwy)
 
 set(LAYOUT_DATA_FILE ${layout_dir}/layout_words.bin)
+set(layout_counts ${CMAKE_CURRENT_SOURCE_DIR}/layout_data/word_counts.txt)
 add_custom_command(OUTPUT ${LAYOUT_DATA_FILE}
-  COMMAND make_layout_data ${layout_dictionaries} ${LAYOUT_DATA_FILE}
-  DEPENDS make_layout_data ${layout_dictionaries}
+  COMMAND make_layout_data ${layout_dictionaries} ${layout_counts} ${LAYOUT_DATA_FILE}
+  DEPENDS make_layout_data ${layout_dictionaries} ${layout_counts}
   COMMENT "Compiling the layout repair's word data"
   VERBATIM)
 

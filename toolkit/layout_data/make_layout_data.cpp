@@ -1,9 +1,10 @@
 // Build step of the layout repair: expands the Russian and English hunspell dictionaries (each
 // stem with every prefix and suffix its flags allow) and writes the compiled block that the
 // library embeds: each language's folded words in a hash table, and letter-trigram statistics
-// learned from the same words for words that no dictionary holds.
+// learned from the same words for words that no dictionary holds; and how often each word is
+// used, from a file of counts (scripts/chat-corpus counts), in a second hash table.
 //
-//   make_layout_data RU.dic RU.aff EN.dic EN.aff OUTPUT
+//   make_layout_data RU.dic RU.aff EN.dic EN.aff COUNTS OUTPUT
 //
 // The affix files' plain form is read (SET UTF-8, one-character flags, PFX and SFX groups with
 // strip, affix and condition, cross products); what else they say (suggestions, compounding)
@@ -282,6 +283,38 @@ std::vector<float> TrigramModel(const std::unordered_map<std::string, Form>& wor
   return model;
 }
 
+// The counts file's lines, "ru слово 12" or "en word 7", folded and summed per language.
+std::unordered_map<std::string, std::uint32_t> ReadCounts(const char* path, const char* language) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(std::string("cannot read ") + path);
+  std::unordered_map<std::string, std::uint32_t> counts;
+  for (std::string line, word; std::getline(in, line);) {
+    const auto fields = Fields(line);
+    if (fields.size() != 3 || fields[0] != language || !ToWindows1251(fields[1], word)) continue;
+    counts[Folded(word)] += static_cast<std::uint32_t>(std::stoul(fields[2]));
+  }
+  return counts;
+}
+
+// The counts by word tag, one 64-bit slot each: the tag (with its low bit set, so that no slot
+// of a word is 0) above, the count below; open addressing at a load of at most 0.5.
+std::vector<std::uint64_t> CountTable(const std::unordered_map<std::string, std::uint32_t>& counts,
+                                      std::uint32_t& slot_bits, std::uint32_t& total) {
+  slot_bits = 8;
+  while ((1u << slot_bits) * 0.5 < counts.size()) ++slot_bits;
+  const std::uint32_t mask = (1u << slot_bits) - 1;
+  std::vector<std::uint64_t> slots(std::size_t{1} << slot_bits, 0);
+  total = 0;
+  for (const auto& [word, count] : counts) {
+    const std::uint64_t hash = layout_words::Hash(word);
+    std::uint32_t slot = layout_words::FirstSlot(hash, slot_bits);
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = layout_words::CountSlot(hash, count);
+    total += count;
+  }
+  return slots;
+}
+
 std::uint32_t Aligned(std::size_t offset) {
   return static_cast<std::uint32_t>((offset + 63) / 64 * 64);
 }
@@ -289,8 +322,8 @@ std::uint32_t Aligned(std::size_t offset) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 6) {
-    std::cerr << "usage: make_layout_data RU.dic RU.aff EN.dic EN.aff OUTPUT\n";
+  if (argc != 7) {
+    std::cerr << "usage: make_layout_data RU.dic RU.aff EN.dic EN.aff COUNTS OUTPUT\n";
     return 2;
   }
   try {
@@ -300,7 +333,10 @@ int main(int argc, char** argv) {
     header.version = layout_words::kVersion;
     std::vector<std::uint32_t> tables[2];
     std::vector<float> models[2];
+    std::vector<std::uint64_t> counts[2];
     for (int l = 0; l < 2; ++l) {
+      counts[l] = CountTable(ReadCounts(argv[5], l == 0 ? "ru" : "en"), header.count_bits[l],
+                             header.count_total[l]);
       const auto words = FoldedWords(Expand(argv[1 + 2 * l], argv[2 + 2 * l]), languages[l]);
       if (words.empty()) throw std::runtime_error(std::string("no words in ") + argv[1 + 2 * l]);
       tables[l] = HashTable(words, header.slot_bits[l]);
@@ -317,6 +353,10 @@ int main(int argc, char** argv) {
       header.model_offset[l] = static_cast<std::uint32_t>(offset);
       offset = Aligned(offset + models[l].size() * sizeof(float));
     }
+    for (int l = 0; l < 2; ++l) {
+      header.count_offset[l] = static_cast<std::uint32_t>(offset);
+      offset = Aligned(offset + counts[l].size() * sizeof(std::uint64_t));
+    }
     header.size = static_cast<std::uint32_t>(offset);
     std::vector<char> block(offset, 0);
     std::memcpy(block.data(), &header, sizeof header);
@@ -325,10 +365,12 @@ int main(int argc, char** argv) {
                   tables[l].size() * sizeof(std::uint32_t));
       std::memcpy(block.data() + header.model_offset[l], models[l].data(),
                   models[l].size() * sizeof(float));
+      std::memcpy(block.data() + header.count_offset[l], counts[l].data(),
+                  counts[l].size() * sizeof(std::uint64_t));
     }
-    std::ofstream out(argv[5], std::ios::binary);
+    std::ofstream out(argv[6], std::ios::binary);
     out.write(block.data(), static_cast<std::streamsize>(block.size()));
-    if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[5]);
+    if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[6]);
   } catch (const std::exception& e) {
     std::cerr << "make_layout_data: " << e.what() << '\n';
     return 1;

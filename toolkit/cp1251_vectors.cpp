@@ -1,0 +1,140 @@
+// Blocks of 16 bytes, classified by lane: an ASCII byte stands for itself; D0 or D1 followed by
+// a letter's continuation, E2 80 followed by a dash or quote, and C2 followed by « » or the
+// no-break space give one byte at the lead's lane; a continuation must belong to such a lead. The
+// bytes of the characters' first lanes are then packed together by shuffles (byte_compaction.h).
+// Compiled for every vector unit Highway knows; the baseline target has no byte shuffle and leaves
+// everything to the scalar codec.
+#include "toolkit/cp1251_vectors.h"
+
+#include <cstdint>
+
+#include "toolkit/byte_compaction.h"
+
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "toolkit/cp1251_vectors.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+
+namespace lexomat::cp1251 {
+
+HWY_BEFORE_NAMESPACE();
+namespace vectors {
+namespace HWY_NAMESPACE {
+namespace hn = hwy::HWY_NAMESPACE;
+
+#if HWY_TARGET == HWY_SCALAR
+Progress DecodeCommon(const std::uint8_t*, std::size_t, std::uint8_t*) {
+  return {};
+}
+#else
+using D = hn::Full128<std::uint8_t>;
+using V = hn::Vec<D>;
+using M = hn::Mask<D>;
+
+// The byte of E2 80 9x by its low nibble, 0 where Windows-1251 has none: – — ‘ ’ ‚ “ ” „.
+alignas(16) constexpr std::uint8_t kPunctuation[16] = {0,    0,    0,    0x96, 0x97, 0,    0,    0,
+                                                       0x91, 0x92, 0x82, 0,    0x93, 0x94, 0x84, 0};
+
+// Whether from <= x < from + size, unsigned: one add and one signed compare.
+HWY_INLINE M InRange(D d, V x, std::uint8_t from, std::uint8_t size) {
+  const hn::RebindToSigned<D> di;
+  const V shifted = hn::Add(x, hn::Set(d, static_cast<std::uint8_t>(0x80 - from)));
+  return hn::RebindMask(
+      d, hn::Lt(hn::BitCast(di, shifted), hn::Set(di, static_cast<std::int8_t>(size - 128))));
+}
+
+HWY_INLINE std::uint32_t Bits(D d, M m) {
+  std::uint8_t bits[8] = {};
+  hn::StoreMaskBits(d, m, bits);
+  return bits[0] | (std::uint32_t{bits[1]} << 8);
+}
+
+// Writes the lanes of v whose bits are set, in order, at out; 16 bytes at out may be written.
+HWY_INLINE std::size_t StoreCompacted(D d, V v, std::uint32_t keep, std::uint8_t* out) {
+  const hn::Full64<std::uint8_t> h;
+  const auto low = hn::LoadU(h, kCompaction.at[keep & 0xFF]);
+  const auto high = hn::Add(hn::LoadU(h, kCompaction.at[keep >> 8]), hn::Set(h, 8));
+  const V packed = hn::TableLookupBytes(v, hn::Combine(d, high, low));
+  const std::size_t lowCount = kCompaction.count[keep & 0xFF];
+  hn::StoreU(packed, d, out);
+  hn::StoreU(hn::UpperHalf(h, packed), h, out + lowCount);
+  return lowCount + kCompaction.count[keep >> 8];
+}
+
+// Blocks at fixed steps of 16, so that no load waits for the one before. A block writes the
+// characters that start in it; the continuations that its leads claim in the next (up to two
+// bytes) are carried there as its first lanes' claims. Each block reads two bytes beyond its 16.
+Progress DecodeCommon(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
+  const D d;
+  const V punctuation = hn::Load(d, kPunctuation);
+  const V lowNibble = hn::Set(d, 0x0F);
+  std::size_t i = 0, o = 0;
+  std::uint32_t carried = 0;  // the lanes of this block that the one before claimed
+  for (; i + 18 <= n; i += 16) {
+    const V x = hn::LoadU(d, in + i);
+    const std::uint32_t high = Bits(d, hn::MaskFromVec(x));
+    if (high == 0 && carried == 0) {
+      hn::StoreU(x, d, out + o);
+      o += 16;
+      continue;
+    }
+    const V y = hn::LoadU(d, in + i + 1), z = hn::LoadU(d, in + i + 2);
+    // D0 90–BF: А–п; D0 81: Ё; D1 80–8F: р–я; D1 91: ё.
+    const M isD0 = hn::Eq(x, hn::Set(d, 0xD0)), isD1 = hn::Eq(x, hn::Set(d, 0xD1));
+    const M io = hn::Or(hn::And(isD0, hn::Eq(y, hn::Set(d, 0x81))),
+                        hn::And(isD1, hn::Eq(y, hn::Set(d, 0x91))));
+    const M letter =
+        hn::Or(hn::And(isD0, InRange(d, y, 0x90, 0x30)), hn::And(isD1, InRange(d, y, 0x80, 0x10)));
+    // C2 A0, AB, BB: the no-break space, « and », the same byte in Windows-1251.
+    const M c2 = hn::And(
+        hn::Eq(x, hn::Set(d, 0xC2)),
+        hn::Or(hn::Eq(y, hn::Set(d, 0xA0)), hn::Eq(hn::Or(y, hn::Set(d, 0x10)), hn::Set(d, 0xBB))));
+    const V dash = hn::TableLookupBytes(punctuation, hn::And(z, lowNibble));
+    const M e2 = hn::And(hn::And(hn::Eq(x, hn::Set(d, 0xE2)), hn::Eq(y, hn::Set(d, 0x80))),
+                         hn::And(InRange(d, z, 0x90, 0x10), hn::Ne(dash, hn::Zero(d))));
+    const std::uint32_t pairs = Bits(d, hn::Or(hn::Or(letter, io), c2));
+    const std::uint32_t triples = Bits(d, e2);
+    const std::uint32_t continuations = Bits(d, InRange(d, x, 0x80, 0x40));
+    const std::uint32_t claims = ((pairs | triples) << 1) | (triples << 2);
+    const std::uint32_t claimed = (claims & 0xFFFF) | carried;
+    // Every byte with the high bit is a lead of these kinds or a continuation that one claims.
+    const std::uint32_t wrong =
+        (high & ~continuations & ~(pairs | triples)) | (continuations ^ claimed);
+
+    V bytes = hn::IfThenElse(
+        letter, hn::Add(y, hn::IfThenElse(isD0, hn::Set(d, 0x30), hn::Set(d, 0x70))), x);
+    bytes = hn::IfThenElse(io, hn::Add(y, hn::Set(d, 0x27)), bytes);
+    bytes = hn::IfThenElse(e2, dash, bytes);
+    bytes = hn::IfThenElse(c2, y, bytes);
+    const std::uint32_t starts = (~high & 0xFFFF) | pairs | triples;
+    if (wrong != 0) {
+      // Everything before the first byte of another kind is whole characters of these kinds.
+      const std::uint32_t before = (1u << __builtin_ctz(wrong)) - 1;
+      o += StoreCompacted(d, bytes, starts & before, out + o);
+      return {i + static_cast<std::size_t>(__builtin_ctz(wrong)), o};
+    }
+    o += StoreCompacted(d, bytes, starts, out + o);
+    carried = claims >> 16;
+  }
+  // The bytes carried into the block not taken belong to the last character written.
+  return {i + static_cast<std::size_t>(__builtin_popcount(carried)), o};
+}
+#endif
+}  // namespace HWY_NAMESPACE
+}  // namespace vectors
+HWY_AFTER_NAMESPACE();
+
+}  // namespace lexomat::cp1251
+
+#if HWY_ONCE
+namespace lexomat::cp1251 {
+namespace vectors {
+HWY_EXPORT(DecodeCommon);
+}  // namespace vectors
+
+Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out) {
+  return HWY_DYNAMIC_DISPATCH(vectors::DecodeCommon)(reinterpret_cast<const std::uint8_t*>(in), n,
+                                                     reinterpret_cast<std::uint8_t*>(out));
+}
+}  // namespace lexomat::cp1251
+#endif  // HWY_ONCE

@@ -1,0 +1,22 @@
+// The codec's vector paths for the characters that make up nearly all of a Russian text: ASCII,
+// the Cyrillic letters of D0/D1 (Ё and ё among them), the dashes and quotes of E2 80 9x, « » and
+// the no-break space. They stop where anything else comes, and the scalar codec (cp1251.cpp) goes
+// on from there, so that it alone decides every other character and every error.
+#pragma once
+
+#include <cstddef>
+
+namespace lexomat::cp1251 {
+
+// How far a vector path got: the input bytes it read and the output bytes it wrote.
+struct Progress {
+  std::size_t read = 0;
+  std::size_t written = 0;
+};
+
+// Decodes UTF-8 from in into Windows-1251 bytes at out while the characters are of the common
+// kinds, stopping at a character boundary: where another kind comes, or near the end (the last
+// few bytes are left). out has room for n bytes.
+Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out);
+
+}  // namespace lexomat::cp1251
