@@ -75,6 +75,15 @@ void FileMemo::showFile(FileLines lines) {
   viewport()->update();
 }
 
+void FileMemo::letGoOfFile() {
+  if (!QAccessible::isActive()) text_.letGoOfFile();
+}
+
+void FileMemo::takeBackFile() {
+  // A version that can no longer be read shows as no lines.
+  if (text_.readBackFile() != 0) showFile(FileLines());
+}
+
 int FileMemo::lineHeight() const {
   return std::max(1, fontMetrics().lineSpacing());
 }

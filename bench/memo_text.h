@@ -66,6 +66,11 @@ class MemoText {
   // The lines of text, split at its LFs, as the user's own.
   void setText(const QString& text);
 
+  // Lets go of the file's bytes (their lines read empty until readBackFile) or reads them back,
+  // the same version; see FileLines. readBackFile gives 0 or the errno value of its failure.
+  void letGoOfFile() { file_.letGo(); }
+  int readBackFile() { return file_.readBack(); }
+
   // How many lines there are: at least one.
   std::size_t lineCount() const;
 

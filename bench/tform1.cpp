@@ -420,8 +420,14 @@ void TForm1::setInd(const QString& caption) {
   ind->adjustSize();
 }
 
+// A file that cannot be read leaves Memo2 with the version it showed.
 void TForm1::reloadMemo2() {
-  Memo2->showFile(readLines(basePath_));
+  try {
+    Memo2->showFile(readLines(basePath_));
+  } catch (...) {
+    Memo2->takeBackFile();
+    throw;
+  }
 }
 
 void TForm1::FormCreate() {
@@ -546,7 +552,17 @@ std::int32_t TForm1::makeCall(const Call& call, const Call* next, QString& capti
   caption += call.prefix;
   const bool hasResult = op.result != operations::ResultKind::kNone;
   if (!hasResult) setInd(caption);
-  caption += valueText(operations::Run(op, target, args));
+  // A large base is never held twice: Memo2 lets go of the old version while the operation reads
+  // the file, and shows the new one afterwards (or the old one again, when the call fails).
+  if (call.reloads) Memo2->letGoOfFile();
+  operations::Value result;
+  try {
+    result = operations::Run(op, target, args);
+  } catch (...) {
+    if (call.reloads) Memo2->takeBackFile();
+    throw;
+  }
+  caption += valueText(result);
   if (call.field != nullptr)
     caption += call.fieldPrefix + valueText(fieldOf(op, target, args, call.field));
   if (call.writeBack != nullptr) {
