@@ -482,8 +482,8 @@ void MeasureSize(const Corpus& corpus, std::size_t size, const std::filesystem::
   start = Clock::now();
   Fts5 fts(questions);
   std::printf("  FTS5 table built in %.0f ms\n", Ms(Clock::now() - start));
-  // FTS5 takes a hundred times as long: a part of the queries, the same for every size.
-  const std::size_t part = std::min<std::size_t>(400, keptOut.size());
+  // FTS5 takes a hundred times as long and more: a part of the queries, the first of them.
+  const std::size_t part = std::min<std::size_t>(size >= 1000000 ? 100 : 400, keptOut.size());
   Row("FTS5",
       Measure({meant.begin(), meant.begin() + part}, {keptOut.begin(), keptOut.begin() + part},
               [&](const std::string& m) { return fts.Find(m); }));
