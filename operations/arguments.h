@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/found_question.h"
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 
@@ -30,6 +31,8 @@ class Arguments {
   std::size_t size() const { return values_.size(); }
   const Argument& operator[](std::size_t i) const { return values_[i]; }
   void push_back(Argument a) { values_.push_back(std::move(a)); }
+  // No arguments, the storage kept for the next ones.
+  void clear() { values_.clear(); }
 
  private:
   std::vector<Argument> values_;
@@ -44,11 +47,7 @@ struct TruthValue {
 using TextList = std::vector<lexomat::Text>;
 
 // The stored question that a message means, its answers and how far the message was from it.
-struct QuestionMatch {
-  lexomat::Text question;
-  TextList answers;
-  double distance;
-};
+using QuestionMatch = lexomat::FoundQuestion;
 
 // d in the shortest decimal that reads back as d: "0.5", "2".
 std::string DecimalOf(double d);
