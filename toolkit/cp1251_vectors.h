@@ -19,4 +19,7 @@ struct Progress {
 // few bytes are left). out has room for n bytes.
 Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out);
 
+// The same on AVX-512 VBMI2 (cp1251_vbmi.cpp); only where the processor has it.
+Progress VbmiDecodeCommonUtf8(const char* in, std::size_t n, char* out);
+
 }  // namespace lexomat::cp1251
