@@ -6,10 +6,14 @@
 // everything to the scalar codec.
 #include "toolkit/cp1251_vectors.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 
 #include "toolkit/byte_compaction.h"
+#include "toolkit/byte_set.h"
+#include "toolkit/cp1251.h"
 #include "toolkit/simd_target.h"
 
 #undef HWY_TARGET_INCLUDE
@@ -27,6 +31,9 @@ namespace hn = hwy::HWY_NAMESPACE;
 #if HWY_TARGET == HWY_SCALAR
 Progress DecodeCommon(const std::uint8_t*, std::size_t, std::uint8_t*) {
   return {};
+}
+std::size_t Ucs2Common(const std::uint16_t*, std::size_t, std::uint8_t*) {
+  return 0;
 }
 #else
 using D = hn::ScalableTag<std::uint8_t>;
@@ -138,6 +145,45 @@ Progress DecodeCommon(const std::uint8_t* in, std::size_t n, std::uint8_t* out) 
   // The bytes carried into the block not taken belong to the last character written.
   return {i + static_cast<std::size_t>(__builtin_popcountll(carried)), o};
 }
+
+// UCS-2 units a vector at a time, each looked at on its own: ASCII, the no-break space, « and »
+// stand for themselves; А–я, Ё and ё lie at fixed distances; – — ‘ ’ ‚ “ ” „ come from the low
+// nibble of U+201x by a byte shuffle. The bytes are narrowed from the units and stored whole.
+std::size_t Ucs2Common(const std::uint16_t* in, std::size_t n, std::uint8_t* out) {
+  const hn::ScalableTag<std::uint16_t> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  const hn::Rebind<std::uint8_t, decltype(d)> narrow;
+  const hn::Repartition<std::uint8_t, decltype(d)> bytesOf;
+  using U = hn::Vec<decltype(d)>;
+  const auto below = [&](U u, std::uint16_t from, std::uint16_t size) {
+    const U offset = hn::Sub(u, hn::Set(d, from));
+    return hn::Eq(hn::Min(offset, hn::Set(d, static_cast<std::uint16_t>(size - 1))), offset);
+  };
+  const auto punctuation = hn::LoadDup128(bytesOf, kPunctuation);
+  const std::size_t lanes = hn::Lanes(d);
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) {
+    const U u = hn::LoadU(d, in + i);
+    const auto same = hn::Or(hn::Or(below(u, 0, 0x80), hn::Eq(u, hn::Set(d, 0xA0))),
+                             hn::Eq(hn::Or(u, hn::Set(d, 0x10)), hn::Set(d, 0xBB)));
+    const auto letter = below(u, 0x410, 0x40);
+    const auto capitalIo = hn::Eq(u, hn::Set(d, 0x401)), smallIo = hn::Eq(u, hn::Set(d, 0x451));
+    // The high byte of each index is 0x80, which the shuffle turns into a zero.
+    const U index = hn::Or(hn::And(u, hn::Set(d, 0x0F)), hn::Set(d, 0x8000));
+    const U dash = hn::BitCast(d, hn::TableLookupBytes(punctuation, hn::BitCast(bytesOf, index)));
+    const auto dashes = hn::And(below(u, 0x2010, 0x10), hn::Ne(dash, hn::Zero(d)));
+    U b = hn::IfThenElse(letter, hn::Sub(u, hn::Set(d, 0x350)), u);
+    b = hn::IfThenElse(capitalIo, hn::Set(d, 0xA8), b);
+    b = hn::IfThenElse(smallIo, hn::Set(d, 0xB8), b);
+    b = hn::IfThenElse(dashes, dash, b);
+    const auto taken = hn::Or(hn::Or(same, letter), hn::Or(hn::Or(capitalIo, smallIo), dashes));
+    hn::StoreU(hn::DemoteTo(narrow, hn::BitCast(di, b)), narrow, out + i);
+    if (!hn::AllTrue(d, taken)) {
+      return i + static_cast<std::size_t>(hn::FindFirstTrue(d, hn::Not(taken)));
+    }
+  }
+  return i;
+}
 #endif
 }  // namespace HWY_NAMESPACE
 }  // namespace vectors
@@ -149,12 +195,30 @@ HWY_AFTER_NAMESPACE();
 namespace lexomat::cp1251 {
 namespace vectors {
 HWY_EXPORT(DecodeCommon);
+HWY_EXPORT(Ucs2Common);
 }  // namespace vectors
 
 Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out) {
   if (VbmiChosen()) return VbmiDecodeCommonUtf8(in, n, out);
   return HWY_DYNAMIC_DISPATCH(vectors::DecodeCommon)(reinterpret_cast<const std::uint8_t*>(in), n,
                                                      reinterpret_cast<std::uint8_t*>(out));
+}
+
+std::size_t Ucs2CommonToBytes(const std::uint16_t* in, std::size_t n, char* out) {
+  return HWY_DYNAMIC_DISPATCH(vectors::Ucs2Common)(in, n, reinterpret_cast<std::uint8_t*>(out));
+}
+
+// The Latin-1 characters that Windows-1251 has stand at the same bytes there.
+std::size_t Latin1CommonToBytes(const std::uint8_t* in, std::size_t n, char* out) {
+  static const ByteSet kLacking = [] {
+    std::array<unsigned char, 256> lacking{};
+    for (int b = 0; b < 256; ++b) lacking[b] = kLowBytes[b] < 0;
+    return ByteSet(lacking);
+  }();
+  const std::size_t taken =
+      kLacking.FirstIn(std::string_view(reinterpret_cast<const char*>(in), n), 0);
+  std::memcpy(out, in, taken);
+  return taken;
 }
 }  // namespace lexomat::cp1251
 #endif  // HWY_ONCE
