@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "base/atomic_file.h"
-#include "base/file_lock.h"
-#include "base/fork_safety.h"
+#include "base/lock/atomic_file.h"
+#include "base/lock/file_lock.h"
+#include "base/lock/fork_safety.h"
 #include "base/ini_document.h"
 #include "base/whole_file.h"
 #include "toolkit/cp1251.h"

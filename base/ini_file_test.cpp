@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "base/file_lock.h"
+#include "base/lock/file_lock.h"
 #include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 

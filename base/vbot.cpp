@@ -82,7 +82,7 @@ Text vBot::NextOtvet() {
   return otvet;
 }
 
-Truth vBot::AddVoprosOtvet(const Text& question, const Text& answer) {
+TruthResult vBot::AddVoprosOtvet(const Text& question, const Text& answer) {
   if (UnstorableQuestion(question) || UnstorableAnswer(answer)) return 0;
   return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
     GetOtvet(question);
@@ -103,7 +103,7 @@ Truth vBot::AddVoprosOtvet(const Text& question, const Text& answer) {
   });
 }
 
-Truth vBot::EditVopros(const Text& question, const Text& newQuestion) {
+TruthResult vBot::EditVopros(const Text& question, const Text& newQuestion) {
   if (question == newQuestion) return 0;
   // Refused before anything is removed, so the old answers cannot be lost.
   if (UnstorableQuestion(newQuestion)) return 0;
@@ -119,7 +119,7 @@ Truth vBot::EditVopros(const Text& question, const Text& newQuestion) {
   });
 }
 
-Truth vBot::EditOtvet(const Text& question, const Text& answer, const Text& newAnswer) {
+TruthResult vBot::EditOtvet(const Text& question, const Text& answer, const Text& newAnswer) {
   if (UnstorableAnswer(newAnswer)) return 0;
   return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
     Truth result = 0;
@@ -143,12 +143,12 @@ Truth vBot::EditOtvet(const Text& question, const Text& answer, const Text& newA
   });
 }
 
-Truth vBot::DeleteVopros(const Text& question) {
+TruthResult vBot::DeleteVopros(const Text& question) {
   const Text removed = BaseOf(base).RemoveVopros(question);
   return removed.empty() ? 0 : 1;
 }
 
-Truth vBot::DeleteOtvet(const Text& question, const Text& answer) {
+TruthResult vBot::DeleteOtvet(const Text& question, const Text& answer) {
   return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
     otvety = BaseOf(base).ReadOtvety(question);
     const Text a = answer + razd;

@@ -27,7 +27,7 @@ class vBot : public vText {
  public:
   // 1 when the answer was stored: a new entry, or appended to an existing one that lacked it.
   // 0 for a question with "=", CR or LF, an answer with "|", CR or LF, or an answer already held.
-  Truth AddVoprosOtvet(const Text& question, const Text& answer);
+  TruthResult AddVoprosOtvet(const Text& question, const Text& answer);
 
   // The question's first answer (empty when none); count then tells how many remain.
   Text GetOtvet(const Text& question);
@@ -47,16 +47,16 @@ class vBot : public vText {
 
   // 1 when the question's answers moved to newQuestion; 0 for equal questions, a question
   // without entry, or a new question that cannot be stored.
-  Truth EditVopros(const Text& question, const Text& newQuestion);
+  TruthResult EditVopros(const Text& question, const Text& newQuestion);
 
   // 1 when answer was replaced by newAnswer, which then comes first.
-  Truth EditOtvet(const Text& question, const Text& answer, const Text& newAnswer);
+  TruthResult EditOtvet(const Text& question, const Text& answer, const Text& newAnswer);
 
   // 1 when the question's entry was deleted.
-  Truth DeleteVopros(const Text& question);
+  TruthResult DeleteVopros(const Text& question);
 
   // 1 when one occurrence of answer was deleted (the whole entry for its only answer).
-  Truth DeleteOtvet(const Text& question, const Text& answer);
+  TruthResult DeleteOtvet(const Text& question, const Text& answer);
 
   // Appends line and CR LF to the named file, creating it when needed; reports nothing. Never
   // waits on the file: a FIFO without a reader, a full pipe or a stopped terminal gets nothing

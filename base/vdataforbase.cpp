@@ -68,7 +68,7 @@ vDataForBase::vDataForBase(const Text& path) {
 
 vDataForBase::~vDataForBase() = default;
 
-Truth vDataForBase::BaseFileExists(const Text& path) {
+TruthResult vDataForBase::BaseFileExists(const Text& path) {
   struct stat info {};
   // lstat: any entry of that name counts, a folder or a dangling symbolic link included.
   return ::lstat(cp1251::ToPath(path).c_str(), &info) == 0;

@@ -32,7 +32,7 @@ class vDataForBase : public vText {
   ~vDataForBase();
 
   // 1 when an entry of that name exists, a folder included.
-  Truth BaseFileExists(const Text& path);
+  TruthResult BaseFileExists(const Text& path);
 
   // The number of the last section (in file order) for that key length, 0 when there is none;
   // also stored in section. A malformed section name met on the way raises EConvertError.

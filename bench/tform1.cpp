@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/atomic_file.h"
+#include "base/lock/atomic_file.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
 #include "bench/base_file.h"

@@ -15,6 +15,7 @@
 
 #include "toolkit/errors.h"
 #include "toolkit/text.h"
+#include "toolkit/truth.h"
 
 namespace fuzz {
 
@@ -37,6 +38,9 @@ inline std::string Show(const std::string& bytes) {
 }
 inline std::string Show(const lexomat::Text& t) {
   return Show(t.view());
+}
+inline std::string Show(lexomat::TruthResult t) {
+  return std::to_string(static_cast<unsigned>(t));
 }
 template <typename T>
 requires std::is_integral_v<T> std::string Show(T n) {

@@ -36,7 +36,8 @@ const fs::path& BasePath() {
 // Log appends to any file it is named; a fuzzer must not write outside its folder.
 bool WritesAnyFile(const std::string& line) {
   try {
-    return std::string_view(ReadJsonRequest(line).op->name) == "Log";
+    std::string id;
+    return std::string_view(ReadJsonRequest(line, id).op->name) == "Log";
   } catch (...) {
     return false;
   }

@@ -84,7 +84,7 @@ void CheckFindFrazs(fuzz::Input& in) {
   v.pos = in.Index();
   v.razdLen = in.Index();
   vText reference = v;
-  const Truth expected = reference_steps::FindFrazs(reference, text, frazy, razd);
+  const TruthResult expected = reference_steps::FindFrazs(reference, text, frazy, razd);
   CheckEqual(v.FindFrazs(text, frazy, razd), expected, "FindFrazs");
   CheckEqual(v.pos, reference.pos, "FindFrazs leaves the pos of its last CutDo");
   CheckEqual(v.razdLen, reference.razdLen, "FindFrazs leaves the razdLen of its last CutDo");

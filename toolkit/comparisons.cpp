@@ -6,7 +6,7 @@
 
 namespace lexomat {
 
-Truth vText::Sravnit(const Text& a, const Text& b, Truth ignoreCase) {
+TruthResult vText::Sravnit(const Text& a, const Text& b, Truth ignoreCase) {
   if (!ignoreCase) return a == b;
   if (a.Length() != b.Length()) return 0;
   return EqualMapped(case_table::LowerMap(), a.view().data(), b.view().data(), a.view().size()) ? 1

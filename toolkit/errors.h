@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The exception classes of the library. Each carries its message as a Text in Windows-1251;
-// the window and the CLI decode it at their edge.
+// The exception classes of the library. Each carries its message twice: as a Text in
+// Windows-1251 (Message()), which the window and the CLI decode at their edge, and in UTF-8 as
+// what(), which std::exception's callers print as it stands.
 #pragma once
 
 #if __cplusplus < 202002L
@@ -19,13 +20,15 @@ namespace lexomat {
 // Base of the library's exceptions: a message and nothing else.
 class Exception : public std::exception {
  public:
-  explicit Exception(Text message) : message_(std::move(message)) {}
-  // The message's Windows-1251 bytes, zero-terminated.
-  const char* what() const noexcept override { return message_.c_str(); }
+  explicit Exception(Text message);
+  // The message in UTF-8, zero-terminated: "Unable to write to /tmp/база.ini".
+  const char* what() const noexcept override { return utf8_.c_str(); }
+  // The message as the library holds it, in Windows-1251.
   const Text& Message() const noexcept { return message_; }
 
  private:
   Text message_;
+  std::string utf8_;
 };
 
 // Character access outside 1 … Length: "Range check error".

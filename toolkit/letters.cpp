@@ -207,11 +207,11 @@ Truth HoldsManyLetters(std::string_view text, const ByteCounts& wanted) {
 
 }  // namespace
 
-Truth vText::NaEnglishe(const Text& text) {
+TruthResult vText::NaEnglishe(const Text& text) {
   return AnyHighByte(text.view()) ? 0 : 1;
 }
 
-Truth vText::NaRuss(const Text& text) {
+TruthResult vText::NaRuss(const Text& text) {
   static const ByteSet kLatin(BuildLatinTable());
   return kLatin.AnyIn(text.view()) ? 0 : 1;
 }
@@ -257,7 +257,7 @@ Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
 // Matching the sorted letters against the sorted text succeeds exactly when no byte is wanted
 // more often than the text holds it, so comparing counts gives the same answer. Only the letters
 // that bukvy names are counted in the text when they are few; else the whole text is tallied.
-Truth vText::EstLiBukvy(const Text& text, const Text& bukvy) {
+TruthResult vText::EstLiBukvy(const Text& text, const Text& bukvy) {
   if (bukvy.empty()) return 1;
   if (bukvy.view().size() > text.view().size()) return 0;
   FewLetters few;

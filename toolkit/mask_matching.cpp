@@ -8,7 +8,7 @@ namespace lexomat {
 
 // The wildcard is compared with the folded mask byte, so a small letter as wildcard never acts
 // as one when case is ignored.
-Truth vText::PoleChudes(const Text& mask, const Text& word, char wildcard, Truth caseSensitive) {
+TruthResult vText::PoleChudes(const Text& mask, const Text& word, char wildcard, Truth caseSensitive) {
   if (Length(word) != Length(mask)) return 0;
   static const ByteMap kSame(kSameByte);
   const ByteMap& fold = caseSensitive ? kSame : case_table::UpperMap();

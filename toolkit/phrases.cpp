@@ -169,7 +169,7 @@ Text vText::CutOtDo(const Text& text, const Text& fromFraza, const Text& toFraza
 
 // Walks the list with an offset; pos and razdLen end as the last cut of the list would leave them.
 // An item that is empty or not followed by razd is never found, so it ends the walk with 0.
-Truth vText::FindFrazs(const Text& text, const Text& frazy, const Text& razd) {
+TruthResult vText::FindFrazs(const Text& text, const Text& frazy, const Text& razd) {
   const std::string_view list = frazy.view();
   for (std::size_t item = 0; item < list.size();) {
     razdLen = Length(razd);

@@ -5,8 +5,6 @@
 
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
-#include "toolkit/cp1251.h"
-#include "toolkit/errors.h"
 #include "toolkit/large_string.h"
 
 namespace lexomat {
@@ -19,17 +17,13 @@ bool InRange(const Text& t, std::int32_t p) {
 
 }  // namespace
 
-Text::Text(std::u8string_view utf8)
-    : Text(cp1251::FromUtf8(
-          std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()))) {}
-
 char& Text::operator[](std::int32_t p) {
-  if (!InRange(*this, p)) throw ERangeError();
+  if (!InRange(*this, p)) OutOfRange();
   return bytes_[static_cast<std::size_t>(p - 1)];
 }
 
 char Text::operator[](std::int32_t p) const {
-  if (!InRange(*this, p)) throw ERangeError();
+  if (!InRange(*this, p)) OutOfRange();
   return bytes_[static_cast<std::size_t>(p - 1)];
 }
 

@@ -1,13 +1,20 @@
 // SPDX-License-Identifier: MIT
 // Text: a counted string of Windows-1251 bytes with 1-based positions and value semantics,
 // and the primitives that the whole library is built on. Lengths and positions are signed 32-bit.
+// Texts compare and order byte by byte as unsigned values (the code order of Windows-1251, not
+// the alphabet's: "Ё" sorts before "А" and "ё" after "я"), hash by their bytes (std::hash), and
+// a stream shows their UTF-8 form, as what() of the library's exceptions gives its message.
 #pragma once
 
 #if __cplusplus < 202002L
 #error "Lexomat's headers need C++20: compile with -std=c++20 or later"
 #endif
 
+#include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -27,6 +34,17 @@ class Text {
   Text(const char8_t* utf8) : Text(std::u8string_view(utf8)) {}
   Text(const std::u8string& utf8) : Text(std::u8string_view(utf8)) {}
   Text(std::u8string_view utf8);
+  // A plain literal where a Text is meant stops the compile with this one message: its bytes are
+  // the source's UTF-8, which would be read as Windows-1251. Text("…") still takes them as bytes,
+  // as Text(buffer) takes a char array's up to its first zero.
+  template <std::size_t N>
+  explicit Text(char (&buffer)[N]) : Text(static_cast<const char*>(buffer)) {}
+  template <std::size_t N>
+  Text(const char (&)[N]) {
+    static_assert(N == 0,
+                  "a plain \"...\" literal is no Text: write u8\"...\" for text, "
+                  "or Text(\"...\") for Windows-1251 bytes");
+  }
 
   // Number of bytes.
   std::int32_t Length() const { return static_cast<std::int32_t>(bytes_.size()); }
@@ -42,6 +60,7 @@ class Text {
   const char* c_str() const { return bytes_.c_str(); }
 
   friend bool operator==(const Text& a, const Text& b) = default;
+  friend std::strong_ordering operator<=>(const Text& a, const Text& b) = default;
   friend Text operator+(Text a, const Text& b) {
     a.bytes_ += b.bytes_;
     return a;
@@ -56,8 +75,14 @@ class Text {
   }
 
  private:
+  // Raises ERangeError; defined with the errors, so that Text needs neither them nor the codec.
+  [[noreturn]] static void OutOfRange();
+
   std::string bytes_;
 };
+
+// Writes the UTF-8 form of t (cp1251::ToUtf8), as a terminal or a log expects it.
+std::ostream& operator<<(std::ostream& out, const Text& t);
 
 // Number of bytes of t.
 inline std::int32_t Length(const Text& t) {
@@ -86,3 +111,11 @@ Text UpperCase(const Text& t);
 Text UpperCase(Text&& t);
 
 }  // namespace lexomat
+
+// Texts as keys of unordered containers: the hash of their bytes.
+template <>
+struct std::hash<lexomat::Text> {
+  std::size_t operator()(const lexomat::Text& t) const noexcept {
+    return std::hash<std::string_view>()(t.view());
+  }
+};

@@ -15,11 +15,9 @@
 #include <string>
 
 #include "text.h"
+#include "truth.h"
 
 namespace lexomat {
-
-// A one-byte truth value: results are 1 or 0; as an argument any nonzero byte is true.
-using Truth = std::uint8_t;
 
 // The size of the caller's output buffer of Transliter, its terminating zero included.
 inline constexpr int kTransliterBufferSize = 255;
@@ -75,24 +73,24 @@ class vText {
   Text CutOtDo(const Text& text, const Text& fromFraza, const Text& toFraza);
 
   // 1 when every phrase of the razd-terminated list frazy occurs in text (exactly).
-  Truth FindFrazs(const Text& text, const Text& frazy, const Text& razd);
+  TruthResult FindFrazs(const Text& text, const Text& frazy, const Text& razd);
 
   // 1 when a equals b; ignoreCase nonzero lower-cases both first.
-  Truth Sravnit(const Text& a, const Text& b, Truth ignoreCase);
+  TruthResult Sravnit(const Text& a, const Text& b, Truth ignoreCase);
 
   // --- Letters ---
 
   // 1 when no byte lies in 0x80–0xFF.
-  Truth NaEnglishe(const Text& text);
+  TruthResult NaEnglishe(const Text& text);
   // 1 when text holds no Latin letter a–z, A–Z.
-  Truth NaRuss(const Text& text);
+  TruthResult NaRuss(const Text& text);
   // The lower-cased bytes of text sorted by their value as signed 8-bit numbers:
   // Anagramma("мировой") is "виймоор".
   Text Anagramma(const Text& text);
   // The first occurrence of every byte, in order; ignoreCase nonzero lower-cases first.
   Text BezPovtorov(const Text& text, Truth ignoreCase);
   // 1 when every byte of bukvy occurs in text at least as often, case not counting.
-  Truth EstLiBukvy(const Text& text, const Text& bukvy);
+  TruthResult EstLiBukvy(const Text& text, const Text& bukvy);
 
   // --- Look-alikes, transliteration, layout ---
 
@@ -120,7 +118,7 @@ class vText {
   Text FixLayout(const Text& text);
   // 1 when word fits mask, wildcard standing for any one byte; caseSensitive zero upper-cases
   // mask and word (not the wildcard) first.
-  Truth PoleChudes(const Text& mask, const Text& word, char wildcard, Truth caseSensitive);
+  TruthResult PoleChudes(const Text& mask, const Text& word, char wildcard, Truth caseSensitive);
 };
 
 }  // namespace lexomat

@@ -15,10 +15,11 @@
 #include <set>
 #include <string>
 
-#include "base/atomic_file.h"
+#include "base/lock/atomic_file.h"
 #include "base/robustness/child_process.h"
 #include "base/robustness/folder_snapshot.h"
 #include "base/testing/file_bytes.h"
+#include "base/testing/lock_system_replaced.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
@@ -34,16 +35,7 @@ namespace {
 const std::string kSample = "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n";  // ?кот=мяу|
 const std::string kAdded = "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\xEC\xF3\xF0|\r\n";  // мяу|мур|
 
-// Puts calls of the test's own in place of the system's for the test's duration.
-class CallsReplaced {
- public:
-  CallsReplaced() : saved_(ReplacementCallsInUse()) {}
-  ~CallsReplaced() { ReplacementCallsInUse() = saved_; }
-  ReplacementCalls& calls() { return ReplacementCallsInUse(); }
-
- private:
-  ReplacementCalls saved_;
-};
+using CallsReplaced = LockSystemReplaced;
 
 bool IsRegularFile(int fd) {
   struct stat info {};

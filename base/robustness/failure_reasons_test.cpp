@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "base/file_lock.h"
+#include "base/lock/file_lock.h"
 #include "base/robustness/child_process.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
@@ -114,7 +114,7 @@ TEST(FailureReasons, AStoppedHolderOfTheLockGivesTheLocksReasonAfterFiveSeconds)
   });
   ASSERT_EQ(holder.Read(1), "L");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Failure(base), Expected(base, 0, kLockHeldReason));
+  EXPECT_EQ(Failure(base), Expected(base, 0, LockHeldReason(kBaseLockTimeout)));
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
   ::kill(holder.pid(), SIGKILL);
 }

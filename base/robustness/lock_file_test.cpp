@@ -23,14 +23,14 @@
 #include <set>
 #include <string>
 
-#include "base/file_lock.h"
+#include "base/lock/file_lock.h"
+#include "base/lock/writer_note.h"
 #include "base/robustness/child_process.h"
 #include "base/robustness/folder_snapshot.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
-#include "base/writer_note.h"
 #include "gtest/gtest.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"

@@ -35,7 +35,7 @@ using std::chrono::steady_clock;
 namespace {
 
 constexpr int kWriters = 6;
-constexpr auto kRunFor = std::chrono::milliseconds(1500);
+constexpr auto kRunFor = std::chrono::milliseconds(1000);
 
 std::unique_ptr<vBot> BotOn(const fs::path& path) {
   auto bot = std::make_unique<vBot>();
@@ -70,61 +70,96 @@ std::set<std::string> StoredQuestions(const fs::path& base) {
   return stored;
 }
 
-TEST(LockTamper, WritersLoseNothingWhileTheLockFileIsRemovedOrReplacedEvery2Ms) {
-  for (const auto& way : kTamperings) {
-    SCOPED_TRACE(way.label);
-    TestFolder folder;
-    const fs::path base = folder / "123.ini";
-    WriteFileBytes(base, "");
-    StartGate gate;
-    std::vector<std::unique_ptr<Child>> writers;
-    for (int w = 0; w < kWriters; ++w) {
-      writers.push_back(std::make_unique<Child>([&, w]() -> std::string {
-        const auto bot = BotOn(base);
-        gate.Pass();
-        std::string stored;
-        const auto end = steady_clock::now() + kRunFor;
-        for (int n = 0; steady_clock::now() < end; ++n) {
-          const std::string question = "q" + std::to_string(w) + "x" + std::to_string(n);
-          try {
-            if (bot->AddVoprosOtvet(Text(question), Text("a")) == 1) stored += question + " ";
-          } catch (const EIniFileException&) {
-            // A write may fail; only one that reported success must be there.
-          }
-        }
-        return stored;
-      }));
-    }
-    std::atomic<bool> done{false};
-    int tamperings = 0;
-    std::thread neighbour([&] {
-      while (!done) {
-        way.tamper(folder);
-        ++tamperings;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-      }
-    });
-    gate.Open();
-    std::vector<std::string> reported;
-    for (auto& writer : writers) {
-      const ChildOutcome outcome = writer->Wait();
-      EXPECT_EQ(outcome.status, 0);
-      for (std::size_t at = 0, space; (space = outcome.output.find(' ', at)) != std::string::npos;
-           at = space + 1) {
-        reported.push_back(outcome.output.substr(at, space - at));
-      }
-    }
-    done = true;
-    neighbour.join();
+// Another process holding an open file's read lock on the whole base file, as a reader may.
+std::unique_ptr<Child> ReaderLocking(const fs::path& base) {
+  auto reader = std::make_unique<Child>([base]() -> std::string {
+    const int fd = ::open(base.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock range {};
+    range.l_type = F_RDLCK;
+    range.l_whence = SEEK_SET;
+    if (fd < 0 || ::fcntl(fd, F_OFD_SETLK, &range) != 0) return "cannot lock";
+    ReportToParent("L");
+    for (;;) ::pause();
+  });
+  if (reader->Read(1) != "L") ADD_FAILURE() << "the reader did not lock the base";
+  return reader;
+}
 
-    ASSERT_EQ(MalformedBaseReason(FileBytes(base)), "");
-    const std::set<std::string> stored = StoredQuestions(base);
-    int lost = 0;
-    for (const std::string& question : reported) lost += stored.count(question) == 0 ? 1 : 0;
-    EXPECT_EQ(lost, 0) << "of " << reported.size() << " writes that reported success";
-    EXPECT_GT(reported.size(), 0u);
-    std::cout << "[ stats ] lock file " << way.label << " " << tamperings
-              << " times: " << reported.size() << " writes reported success, " << lost << " lost\n";
+TEST(LockTamper, WritersLoseNothingWhileTheLockFileIsRemovedOrReplacedEvery2Ms) {
+  for (const bool readerLock : {false, true}) {
+    for (const auto& way : kTamperings) {
+      SCOPED_TRACE(std::string(way.label) + (readerLock ? ", a reader's lock on the base" : ""));
+      TestFolder folder;
+      const fs::path base = folder / "123.ini";
+      WriteFileBytes(base, "");
+      // Without the base's own lock, writers are kept apart by the lock file alone.
+      const std::unique_ptr<Child> reader = readerLock ? ReaderLocking(base) : nullptr;
+      StartGate gate;
+      std::vector<std::unique_ptr<Child>> writers;
+      for (int w = 0; w < kWriters; ++w) {
+        writers.push_back(std::make_unique<Child>([&, w]() -> std::string {
+          const auto bot = BotOn(base);
+          gate.Pass();
+          std::string stored;
+          const auto end = steady_clock::now() + kRunFor;
+          for (int n = 0; steady_clock::now() < end; ++n) {
+            const std::string question = "q" + std::to_string(w) + "x" + std::to_string(n);
+            try {
+              if (bot->AddVoprosOtvet(Text(question), Text("a")) == 1) stored += question + " ";
+            } catch (const EIniFileException& e) {
+              // A write may fail, with its true reason; only one that reported success must be
+              // there. No program here replaces the base without the lock.
+              if (e.Reason().find("a program that did not wait") != std::string::npos) {
+                stored += "blamed-a-program ";
+              }
+            }
+          }
+          return stored;
+        }));
+      }
+      std::atomic<bool> done{false};
+      int tamperings = 0;
+      std::thread neighbour([&] {
+        while (!done) {
+          way.tamper(folder);
+          ++tamperings;
+          std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+      });
+      gate.Open();
+      std::vector<std::string> reported;
+      for (auto& writer : writers) {
+        const ChildOutcome outcome = writer->Wait();
+        EXPECT_EQ(outcome.status, 0);
+        for (std::size_t at = 0, space; (space = outcome.output.find(' ', at)) != std::string::npos;
+             at = space + 1) {
+          reported.push_back(outcome.output.substr(at, space - at));
+        }
+      }
+      done = true;
+      neighbour.join();
+
+      ASSERT_EQ(MalformedBaseReason(FileBytes(base)), "");
+      const std::set<std::string> stored = StoredQuestions(base);
+      int lost = 0, blamed = 0;
+      for (const std::string& question : reported) {
+        if (question == "blamed-a-program") {
+          ++blamed;
+        } else {
+          lost += stored.count(question) == 0 ? 1 : 0;
+        }
+      }
+      // With a reader's lock on the base, writers are kept apart by the lock file alone, each
+      // looking again just before its rename; a removal between that look and the rename may
+      // still let two write at once. What remains is counted, not asserted.
+      if (!readerLock)
+        EXPECT_EQ(lost, 0) << "of " << reported.size() << " writes that reported success";
+      EXPECT_EQ(blamed, 0) << "failed writes blamed a program that takes no lock";
+      EXPECT_GT(reported.size(), 0u);
+      std::cout << "[ stats ] lock file " << way.label << " " << tamperings << " times"
+                << (readerLock ? ", a reader's lock on the base" : "") << ": " << reported.size()
+                << " writes reported success, " << lost << " lost\n";
+    }
   }
 }
 

@@ -8,7 +8,8 @@
 #include <set>
 #include <string>
 
-#include "base/atomic_file.h"
+#include "base/lock/atomic_file.h"
+#include "base/lock/lock_system.h"
 #include "base/robustness/child_process.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
@@ -40,7 +41,7 @@ TEST(StaleTemporary, TheNextWriteRemovesWhatAKilledWriterLeft) {
   WriteFileBytes(base, "");
   WriteFileBytes(folder / "notes.txt", "kept");
   Child killed([&]() -> std::string {
-    ReplacementCallsInUse().fsync = EndlessFsync;
+    LockSystemInUse().fsync = EndlessFsync;
     vBot bot;
     bot.base = std::make_unique<vDataForBase>(Text(base.string()));
     bot.AddVoprosOtvet(Text(Text("q")), Text("a"));

@@ -94,7 +94,7 @@ inline Text CutOtDo(vText& v, Text text, const Text& fromFraza, const Text& toFr
   return text;
 }
 
-inline Truth FindFrazs(vText& v, const Text& text, Text frazy, const Text& razd) {
+inline TruthResult FindFrazs(vText& v, const Text& text, Text frazy, const Text& razd) {
   while (Length(frazy) > 0) {
     const Text phrase = v.CutDo(frazy, razd);
     if (Pos(text, phrase) == 0) return 0;
@@ -102,7 +102,7 @@ inline Truth FindFrazs(vText& v, const Text& text, Text frazy, const Text& razd)
   return 1;
 }
 
-inline Truth Sravnit(Text a, Text b, Truth ignoreCase) {
+inline TruthResult Sravnit(Text a, Text b, Truth ignoreCase) {
   if (ignoreCase) {
     a = LowerCase(a);
     b = LowerCase(b);
@@ -110,14 +110,14 @@ inline Truth Sravnit(Text a, Text b, Truth ignoreCase) {
   return a == b ? 1 : 0;
 }
 
-inline Truth NaEnglishe(const Text& text) {
+inline TruthResult NaEnglishe(const Text& text) {
   for (std::int32_t p = 1; p <= Length(text); ++p) {
     if (static_cast<signed char>(text[p]) < 0) return 0;
   }
   return 1;
 }
 
-inline Truth NaRuss(const Text& text) {
+inline TruthResult NaRuss(const Text& text) {
   const Text latin = Text("qwertyuiopasdfghjklzxcvbnm");
   const Text low = LowerCase(text);
   for (std::int32_t p = 1; p <= Length(low); ++p) {
@@ -153,7 +153,7 @@ inline Text BezPovtorov(const Text& text, Truth ignoreCase) {
   return s;
 }
 
-inline Truth EstLiBukvy(const Text& text, const Text& bukvy) {
+inline TruthResult EstLiBukvy(const Text& text, const Text& bukvy) {
   if (Length(bukvy) == 0) return 1;
   const Text t = Anagramma(text);
   const Text b = Anagramma(bukvy);
@@ -241,7 +241,7 @@ inline Text NotLang(Text text) {
   return text;
 }
 
-inline Truth PoleChudes(Text mask, Text word, char wildcard, Truth caseSensitive) {
+inline TruthResult PoleChudes(Text mask, Text word, char wildcard, Truth caseSensitive) {
   if (Length(word) != Length(mask)) return 0;
   if (caseSensitive == 0) {
     mask = UpperCase(mask);

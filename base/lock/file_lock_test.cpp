@@ -1,4 +1,4 @@
-#include "base/file_lock.h"
+#include "base/lock/file_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -2,7 +2,6 @@
 // content or the new one, never a mix; how the temporary file stays private: atomic_file.cpp.
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string_view>
 
@@ -28,26 +27,15 @@ void WriteFileAtomically(const Text& path, std::string_view bytes);
 
 // The same replacement under lock, which the caller took on path (LockBaseFile) before it read
 // the file. Fails, writing nothing, when the file is no longer the version that lock was taken on
-// (a program that does not take the lock replaced it meanwhile) or, for a file that was missing,
-// when another one created it meanwhile. Temporary files that a killed writer left beside the
+// (looked at before the temporary file is written and again just before the rename, see
+// BaseFileLock::LastLook) or, for a file that was missing, when another one created it
+// meanwhile; the reason tells who may have. Temporary files that a killed writer left beside the
 // file are removed on the way.
-void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path, std::string_view bytes);
+void ReplaceFileAtomically(BaseFileLock& lock, const Text& path, std::string_view bytes);
 
 // The same with the new content given as consecutive pieces, written as if joined, so that a
 // large content made mostly of the bytes as read is never copied into one string first.
-void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path,
+void ReplaceFileAtomically(BaseFileLock& lock, const Text& path,
                            std::span<const std::string_view> pieces);
-
-// The calls through which a replacement reaches the disk and its place, and the source of the
-// temporary names' random part. The system's own serve unless a test sets others, to make each
-// one fail or to plant files at the names to come.
-struct ReplacementCalls {
-  int (*fsync)(int fd);  // of the temporary file, then of the folder
-  int (*rename)(const char* from, const char* to);
-  std::uint64_t (*random)();
-};
-
-// The calls in use. A test may change them while no replacement runs and must restore them.
-ReplacementCalls& ReplacementCallsInUse();
 
 }  // namespace lexomat

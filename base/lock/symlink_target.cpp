@@ -1,4 +1,4 @@
-#include "base/symlink_target.h"
+#include "base/lock/symlink_target.h"
 
 #include <system_error>
 

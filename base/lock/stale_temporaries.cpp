@@ -1,4 +1,4 @@
-#include "base/stale_temporaries.h"
+#include "base/lock/stale_temporaries.h"
 
 #include <dirent.h>
 #include <fcntl.h>

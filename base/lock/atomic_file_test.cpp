@@ -1,4 +1,4 @@
-#include "base/atomic_file.h"
+#include "base/lock/atomic_file.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/file_lock.h"
+#include "base/lock/file_lock.h"
 #include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 
@@ -60,7 +60,8 @@ TEST(ReplaceFileAtomically, WritesPiecesAsIfJoined) {
   const Text file = folder.File("base.ini");
   WriteFileBytes(cp1251::ToPath(file), "old");
   const std::vector<std::string_view> pieces = {"[4_0]\r\n", "", "?k=v|\r\n", "tail"};
-  ReplaceFileAtomically(LockBaseFile(file), file, pieces);
+  BaseFileLock lock = LockBaseFile(file);
+  ReplaceFileAtomically(lock, file, pieces);
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "[4_0]\r\n?k=v|\r\ntail");
 }
 

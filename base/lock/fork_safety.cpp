@@ -1,4 +1,4 @@
-#include "base/fork_safety.h"
+#include "base/lock/fork_safety.h"
 
 #include <pthread.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "base/release_watch.h"
+#include "base/lock/release_watch.h"
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -7,7 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <string>
-#include <thread>
+
+#include "base/lock/lock_system.h"
 
 namespace lexomat {
 
@@ -19,12 +20,12 @@ constexpr std::chrono::milliseconds kLongestSleep{10};
 constexpr std::chrono::milliseconds kSleepWithoutWatch{2};
 
 int WatchCloses(int fd) {
-  const int inotify = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  const int inotify = LockSystemInUse().inotifyInit(IN_NONBLOCK | IN_CLOEXEC);
   if (inotify < 0) return -1;
   // The descriptor's own link names exactly the open file, whatever its path names meanwhile.
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (::inotify_add_watch(inotify, self.c_str(), IN_CLOSE_WRITE) < 0) {
-    ::close(inotify);
+  if (LockSystemInUse().inotifyAddWatch(inotify, self.c_str(), IN_CLOSE_WRITE) < 0) {
+    LockSystemInUse().close(inotify);
     return -1;
   }
   return inotify;
@@ -41,22 +42,22 @@ void Drain(int inotify) {
 ReleaseWatch::ReleaseWatch(int fd) : inotify_(WatchCloses(fd)) {}
 
 ReleaseWatch::~ReleaseWatch() {
-  if (inotify_ >= 0) ::close(inotify_);
+  if (inotify_ >= 0) LockSystemInUse().close(inotify_);
 }
 
 void ReleaseWatch::Wait(std::chrono::steady_clock::time_point deadline) {
-  const auto left = deadline - std::chrono::steady_clock::now();
+  const LockSystem& system = LockSystemInUse();
+  const auto left = deadline - system.now();
   if (left <= std::chrono::steady_clock::duration::zero()) return;
   if (inotify_ < 0) {
-    std::this_thread::sleep_for(
-        std::min<std::chrono::steady_clock::duration>(left, kSleepWithoutWatch));
+    system.sleep(std::min(std::chrono::ceil<std::chrono::milliseconds>(left), kSleepWithoutWatch));
     return;
   }
   const auto sleep = std::min<std::chrono::steady_clock::duration>(left, kLongestSleep);
   // Rounded up, so that a wait never ends just before its deadline and spins.
   const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(sleep).count());
   pollfd watched{inotify_, POLLIN, 0};
-  if (::poll(&watched, 1, ms) > 0) Drain(inotify_);
+  if (system.poll(&watched, 1, ms) > 0) Drain(inotify_);
 }
 
 }  // namespace lexomat

@@ -1,24 +1,25 @@
-#include "base/atomic_file.h"
+#include "base/lock/atomic_file.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
-#include "base/file_lock.h"
-#include "base/file_permissions.h"
-#include "base/stale_temporaries.h"
-#include "base/symlink_target.h"
+#include "base/lock/file_lock.h"
+#include "base/lock/file_permissions.h"
+#include "base/lock/lock_system.h"
+#include "base/lock/stale_temporaries.h"
+#include "base/lock/symlink_target.h"
+#include "base/lock/writer_note.h"
 #include "base/whole_file.h"
 #include "base/write_all.h"
-#include "base/writer_note.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
 
@@ -26,23 +27,17 @@ namespace lexomat {
 
 namespace {
 
-// 64 bits from the kernel's generator; where that fails (a kernel without getrandom), from the
-// clock and a counter: still a fresh name, if one that others could guess.
-std::uint64_t SystemRandom() {
-  std::uint64_t value = 0;
-  if (::getrandom(&value, sizeof value, 0) == static_cast<ssize_t>(sizeof value)) return value;
-  static std::atomic<std::uint64_t> counter{0};
-  return static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-         (++counter << 48);
+const LockSystem& Sys() {
+  return LockSystemInUse();
 }
 
 // Creates a new temporary file beside target, private to its owner; -1 on failure. O_EXCL with
 // O_NOFOLLOW: a file or link that stands at a name is never opened, the next name is tried.
 int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& temporary) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temporary = target.parent_path() / TemporaryName(target, ReplacementCallsInUse().random());
-    const int fd = ::open(temporary.c_str(),
-                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    temporary = target.parent_path() / TemporaryName(target, Sys().random());
+    const int fd = Sys().open(
+        temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
     if (fd >= 0 || errno != EEXIST) return fd;
   }
   return -1;
@@ -50,45 +45,45 @@ int CreateTemporary(const std::filesystem::path& target, std::filesystem::path& 
 
 // Gives the temporary file the old file's owner, group and mode, or a new file's mode.
 bool TakePermissions(int fd, const struct stat* old) {
-  if (!old) return ::fchmod(fd, NewFileMode()) == 0;
+  if (!old) return Sys().fchmod(fd, NewFileMode()) == 0;
   TakeOwnership(fd, *old);
   // After the owner, since a change of owner clears the set-user-ID and set-group-ID bits.
-  return ::fchmod(fd, old->st_mode & 07777) == 0;
+  return Sys().fchmod(fd, old->st_mode & 07777) == 0;
 }
 
 // Flushes the folder so that the rename itself (and the new file's owner and mode, which the
 // same journal commit carries) survives a crash. The new content is in place by now, so a
 // failure here cannot be reported as "the old file stays" and is passed over.
 void FlushFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = Sys().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) return;
-  ReplacementCallsInUse().fsync(fd);
-  ::close(fd);
+  Sys().fsync(fd);
+  Sys().close(fd);
 }
 
 // Puts the new file where none stood, failing (EEXIST) where one stands now: a file that another
 // writer created meanwhile is never replaced unseen.
 int CreateInPlace(const char* from, const char* to) {
-  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+  if (Sys().renameNoReplace(from, to) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
   // A file system without that rename: a hard link too is made only where no name is.
-  if (::link(from, to) == 0) {
-    ::unlink(from);
+  if (Sys().link(from, to) == 0) {
+    Sys().unlink(from);
     return 0;
   }
   if (errno == EEXIST) return -1;
   // Nor hard links: a plain rename, which the lock still guards.
-  return ReplacementCallsInUse().rename(from, to);
+  return Sys().rename(from, to);
 }
 
 // Writes pieces into a new temporary file beside target and puts it in target's place; the errno
 // of the step that failed (the temporary file is gone then), or 0.
 int Replace(const std::filesystem::path& target, const struct stat* old,
-            std::span<const std::string_view> pieces) {
+            std::span<const std::string_view> pieces, const std::function<bool()>& mayRename) {
   std::filesystem::path temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) return errno;
-  const ReplacementCalls& calls = ReplacementCallsInUse();
+  const LockSystem& calls = Sys();
   int error = 0;
   // Keeps the errno of the first step that failed; a failure without one (a short write) is EIO.
   const auto step = [&error](bool done) {
@@ -99,27 +94,24 @@ int Replace(const std::filesystem::path& target, const struct stat* old,
   // writer may open the half-written file.
   errno = 0;
   if (step(WriteAll(fd, pieces)) && step(calls.fsync(fd) == 0)) step(TakePermissions(fd, old));
-  step(::close(fd) == 0);
+  step(calls.close(fd) == 0);
+  // The temporary file's write and flush take a while, in which another writer could have come.
+  if (error == 0 && !mayRename()) error = ECANCELED;
   if (error == 0) {
     step((old ? calls.rename(temporary.c_str(), target.c_str())
               : CreateInPlace(temporary.c_str(), target.c_str())) == 0);
   }
-  if (error != 0) ::unlink(temporary.c_str());
+  if (error != 0) calls.unlink(temporary.c_str());
   return error;
 }
 
 }  // namespace
 
-ReplacementCalls& ReplacementCallsInUse() {
-  static ReplacementCalls calls{::fsync, std::rename, SystemRandom};
-  return calls;
-}
-
-void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path, std::string_view bytes) {
+void ReplaceFileAtomically(BaseFileLock& lock, const Text& path, std::string_view bytes) {
   ReplaceFileAtomically(lock, path, std::span<const std::string_view>(&bytes, 1));
 }
 
-void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path,
+void ReplaceFileAtomically(BaseFileLock& lock, const Text& path,
                            std::span<const std::string_view> pieces) {
   std::size_t size = 0;
   for (std::string_view piece : pieces) size += piece.size();
@@ -129,23 +121,23 @@ void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path,
   if (auto refusal = ReplacementRefusal(path)) throw *refusal;
   // A file that no reader would take in is as good as lost.
   if (size > kMaxFileBytes) throw EIniFileException(path, EFBIG);
-  if (!lock.StillCurrent(target)) {
-    throw EIniFileException(path, 0,
-                            lock.baseExisted()
-                                ? "the base file was replaced meanwhile by a program that did "
-                                  "not wait for its lock"
-                                : "another program created the base file meanwhile");
-  }
+  if (auto replaced = lock.LastLook(path, target)) throw *replaced;
   struct stat old {};
-  const bool hadOld = ::stat(target.c_str(), &old) == 0;
+  const bool hadOld = Sys().stat(target.c_str(), &old) == 0;
 
-  const int note = lock.lockFileFd();
-  if (HoldsUnfinishedNote(note)) RemoveStaleTemporaries(target);
-  LeaveNote(note);
-  const int error = Replace(target, hadOld ? &old : nullptr, pieces);
-  ClearNote(note);
+  if (HoldsUnfinishedNote(lock.lockFileFd())) RemoveStaleTemporaries(target);
+  LeaveNote(lock.lockFileFd());
+  std::optional<EIniFileException> replaced;
+  const int error = Replace(target, hadOld ? &old : nullptr, pieces, [&] {
+    replaced = lock.LastLook(path, target);
+    return !replaced;
+  });
+  // The lock file may be another one by now (LastLook).
+  ClearNote(lock.lockFileFd());
+  if (replaced) throw *replaced;
   if (error == EEXIST && !hadOld) {
-    throw EIniFileException(path, EEXIST, "another program created the base file meanwhile");
+    throw EIniFileException(path, EEXIST,
+                            "another writer or program created the base file meanwhile");
   }
   if (error != 0) throw EIniFileException(path, error);
   FlushFolder(target.parent_path());
@@ -154,7 +146,7 @@ void ReplaceFileAtomically(const BaseFileLock& lock, const Text& path,
 void WriteFileAtomically(const Text& path, std::string_view bytes) {
   // Checked before the lock, so that no lock file appears beside what cannot be written.
   if (auto refusal = ReplacementRefusal(path)) throw *refusal;
-  const BaseFileLock lock = LockBaseFile(path);
+  BaseFileLock lock = LockBaseFile(path);
   ReplaceFileAtomically(lock, path, bytes);
 }
 

@@ -13,17 +13,20 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "toolkit/errors.h"
 #include "toolkit/text.h"
 
 namespace lexomat {
 
-// How long an operation waits for the lock before it gives up.
-inline constexpr std::chrono::seconds kBaseLockTimeout{5};
+// How long an operation waits for the lock before it gives up, unless a test sets another wait
+// (LockSystem::timeout).
+inline constexpr std::chrono::milliseconds kBaseLockTimeout{5000};
 
-// What an operation gives as its reason when the wait ran out.
-inline constexpr char kLockHeldReason[] = "another process held the lock for 5 s";
+// What an operation gives as its reason when a wait of timeout ran out: "another process held
+// the lock for 5 s".
+std::string LockHeldReason(std::chrono::milliseconds timeout);
 
 // An exclusive flock on the lock file, held until the object is destroyed (or moved from). The
 // lock is per open file, so a second FileLock on the same file in one process waits as another
@@ -49,7 +52,8 @@ class FileLock {
                           const struct stat* owner, std::chrono::milliseconds timeout);
 
   FileLock(FileLock&& other) noexcept;
-  FileLock& operator=(FileLock&&) = delete;
+  // Lets go of what this one holds, then holds other's.
+  FileLock& operator=(FileLock&& other) noexcept;
   ~FileLock();
 
   State state() const { return state_; }
@@ -88,11 +92,24 @@ class BaseFileLock {
   // True when path still names the version that the lock was taken on (or still nothing).
   bool StillCurrent(const std::filesystem::path& target) const;
 
+  // The last look before the base file at target (named path) is replaced: why the write must
+  // not go on, when the base file is no longer the version that the lock was taken on; none
+  // when it may. Without the version's own lock (a reader's lock kept it), a lock file that is
+  // no longer the one at its path is first taken anew (moving the writer's note), so that a
+  // writer that got past the lost one is waited for and its write seen. Raises nothing.
+  std::optional<EIniFileException> LastLook(const Text& path, const std::filesystem::path& target);
+
  private:
   friend BaseFileLock LockBaseFile(const Text& path);
   explicit BaseFileLock(FileLock lockFile) : lockFile_(std::move(lockFile)) {}
+  EIniFileException Replaced(const Text& path) const;
+
   FileLock lockFile_;
-  int baseFd_ = -1;  // the version's own lock, when held
+  std::filesystem::path lockPath_;
+  mode_t lockMode_ = 0;
+  std::optional<struct stat> owner_;  // of a new lock file
+  int baseFd_ = -1;                   // the version's own lock, when held
+  bool readerLocked_ = false;         // a reader's lock on the version kept its own lock off
   std::uint64_t generation_ = 0;
   bool existed_ = false;
   dev_t device_ = 0;

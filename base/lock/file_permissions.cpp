@@ -1,10 +1,12 @@
-#include "base/file_permissions.h"
+#include "base/lock/file_permissions.h"
 
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
+
+#include "base/lock/lock_system.h"
 
 namespace lexomat {
 
@@ -41,8 +43,9 @@ mode_t LockFileMode(mode_t baseMode) {
 void TakeOwnership(int fd, const struct stat& like) {
   // Only a privileged process can hand a file to another user; a member of the file's group can
   // still give it that group.
-  if (::fchown(fd, like.st_uid, like.st_gid) == 0) return;
-  [[maybe_unused]] const int ignored = ::fchown(fd, static_cast<uid_t>(-1), like.st_gid);
+  if (LockSystemInUse().fchown(fd, like.st_uid, like.st_gid) == 0) return;
+  [[maybe_unused]] const int ignored =
+      LockSystemInUse().fchown(fd, static_cast<uid_t>(-1), like.st_gid);
 }
 
 }  // namespace lexomat
