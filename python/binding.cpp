@@ -45,7 +45,7 @@ Binding EnglishBinding(const Operation& op, const std::string& owner) {
 
 bool TakesText(const Operation& op) {
   for (const Param& p : op.params) {
-    if (operations::IsTextKind(p.kind)) return true;
+    if (operations::IsTextKind(p.kind) && p.kind != operations::ParamKind::kFileName) return true;
   }
   return false;
 }

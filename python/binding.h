@@ -31,5 +31,5 @@ Binding LibraryBinding(const operations::Operation& op, const std::string& owner
 // The English form of an operation whose Python face has a name.
 Binding EnglishBinding(const operations::Operation& op, const std::string& owner);
 
-// Whether any parameter of op takes a text.
+// Whether any parameter of op takes a text other than a file name, which is read as it stands.
 bool TakesText(const operations::Operation& op);

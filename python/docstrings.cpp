@@ -119,7 +119,7 @@ std::string Notes(const Binding& b) {
          "lexomat.options.fold_lookalikes says). ";
   }
   if (op.subject == operations::Subject::kBot || op.subject == operations::Subject::kBase) {
-    s += "The GIL is let go while it works with files. ";
+    s += "It lets the GIL go while it runs. ";
   }
   if (!s.empty()) s.pop_back();
   return s;

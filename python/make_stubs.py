@@ -57,7 +57,7 @@ def definition(entry, obj, indent, is_method):
         name, _, result, params = entry
         params = [(p, k, io, "" if d else None) for p, k, io, d in params]
     has_text = any(PARAM_TYPES[kind] == "AnyText" for _, kind, _, _ in params)
-    takes_text = any(PARAM_TYPES[kind] != "int" and kind != "flag" for _, kind, _, _ in params)
+    takes_text = any(kind in ("text", "character", "buffer") for _, kind, _, _ in params)
     text_type = "AnyText" if has_text else "str"
     args = ["self"] if is_method else []
     outs = []

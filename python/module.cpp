@@ -28,6 +28,31 @@ using TextClass = py::class_<GuardedText, std::shared_ptr<GuardedText>>;
 using BaseClass = py::class_<GuardedBase, std::shared_ptr<GuardedBase>>;
 using BotClass = py::class_<GuardedBot, std::shared_ptr<GuardedBot>>;
 
+// The constructor's arguments as Python binds them: at most the one path, by position or by its
+// keyword, each refusal in Python's words ("vText() takes no arguments").
+py::handle PathArgument(const char* cls, const py::args& args, const py::kwargs& kwargs,
+                        bool takesPath) {
+  const std::string name = cls;
+  auto refuse = [](const std::string& message) {
+    PyErr_SetString(PyExc_TypeError, message.c_str());
+    throw py::error_already_set();
+  };
+  if (!takesPath && (!args.empty() || !kwargs.empty())) refuse(name + "() takes no arguments");
+  if (!takesPath) return py::handle();
+  for (auto item : kwargs) {
+    const std::string key = py::str(item.first);
+    if (key != "path") refuse(name + "() got an unexpected keyword argument '" + key + "'");
+  }
+  const std::size_t given = args.size() + kwargs.size();
+  if (args.size() > 1) {
+    refuse(name + "() takes 1 positional argument but " + std::to_string(args.size()) +
+           " were given");
+  }
+  if (given > 1) refuse(name + "() got multiple values for argument 'path'");
+  if (given == 0) refuse(name + "() missing 1 required positional argument: 'path'");
+  return args.empty() ? py::handle(kwargs["path"]) : py::handle(args[0]);
+}
+
 // vText's scratch fields, which vDataForBase and vBot have too.
 template <class Class>
 void TextFields(Class& c) {
@@ -71,7 +96,9 @@ std::shared_ptr<GuardedBase> OpenBase(py::handle given) {
 }
 
 void BaseFields(BaseClass& c) {
-  c.def(py::init(&OpenBase), py::arg("path"),
+  c.def(py::init([](const py::args& args, const py::kwargs& kwargs) {
+          return OpenBase(PathArgument("vDataForBase", args, kwargs, true));
+        }),
         "Open the base file at path (str, bytes or os.PathLike), made empty when it is not "
         "there.\n\nRaises EIniFileException when it is not there and cannot be made, its folder "
         "missing (a FileNotFoundError) or closed to the process (a PermissionError).");
@@ -84,7 +111,10 @@ void BaseFields(BaseClass& c) {
 }
 
 void BotFields(BotClass& c) {
-  c.def(py::init<>());
+  c.def(py::init([](const py::args& args, const py::kwargs& kwargs) {
+    PathArgument("vBot", args, kwargs, false);
+    return std::make_shared<GuardedBot>();
+  }));
   TextFields(c);
   c.def_property(
       "base",
@@ -190,7 +220,10 @@ PYBIND11_MODULE(_lexomat, m) {
   TextClass text(m, "vText",
                  "The text operations of the library. pos and razdLen are scratch results of the "
                  "splitting operations.");
-  text.def(py::init<>());
+  text.def(py::init([](const py::args& args, const py::kwargs& kwargs) {
+    PathArgument("vText", args, kwargs, false);
+    return std::make_shared<GuardedText>();
+  }));
   TextFields(text);
   BaseClass base(m, "vDataForBase",
                  "The question-and-answer base in one INI file: sections named by key length and "

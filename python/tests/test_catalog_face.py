@@ -173,6 +173,16 @@ class ArgumentsTest(unittest.TestCase):
              "'fold_lookalikes' must be bool, not str"),
             (lambda: lexomat.vDataForBase(1), TypeError,
              "vDataForBase() argument 'path' must be str, bytes or os.PathLike, not int"),
+            (lambda: lexomat.vDataForBase(), TypeError,
+             "vDataForBase() missing 1 required positional argument: 'path'"),
+            (lambda: lexomat.vDataForBase("a", "b"), TypeError,
+             "vDataForBase() takes 1 positional argument but 2 were given"),
+            (lambda: lexomat.vDataForBase(file="a"), TypeError,
+             "vDataForBase() got an unexpected keyword argument 'file'"),
+            (lambda: lexomat.vText(1), TypeError, "vText() takes no arguments"),
+            (lambda: lexomat.vBot(base=None), TypeError, "vBot() takes no arguments"),
+            (lambda: setattr(lexomat.vBot(), "base", "base.ini"), TypeError,
+             "expected vDataForBase or None, got str"),
         ]
         for call, kind, message in cases:
             with self.subTest(message=message):
