@@ -60,14 +60,14 @@ Form FindHashed(const Tables& t, int l, std::uint64_t hash) {
   }
 }
 
-std::uint32_t CountHashed(const Tables& t, int l, std::uint64_t hash) {
-  const std::uint64_t tag = layout_words::CountSlot(hash, 0);
+// The word's count slot, 0 when it was not counted.
+std::uint64_t CountSlotOf(const Tables& t, int l, std::uint64_t hash) {
+  const std::uint32_t tag = layout_words::Tag(hash);
   const std::uint32_t mask = (1u << t.count_bits[l]) - 1;
   for (std::uint32_t slot = layout_words::FirstSlot(hash, t.count_bits[l]);;
        slot = (slot + 1) & mask) {
     const std::uint64_t entry = t.counts[l][slot];
-    if (entry == 0) return 0;
-    if ((entry & ~std::uint64_t{0xFFFFFFFF}) == tag) return static_cast<std::uint32_t>(entry);
+    if (entry == 0 || (static_cast<std::uint32_t>(entry >> 32) & ~3u) == tag) return entry;
   }
 }
 
@@ -78,14 +78,21 @@ Form Find(Language language, std::string_view folded) {
 }
 
 std::uint32_t Count(Language language, std::string_view folded) {
-  return CountHashed(TheTables(), static_cast<int>(language), layout_words::Hash(folded));
+  return static_cast<std::uint32_t>(
+      CountSlotOf(TheTables(), static_cast<int>(language), layout_words::Hash(folded)));
 }
 
+// The small table of counted words first: it holds the words used most, with their forms.
 Entry Look(Language language, std::string_view folded) {
   const std::uint64_t hash = layout_words::Hash(folded);
   const Tables& t = TheTables();
   const int l = static_cast<int>(language);
-  return {FindHashed(t, l, hash), CountHashed(t, l, hash)};
+  // The large table's slot is fetched meanwhile, for a word that was not counted.
+  __builtin_prefetch(t.slots[l] + layout_words::FirstSlot(hash, t.bits[l]));
+  const std::uint64_t counted = CountSlotOf(t, l, hash);
+  if (counted != 0)
+    return {static_cast<Form>((counted >> 32) & 3u), static_cast<std::uint32_t>(counted)};
+  return {FindHashed(t, l, hash), 0};
 }
 
 std::uint32_t CountedWords(Language language) {

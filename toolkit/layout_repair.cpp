@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -159,8 +160,9 @@ class Folded {
   std::string_view view_;
 };
 
-// One word of the language (letters at both ends, inner marks between) weighed; a hyphenated
-// one that no dictionary holds whole counts as its weakest part.
+// One word of the language (letters at both ends, inner marks between, folded as f, in the
+// dictionary as form) weighed; a hyphenated one that no dictionary holds whole counts as its
+// weakest part.
 int WordStrength(Language language, std::string_view word, std::string_view f, Form form) {
   const int strength = Strength(form, word, f);
   if (strength > 0 || f.find('-') == std::string_view::npos) return strength;
@@ -176,12 +178,6 @@ int WordStrength(Language language, std::string_view word, std::string_view f, F
   return weakest;
 }
 
-int WordStrength(Language language, std::string_view word) {
-  const Folded folded(word);
-  return WordStrength(language, word, folded.view(),
-                      layout_dictionary::Find(language, folded.view()));
-}
-
 // Calls visit(word) for each word of the language in s, parted by any other characters
 // («a.out», «ввода/вывода»).
 template <typename Visit>
@@ -195,17 +191,6 @@ void ForEachWord(Language language, std::string_view s, Visit visit) {
     if (last > i) visit(s.substr(i, last - i));
     i = end;
   }
-}
-
-// The words of s weighed together: the weakest one's strength, their length. Reading{} for
-// none.
-Reading Weigh(Language language, std::string_view s) {
-  Reading total{2, 0};
-  ForEachWord(language, s, [&](std::string_view word) {
-    total.strength = std::min(total.strength, WordStrength(language, word));
-    total.length += word.size();
-  });
-  return total.length == 0 ? Reading{} : total;
 }
 
 // The mean letter statistics of the words of s; kNoWords for none.
@@ -263,11 +248,51 @@ char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
   return static_cast<char>(c);
 }
 
+// The log-probability of one word of the language: by how often it is used when it was counted,
+// else by whether a dictionary holds it, else by its letters.
+float WordScore(Language language, std::string_view word, int& strength) {
+  const Folded folded(word);
+  const std::string_view f = folded.view();
+  const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
+  strength = WordStrength(language, word, f, entry.form);
+  const std::uint32_t count = entry.count;
+  static const float kCounted[2] = {
+      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
+      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kEnglish)) + 1)};
+  const float counted =
+      count > 0 ? std::log(static_cast<float>(count)) - kCounted[static_cast<int>(language)]
+                : -std::numeric_limits<float>::infinity();
+  // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
+  if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
+  if (count > 0) return counted;
+  if (strength == 2) return kUnseenWord;
+  return layout_dictionary::Plausibility(language, f) * static_cast<float>(f.size() + 1) +
+         kNoWordScore;
+}
+
+// The words of s weighed together: the sum of their log-probabilities (kNoWords for none), and
+// the weakest one's strength with their length.
+struct Scored {
+  float score = kNoWords;
+  Reading reading;
+};
+Scored Score(Language language, std::string_view s) {
+  Scored total{0, {2, 0}};
+  ForEachWord(language, s, [&](std::string_view word) {
+    int strength;
+    total.score += WordScore(language, word, strength);
+    total.reading.strength = std::min(total.reading.strength, strength);
+    total.reading.length += word.size();
+  });
+  return total.reading.length == 0 ? Scored{} : total;
+}
+
 // The token read in the other layout: what it gives, and where the word in it lies.
 struct Candidate {
   std::string_view mapped;
   std::size_t begin = 0, end = 0;
   Reading reading;
+  float score = kNoWords;  // of the word
   Language meant;
   // Letters typed that give punctuation outside a word no dictionary backs fully («Элкшяяду»
   // for «"krizzle»): a reading less likely.
@@ -326,7 +351,8 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
   for (std::size_t begin = lo_min; begin <= lo; ++begin)
     for (std::size_t end = hi; end <= hi_max; ++end) {
       const std::string_view word = c.mapped.substr(begin, end - begin);
-      const Reading r = Weigh(c.meant, word);
+      const Scored scored = Score(c.meant, word);
+      const Reading& r = scored.reading;
       const auto rank = std::tuple(r.strength >= lost_strength, r.strength, r.length);
       const auto best_rank = std::tuple(!c.unbacked, c.reading.strength, c.reading.length);
       if (found && rank < best_rank) continue;
@@ -341,6 +367,7 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
       }
       found = true;
       c.reading = r;
+      c.score = scored.score;
       c.unbacked = r.strength < lost_strength;
       c.begin = begin;
       c.end = end;
@@ -394,45 +421,6 @@ bool EndsSentence(std::string_view s) {
   return !s.empty() && (s.back() == '.' || s.back() == '!' || s.back() == '?');
 }
 
-// The log-probability of one word of the language: by how often it is used when it was counted,
-// else by whether a dictionary holds it, else by its letters.
-float WordScore(Language language, std::string_view word, int& strength) {
-  const Folded folded(word);
-  const std::string_view f = folded.view();
-  const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
-  strength = WordStrength(language, word, f, entry.form);
-  const std::uint32_t count = entry.count;
-  static const float kCounted[2] = {
-      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
-      std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kEnglish)) + 1)};
-  const float counted =
-      count > 0 ? std::log(static_cast<float>(count)) - kCounted[static_cast<int>(language)]
-                : -std::numeric_limits<float>::infinity();
-  // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
-  if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
-  if (count > 0) return counted;
-  if (strength == 2) return kUnseenWord;
-  return layout_dictionary::Plausibility(language, f) * static_cast<float>(f.size() + 1) +
-         kNoWordScore;
-}
-
-// The words of s weighed together: the sum of their log-probabilities (kNoWords for none), and
-// the weakest one's strength with their length.
-struct Scored {
-  float score = kNoWords;
-  Reading reading;
-};
-Scored Score(Language language, std::string_view s) {
-  Scored total{0, {2, 0}};
-  ForEachWord(language, s, [&](std::string_view word) {
-    int strength;
-    total.score += WordScore(language, word, strength);
-    total.reading.strength = std::min(total.reading.strength, strength);
-    total.reading.length += word.size();
-  });
-  return total.reading.length == 0 ? Scored{} : total;
-}
-
 // A token's two readings weighed: as typed and in the other layout, in the language of each.
 struct Judgement {
   Language typed;
@@ -470,9 +458,7 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   }
   const Candidate other = InOtherLayout(j.typed, token, reading);
   if (other.end == 0 && !other.punctuation) return false;
-  j.other = other.punctuation
-                ? kPunctuationOnly
-                : Score(other.meant, other.word()).score - (other.unbacked ? kUnbacked : 0);
+  j.other = other.punctuation ? kPunctuationOnly : other.score - (other.unbacked ? kUnbacked : 0);
   // A dictionary's word as typed changes only when the other reading is clearly likelier; a
   // word that no dictionary knows either way (a program's name, «chfn») less readily, its
   // letters counting up to kLetterCap for the other reading.
@@ -511,14 +497,12 @@ void ForEachToken(std::string_view message, Visit visit) {
   }
 }
 
-// What the walk keeps of each token, one byte: whether it was judged, for each of its two
-// readings which reading of the judged token before leads to it best, and in the end which
-// reading it takes.
+// What the walk keeps of each token, one byte: whether it was judged, and for each of its two
+// readings which reading of the judged token before leads to it best.
 enum TokenBits : std::uint8_t {
   kJudged = 1,
   kFromOtherToTyped = 2,  // the best way to the reading as typed comes from the other one
   kFromOtherToOther = 4,
-  kTakesOther = 8,
 };
 
 }  // namespace
@@ -532,9 +516,7 @@ enum TokenBits : std::uint8_t {
 std::string Repair(std::string_view message) {
   std::size_t last_letter = message.size();
   while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
-  std::size_t tokens = 0;
-  ForEachToken(message, [&](std::size_t, std::size_t) { ++tokens; });
-  std::vector<std::uint8_t> bits(tokens, 0);
+  std::vector<std::uint8_t> bits;  // one a token
 
   // Forward: the best score of each reading of the latest judged token. Each token's reading in
   // the other layout is kept in its place in readings.
@@ -542,14 +524,13 @@ std::string Repair(std::string_view message) {
   float best[2] = {0, 0};
   Language language[2] = {};
   bool first = true, boundary = false;
-  std::size_t k = 0;
   ForEachToken(message, [&](std::size_t begin, std::size_t end) {
     const std::string_view token = message.substr(begin, end - begin);
     Judgement j;
     const bool capital = StartsWithCapital(token);
+    bits.push_back(0);
     if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
       boundary |= capital || EndsSentence(token);
-      ++k;
       return;
     }
     boundary |= capital;
@@ -569,31 +550,31 @@ std::string Repair(std::string_view message) {
       for (int p = 0; p < 2; ++p)
         from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1);
       next[o] = score[o] + std::max(from[0], from[1]);
-      if (from[1] > from[0]) bits[k] |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
+      if (from[1] > from[0]) bits.back() |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
     }
-    bits[k] |= kJudged;
+    bits.back() |= kJudged;
     best[0] = next[0], best[1] = next[1];
     language[0] = meant[0], language[1] = meant[1];
     first = false;
     boundary = j.ends_sentence;
-    ++k;
   });
 
-  // Backward: the reading each judged token takes on the likeliest chain.
-  bool other = best[1] > best[0];
-  for (std::size_t t = tokens; t-- > 0;) {
-    if (!(bits[t] & kJudged)) continue;
-    if (other) bits[t] |= kTakesOther;
-    other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
-  }
-
-  // A reading is as long as its token: the repaired message is the message with the readings
-  // of the tokens that change copied over them.
+  // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
+  // reading is as long as its token: the repaired message is the message with the readings of
+  // the tokens that change copied over them.
   std::string repaired(message);
-  k = 0;
-  ForEachToken(message, [&](std::size_t begin, std::size_t end) {
-    if (bits[k++] & kTakesOther) repaired.replace(begin, end - begin, readings, begin, end - begin);
-  });
+  bool other = best[1] > best[0];
+  std::size_t end = message.size();
+  for (std::size_t t = bits.size(); t-- > 0;) {
+    while (IsSpace(At(message, end - 1))) --end;
+    std::size_t begin = end;
+    while (begin > 0 && !IsSpace(At(message, begin - 1))) --begin;
+    if (bits[t] & kJudged) {
+      if (other) std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
+      other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
+    }
+    end = begin;
+  }
   return repaired;
 }
 

@@ -53,6 +53,7 @@ TEST(FixLayout, RepairsOnlyTheWordsTypedWrong) {
       {"ghbdtn Hello", "привет Hello"},
       {"Привет, Dmitry", "Привет, Dmitry"},  // a Latin name in Russian text
       {"Yfgbib vyt yf user@example.com", "Напиши мне на user@example.com"},
+      {"Yfgbib vyt yf b@ghbdtn.ru", "Напиши мне на b@ghbdtn.ru"},  // a one-letter local part
   });
 }
 

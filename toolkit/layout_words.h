@@ -34,7 +34,7 @@ struct Header {
   std::uint32_t count_total[2];   // the words counted in each language
   std::uint32_t size;             // bytes in the block
 };
-inline constexpr std::uint32_t kVersion = 2;
+inline constexpr std::uint32_t kVersion = 3;
 
 // Letters of the statistics: symbol 0 is the word's edge, then the language's letters.
 // Russian: а–я (ё folded to е), 32 letters. English: a–z and the apostrophe, 27.
@@ -94,10 +94,10 @@ constexpr std::uint32_t FirstSlot(std::uint64_t hash, std::uint32_t slot_bits) {
   return static_cast<std::uint32_t>(hash >> (64 - slot_bits));
 }
 
-// A word's count slot: its tag with the low bit set (so that it is never 0) above, its count
-// below; probed from FirstSlot as the word table is.
-constexpr std::uint64_t CountSlot(std::uint64_t hash, std::uint32_t count) {
-  return std::uint64_t{Tag(hash) | 1u} << 32 | count;
+// A word's count slot: its tag and its Form in the dictionary above, its count (at least 1, so
+// that no word's slot is 0) below; probed from FirstSlot as the word table is.
+constexpr std::uint64_t CountSlot(std::uint64_t hash, Form form, std::uint32_t count) {
+  return std::uint64_t{Tag(hash) | static_cast<std::uint32_t>(form)} << 32 | count;
 }
 
 }  // namespace layout_words

@@ -41,6 +41,7 @@ TEST(LookalikeFolding, LettersOfOtherScriptsBecomeTheLettersTheyImitate) {
       {"ΗΕΛΛΟ мир", "НЕЛЛО мир"},      // a Greek word with no letters of its own: Cyrillic
       {"ԁоg", "dog"},                  // Cyrillic komi de looks like Latin d only
       {"ℂℍ", "CH"},                    // letter-like symbols
+      {"ᴙблоко", "яблоко"},            // the look-alike of Windows-1251's last byte, я
   });
 }
 

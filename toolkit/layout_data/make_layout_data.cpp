@@ -292,16 +292,19 @@ std::unordered_map<std::string, std::uint32_t> ReadCounts(const char* path, cons
     const auto fields = Fields(line);
     if (fields.size() != 3 || fields[0] != language || !ToWindows1251(fields[1], word)) continue;
     counts[Folded(word)] += static_cast<std::uint32_t>(std::stoul(fields[2]));
+    if (counts[Folded(word)] >= 1u << 31) throw std::runtime_error("a count beyond 2^31");
   }
   return counts;
 }
 
-// The counts by word tag, one 64-bit slot each: the tag (with its low bit set, so that no slot
-// of a word is 0) above, the count below; open addressing at a load of at most 0.5.
+// The counts by word tag, one 64-bit slot each: the tag with the word's form in the dictionary
+// above, the count below (never 0); open addressing at a load of at most 0.7. The words used
+// most are found here without reading the large table.
 std::vector<std::uint64_t> CountTable(const std::unordered_map<std::string, std::uint32_t>& counts,
+                                      const std::unordered_map<std::string, Form>& words,
                                       std::uint32_t& slot_bits, std::uint32_t& total) {
   slot_bits = 8;
-  while ((1u << slot_bits) * 0.5 < counts.size()) ++slot_bits;
+  while ((1u << slot_bits) * 0.7 < counts.size()) ++slot_bits;
   const std::uint32_t mask = (1u << slot_bits) - 1;
   std::vector<std::uint64_t> slots(std::size_t{1} << slot_bits, 0);
   total = 0;
@@ -309,7 +312,9 @@ std::vector<std::uint64_t> CountTable(const std::unordered_map<std::string, std:
     const std::uint64_t hash = layout_words::Hash(word);
     std::uint32_t slot = layout_words::FirstSlot(hash, slot_bits);
     while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = layout_words::CountSlot(hash, count);
+    const auto form = words.find(word);
+    slots[slot] =
+        layout_words::CountSlot(hash, form == words.end() ? Form::kNone : form->second, count);
     total += count;
   }
   return slots;
@@ -335,10 +340,10 @@ int main(int argc, char** argv) {
     std::vector<float> models[2];
     std::vector<std::uint64_t> counts[2];
     for (int l = 0; l < 2; ++l) {
-      counts[l] = CountTable(ReadCounts(argv[5], l == 0 ? "ru" : "en"), header.count_bits[l],
-                             header.count_total[l]);
       const auto words = FoldedWords(Expand(argv[1 + 2 * l], argv[2 + 2 * l]), languages[l]);
       if (words.empty()) throw std::runtime_error(std::string("no words in ") + argv[1 + 2 * l]);
+      counts[l] = CountTable(ReadCounts(argv[5], l == 0 ? "ru" : "en"), words, header.count_bits[l],
+                             header.count_total[l]);
       tables[l] = HashTable(words, header.slot_bits[l]);
       models[l] = TrigramModel(words, languages[l]);
       std::cerr << argv[1 + 2 * l] << ": " << words.size() << " words, 2^" << header.slot_bits[l]
