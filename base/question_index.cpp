@@ -295,52 +295,53 @@ void QuestionIndex::ForEachListed(std::uint32_t gram, std::size_t most, Visit vi
   }
 }
 
-std::optional<QuestionIndex::Match> QuestionIndex::SearchForm(std::string_view form,
-                                                              std::optional<Match> best) {
+void QuestionIndex::Collect(std::string_view form, std::uint32_t formIndex,
+                            std::vector<Candidate>& candidates) const {
   std::vector<std::uint32_t> found;
   for (std::uint32_t gram :
        RarestGrams(form, kMessageGrams, [&](std::uint32_t g) { return Frequency(g); })) {
     ForEachListed(gram, kMostListed, [&](std::uint32_t e) { found.push_back(e); });
   }
   std::sort(found.begin(), found.end());
-  // Each candidate once, with how many of the message's triples it is listed under.
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> candidates;
+  // Each entry once, with how many of the form's triples it is listed under.
   for (std::size_t i = 0; i < found.size();) {
     std::size_t j = i;
     while (j < found.size() && found[j] == found[i]) ++j;
-    if (!replaced_[found[i]]) candidates.emplace_back(static_cast<std::uint32_t>(j - i), found[i]);
+    if (!replaced_[found[i]]) {
+      candidates.push_back({static_cast<std::uint32_t>(j - i), formIndex, found[i]});
+    }
     i = j;
   }
-  std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
-  });
-  if (candidates.size() > kMostCompared) candidates.resize(kMostCompared);
-  for (const auto& [shared, e] : candidates) {
-    const std::string_view stored = Form(e);
-    double limit = allowance_[e] / 2.0;
-    if (best) limit = std::min(limit, best->distance);
-    const double d = question_form::TypoDistance(stored, form, limit);
-    if (d > limit) continue;
-    if (!best || d < best->distance || (d == best->distance && e < best->entry)) best = Match{e, d};
-  }
-  return best;
 }
 
-// The message's forms one after the other, each new one only while none came closer than it
-// can; the earlier form wins a tie.
+// The candidates of every form of the message are compared in one order, those that share the
+// most triples with their form first: the question meant is usually met at once, in whichever
+// form, and every comparison after it stops as soon as it cannot come closer.
 std::optional<QuestionIndex::Match> QuestionIndex::Search(std::string_view message) {
-  const std::string typed = question_form::Folded(message);
-  std::optional<Match> best = SearchForm(typed, std::nullopt);
-  std::vector<std::string> tried = {typed};
+  std::vector<std::string> forms = {question_form::Folded(message)};
   for (const auto form :
        {question_form::Repaired, question_form::Swapped, question_form::MinoritySwapped}) {
-    if (best && best->distance == 0) return best;
     std::string other = form(message);
-    if (std::find(tried.begin(), tried.end(), other) != tried.end()) continue;
-    // Only a closer question can take the place of the one found: the comparisons stop sooner.
-    const std::optional<Match> found = SearchForm(other, best);
-    if (found && (!best || found->distance < best->distance)) best = found;
-    tried.push_back(std::move(other));
+    if (std::find(forms.begin(), forms.end(), other) == forms.end()) {
+      forms.push_back(std::move(other));
+    }
+  }
+  std::vector<Candidate> candidates;
+  for (std::uint32_t f = 0; f < forms.size(); ++f) Collect(forms[f], f, candidates);
+  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+    if (a.shared != b.shared) return a.shared > b.shared;
+    return a.form != b.form ? a.form < b.form : a.entry < b.entry;
+  });
+  if (candidates.size() > kMostCompared) candidates.resize(kMostCompared);
+  std::optional<Match> best;
+  for (const Candidate& c : candidates) {
+    double limit = allowance_[c.entry] / 2.0;
+    if (best) limit = std::min(limit, best->distance);
+    const double d = question_form::TypoDistance(Form(c.entry), forms[c.form], limit);
+    if (d > limit) continue;
+    if (!best || d < best->distance || (d == best->distance && c.entry < best->entry)) {
+      best = Match{c.entry, d};
+    }
   }
   return best;
 }

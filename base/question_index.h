@@ -12,7 +12,8 @@
 // holds. The few questions found so are compared character by character, those that share the
 // most triples first, so that a close one found early cuts the others' comparisons short.
 // Limits, so that any message takes bounded time: of a list of more than 65536 questions the
-// first 65536 are looked at, and at most 4096 questions are compared.
+// first 65536 are looked at, and at most 4096 candidates of all the message's forms are
+// compared.
 #pragma once
 
 #include <cstdint>
@@ -73,8 +74,13 @@ class QuestionIndex {
   // An entry whose form was appended to forms_ (by Add or directly), its line at lineAt.
   void Add(std::string_view form, std::uint32_t lineAt);
   void Added(std::uint32_t lineAt);
-  // The closest entry to form, when closer than best (else best, or none).
-  std::optional<Match> SearchForm(std::string_view form, std::optional<Match> best);
+  // An entry listed under some of a form's rarest triples: how many, and which form.
+  struct Candidate {
+    std::uint32_t shared, form, entry;
+  };
+  // Appends the entries listed under the rarest triples of form, each once.
+  void Collect(std::string_view form, std::uint32_t formIndex,
+               std::vector<Candidate>& candidates) const;
   std::uint32_t Frequency(std::uint32_t gram) const;
   std::string_view Form(std::uint32_t entry) const;
   template <typename Visit>
