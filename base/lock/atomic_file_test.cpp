@@ -199,12 +199,20 @@ TEST(WriteFileAtomically, WaitsForTheLockHeldElsewhere) {
   const Text file = folder.File("base.ini");
   std::atomic<bool> released{false};
   std::atomic<bool> ready{false};
+  static std::atomic<bool> waiting;
+  waiting = false;
+  LockSystemReplaced system;
+  // The holder lets go once the writer waits.
+  system.calls().poll = [](pollfd* fds, nfds_t count, int ms) {
+    waiting = true;
+    return ::poll(fds, count, ms);
+  };
   FileLock::State state = FileLock::State::kUnavailable;
   std::thread holder([&] {
     FileLock lock = FileLock::Acquire(LockFileOf(file), 0600, nullptr, std::chrono::seconds(1));
     state = lock.state();
     ready = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    while (!waiting) std::this_thread::yield();
     released = true;
   });
   while (!ready) std::this_thread::yield();
