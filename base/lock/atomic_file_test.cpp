@@ -263,4 +263,22 @@ TEST(ReplaceFileAtomically, ABaseReplacedMeanwhileByAProgramWithoutTheLockIsNotR
   }
 }
 
+TEST(ReplaceFileAtomically, AFullDiskLeavesTheOldFileAndNoTemporary) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  WriteFileBytes(cp1251::ToPath(file), "old");
+  LockSystemReplaced system;
+  system.calls().writev = [](int, const iovec*, int) -> ssize_t { return errno = ENOSPC, -1; };
+  BaseFileLock lock = LockBaseFile(file);
+  std::string reason;
+  try {
+    ReplaceFileAtomically(lock, file, "new");
+  } catch (const EIniFileException& e) {
+    reason = e.Reason();
+  }
+  EXPECT_EQ(reason, "No space left on device");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "old");
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini", "base.ini.lock"}));
+}
+
 }  // namespace
