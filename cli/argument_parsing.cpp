@@ -33,27 +33,28 @@ Text DecodeText(std::string_view utf8) {
   return fold_lookalikes ? Decode(lookalike_folding::Fold(utf8)) : Decode(utf8);
 }
 
-operations::Argument FromJson(const Param& p, const nlohmann::json& value) {
+operations::Argument FromJson(const Param& p, const JsonValue& value) {
+  using Kind = JsonValue::Kind;
   if (operations::IsTextKind(p.kind)) {
-    if (!value.is_string()) operations::RefuseType(p);
-    return operations::CheckText(p, DecodeText(value.get_ref<const std::string&>()));
+    if (value.kind != Kind::kString) operations::RefuseType(p);
+    return operations::CheckText(p, DecodeText(value.string));
   }
-  if (p.kind == operations::ParamKind::kFlag && value.is_boolean()) {
-    return operations::CheckInteger(p, value.get<bool>() ? 1 : 0);
+  if (p.kind == operations::ParamKind::kFlag && value.kind == Kind::kBoolean) {
+    return operations::CheckInteger(p, value.boolean ? 1 : 0);
   }
-  if (value.is_number_unsigned()) {
-    const auto u = value.get<std::uint64_t>();
-    if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+  if (value.kind == Kind::kUnsigned) {
+    if (value.unsignedInteger >
+        static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
       operations::RefuseOutOfRange(p);
     }
-    return operations::CheckInteger(p, static_cast<std::int64_t>(u));
+    return operations::CheckInteger(p, static_cast<std::int64_t>(value.unsignedInteger));
   }
   // A whole number beyond 64 bits reaches here as a double: out of range, as it is in Python.
-  if (value.is_number_float() && std::fabs(value.get<double>()) >= 0x1p63) {
+  if (value.kind == Kind::kFloat && std::fabs(value.number) >= 0x1p63) {
     operations::RefuseOutOfRange(p);
   }
-  if (!value.is_number_integer()) operations::RefuseType(p);
-  return operations::CheckInteger(p, value.get<std::int64_t>());
+  if (value.kind != Kind::kInteger) operations::RefuseType(p);
+  return operations::CheckInteger(p, value.integer);
 }
 
 // Decimal with an optional leading minus, nothing else.
@@ -98,14 +99,18 @@ Text BaseFileName(std::string_view utf8) {
   return name;
 }
 
-Arguments ArgumentsFromJson(const Operation& op, const nlohmann::json& args) {
-  if (!args.is_array()) throw UsageError("\"args\" must be an array");
-  return Checked([&] {
-    if (args.size() != op.params.size()) operations::RefuseCount(op, args.size());
-    Arguments values;
-    for (std::size_t i = 0; i < args.size(); ++i) values.push_back(FromJson(op.params[i], args[i]));
-    return values;
-  });
+void ArgumentsFromJson(const JsonRequest& request, Arguments& values) {
+  const Operation& op = *request.op;
+  if (request.argsKind != JsonValue::Kind::kArray) throw UsageError("\"args\" must be an array");
+  values.clear();
+  try {
+    if (request.args.size() != op.params.size()) operations::RefuseCount(op, request.args.size());
+    for (std::size_t i = 0; i < request.args.size(); ++i) {
+      values.push_back(FromJson(op.params[i], request.args[i]));
+    }
+  } catch (const operations::Refusal& r) {
+    throw UsageError(r.what());
+  }
 }
 
 Arguments ArgumentsFromWords(const Operation& op, const std::vector<std::string>& words) {

@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "cli/json_request.h"
 #include "cli/request.h"
 
-// The arguments of a JSON "args" array: strings for texts, integers for the rest.
-Arguments ArgumentsFromJson(const Operation& op, const nlohmann::json& args);
+// The arguments of a JSON request's "args" array for its operation, into values (emptied
+// first, its storage kept): strings for texts, integers for the rest.
+void ArgumentsFromJson(const JsonRequest& request, Arguments& values);
 
 // The arguments of the command line: texts in UTF-8, integers in decimal.
 Arguments ArgumentsFromWords(const Operation& op, const std::vector<std::string>& words);

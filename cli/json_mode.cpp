@@ -9,6 +9,7 @@
 
 #include "cli/argument_parsing.h"
 #include "cli/json_request.h"
+#include "cli/json_string.h"
 #include "cli/line_reader.h"
 #include "cli/output.h"
 #include "toolkit/cp1251.h"
@@ -21,50 +22,6 @@ using Json = nlohmann::ordered_json;
 
 // The answer when not even an error answer can be built.
 constexpr const char* kOutOfMemoryLine = R"({"error":{"type":"Usage","message":"out of memory"}})";
-
-// A string in JSON as nlohmann::json writes it (UTF-8 kept, no ASCII escaping): '"', '\\'
-// and the control characters escaped, the short forms where JSON has them. Runs of bytes that
-// need none are copied whole.
-void AppendJsonString(std::string& out, std::string_view utf8) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  out += '"';
-  std::size_t run = 0;
-  for (std::size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c >= 0x20 && c != '"' && c != '\\') continue;
-    out.append(utf8, run, i - run);
-    run = i + 1;
-    switch (c) {
-      case '"':
-        out += "\\\"";
-        break;
-      case '\\':
-        out += "\\\\";
-        break;
-      case '\b':
-        out += "\\b";
-        break;
-      case '\t':
-        out += "\\t";
-        break;
-      case '\n':
-        out += "\\n";
-        break;
-      case '\f':
-        out += "\\f";
-        break;
-      case '\r':
-        out += "\\r";
-        break;
-      default:
-        out += "\\u00";
-        out += kHex[c >> 4];
-        out += kHex[c & 0xF];
-    }
-  }
-  out.append(utf8, run);
-  out += '"';
-}
 
 void AppendValue(std::string& out, const Value& v) {
   struct Visitor {
@@ -94,52 +51,92 @@ void AppendValue(std::string& out, const Value& v) {
 
 // An answer, written straight: its texts are the codec's UTF-8 and its names plain ASCII, so
 // nothing in it needs the general serializer.
-std::string DumpResponse(const Response& response) {
-  std::string line = "{\"ok\":";
+void AppendResponse(std::string& line, const Response& response) {
+  line += "\"ok\":";
   AppendValue(line, response.ok);
   for (const auto& [name, value] : response.fields) {
-    line += ",\"" + name + "\":";
+    line += ",\"";
+    line += name;
+    line += "\":";
     AppendValue(line, value);
   }
-  return line + '}';
+  line += '}';
 }
 
-std::string DumpOutcome(const Outcome& outcome) {
-  if (const auto* failure = std::get_if<Failure>(&outcome)) {
-    Json error{{"type", TypeName(failure->kind)}, {"message", failure->message}};
-    if (!failure->reason.empty()) {
-      error["reason"] = failure->reason;
-      error["errno"] = failure->error;
-    }
-    const Json j{{"error", error}};
-    // A message quoting a foreign exception may hold bytes that are not UTF-8.
-    return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+void AppendFailure(std::string& line, const Failure& failure) {
+  Json error{{"type", TypeName(failure.kind)}, {"message", failure.message}};
+  if (!failure.reason.empty()) {
+    error["reason"] = failure.reason;
+    error["errno"] = failure.error;
   }
-  return DumpResponse(std::get<Response>(outcome));
+  const Json j{{"error", error}};
+  // A message quoting a foreign exception may hold bytes that are not UTF-8.
+  line.append(j.dump(-1, ' ', false, Json::error_handler_t::replace), 1);
 }
 
 // The answer line, the request's "id" (JSON text, or empty) first.
-std::string Dump(const Outcome& outcome, const std::string& id) {
-  std::string line = DumpOutcome(outcome);
-  if (!id.empty()) line.insert(1, "\"id\":" + id + ",");
-  return line;
-}
-
-Outcome Answer(const std::string& line, bool hasBase, std::string& id) {
-  const JsonRequest request = ReadJsonRequest(line, id);
-  return RunRequest(*request.op, ArgumentsFromJson(*request.op, request.args), hasBase);
-}
-
-// The answer to what the reader gave: a line, or the reason it dropped one.
-Outcome AnswerTo(LineReader::Status status, const std::string& line, const JsonModeOptions& options,
-                 std::string& id) {
-  if (status == LineReader::Status::kTooLong) {
-    return Failure{FailureKind::kUsage,
-                   "the line is longer than " + std::to_string(options.maxLine) + " bytes"};
+void AppendOutcome(std::string& line, const Outcome& outcome, const std::string& id) {
+  line += '{';
+  if (!id.empty()) {
+    line += "\"id\":";
+    line += id;
+    line += ',';
   }
-  if (status == LineReader::Status::kNoMemory) throw std::bad_alloc();
-  return Answer(line, options.hasBase, id);
+  if (const auto* failure = std::get_if<Failure>(&outcome)) return AppendFailure(line, *failure);
+  AppendResponse(line, std::get<Response>(outcome));
 }
+
+// Appends the answer line to what answer returns or raises (see CurrentFailure) to line, which
+// holds one line of valid JSON more whatever happens.
+template <class F>
+void AppendAnswer(std::string& line, std::string& id, F&& answer) {
+  const std::size_t start = line.size();
+  try {
+    AppendOutcome(line, answer(), id);
+  } catch (...) {
+    line.resize(start);
+    try {
+      AppendOutcome(line, CurrentFailure(), id);
+    } catch (...) {
+      line.resize(start);
+      line += kOutOfMemoryLine;
+    }
+  }
+}
+
+// What answers one server's requests, its storage kept from request to request, so that a
+// simple request allocates nothing once lines as long have come.
+class Answerer {
+ public:
+  explicit Answerer(bool hasBase) : hasBase_(hasBase) {}
+
+  // The outcome of the request line; id is set to its "id" as soon as that is known.
+  Outcome Answer(std::string_view line, std::string& id) {
+    const JsonRequest& request = reader_.Read(line, id);
+    ArgumentsFromJson(request, args_);
+    return RunRequest(*request.op, args_, hasBase_);
+  }
+
+  // Appends the answer to what the line reader gave, a line or the reason it dropped one.
+  void AppendAnswerTo(LineReader::Status status, const std::string& request,
+                      const JsonModeOptions& options, std::string& line) {
+    id_.clear();
+    AppendAnswer(line, id_, [&]() -> Outcome {
+      if (status == LineReader::Status::kTooLong) {
+        return Failure{FailureKind::kUsage,
+                       "the line is longer than " + std::to_string(options.maxLine) + " bytes"};
+      }
+      if (status == LineReader::Status::kNoMemory) throw std::bad_alloc();
+      return Answer(request, id_);
+    });
+  }
+
+ private:
+  bool hasBase_;
+  RequestReader reader_;
+  Arguments args_;
+  std::string id_;
+};
 
 int ReadFailed(std::ostream& out, std::ostream& err) {
   const int reason = errno;
@@ -151,30 +148,28 @@ int ReadFailed(std::ostream& out, std::ostream& err) {
 }  // namespace
 
 std::string JsonLineOf(const std::function<Outcome(std::string& id)>& answer) {
-  std::string id;
-  try {
-    return Dump(answer(id), id);
-  } catch (...) {
-    try {
-      return Dump(CurrentFailure(), id);
-    } catch (...) {
-      return kOutOfMemoryLine;
-    }
-  }
+  std::string line, id;
+  AppendAnswer(line, id, [&] { return answer(id); });
+  return line;
 }
 
 std::string AnswerJsonLine(const std::string& line, bool hasBase) {
-  return JsonLineOf([&](std::string& id) { return Answer(line, hasBase, id); });
+  Answerer answerer(hasBase);
+  return JsonLineOf([&](std::string& id) { return answerer.Answer(line, id); });
 }
 
 int RunJsonMode(int in, std::ostream& out, std::ostream& err, const JsonModeOptions& options) {
   LineReader reader(in, options.maxLine, [&] { return out.flush().good(); });
-  std::string line;
+  Answerer answerer(options.hasBase);
+  std::string request, answer;
   for (;;) {
-    const LineReader::Status status = reader.Next(line);
+    const LineReader::Status status = reader.Next(request);
     if (status == LineReader::Status::kEnd) break;
     if (status == LineReader::Status::kReadError) return ReadFailed(out, err);
-    out << JsonLineOf([&](std::string& id) { return AnswerTo(status, line, options, id); }) << '\n';
+    answer.clear();
+    answerer.AppendAnswerTo(status, request, options, answer);
+    answer += '\n';
+    out.write(answer.data(), static_cast<std::streamsize>(answer.size()));
     if (!out) break;
   }
   return OutputWritten(out, err) ? 0 : 1;

@@ -58,7 +58,8 @@ void Print(const Response& r, bool resultOnly, std::ostream& out) {
 
 Outcome Attempt(const Operation& op, const std::vector<std::string>& words, bool hasBase) {
   try {
-    return RunRequest(op, ArgumentsFromWords(op, words), hasBase);
+    Arguments args = ArgumentsFromWords(op, words);
+    return RunRequest(op, args, hasBase);
   } catch (...) {
     return CurrentFailure();
   }

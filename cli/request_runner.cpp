@@ -4,7 +4,7 @@
 
 using namespace lexomat;
 
-Outcome RunRequest(const Operation& op, Arguments args, bool hasBase) {
+Outcome RunRequest(const Operation& op, Arguments& args, bool hasBase) {
   vText fresh;
   // The bot is there without a base too: Log writes a file of its own, and the operations that
   // need the base refuse to run without it.

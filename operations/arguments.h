@@ -30,6 +30,8 @@ class Arguments {
   std::size_t size() const { return values_.size(); }
   const Argument& operator[](std::size_t i) const { return values_[i]; }
   void push_back(Argument a) { values_.push_back(std::move(a)); }
+  // No arguments, the storage kept for the next ones.
+  void clear() { values_.clear(); }
 
  private:
   std::vector<Argument> values_;
