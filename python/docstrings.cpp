@@ -105,7 +105,8 @@ std::string Notes(const Binding& b) {
     if (kind == ParamKind::kUnsigned) unsignedOnes.push_back(b.keywords[i]);
     if (kind == ParamKind::kBuffer) {
       s += b.keywords[i] + " and the result hold at most " +
-           std::to_string(lexomat::kTransliterBufferSize - 1) + " characters. ";
+           std::to_string(lexomat::kTransliterBufferSize - 1) + " characters" +
+           (b.english ? ": a longer result raises ValueError. " : ". ");
     }
   }
   if (!unsignedOnes.empty()) {
