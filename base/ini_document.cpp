@@ -103,7 +103,7 @@ IniDocument::IniDocument(ByteBuffer bytes, std::string_view key)
 IniDocument::IniDocument(ByteBuffer bytes, const std::string_view* key)
     : bytes_(std::move(bytes)), parsedKey_(key ? *key : std::string_view()) {
   const std::string_view all = bytes_.view();
-  sections_.push_back(Section{false, {}, {}});
+  sections_.push_back(Section{{}, {}});
   std::size_t sectionStart = 0;
   LineScan(key).Scan(
       all,
@@ -131,7 +131,7 @@ void IniDocument::BeginSection(std::size_t start, std::string_view name,
     sections_.back().runs.push_back(bytes_.view().substr(sectionStart, start - sectionStart));
   }
   firstByName_.try_emplace(Folded(name), sections_.size());
-  sections_.push_back(Section{true, name, {}});
+  sections_.push_back(Section{name, {}});
   sectionStart = start;
 }
 
@@ -279,7 +279,7 @@ bool IniDocument::Write(std::string_view section, std::string_view key, std::str
     const std::string_view lines = Own("[" + std::string(section) + "]\r\n" + std::string(key) +
                                        "=" + std::string(value) + std::string(kCrLf));
     firstByName_.try_emplace(Folded(section), sections_.size());
-    sections_.push_back(Section{true, lines.substr(1, section.size()), {lines}});
+    sections_.push_back(Section{lines.substr(1, section.size()), {lines}});
     return true;
   }
   Section& s = sections_[found - sections_.data()];

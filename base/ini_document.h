@@ -113,7 +113,6 @@ class IniDocument {
   // a change costs no more than the number of runs, however long the section.
   static constexpr std::size_t kNone = std::string_view::npos;
   struct Section {
-    bool hasHeader;
     std::string_view name;
     std::vector<std::string_view> runs;  // the header line first; never an empty one
     // Whether the parse found where the key given to it stands in this section, until the

@@ -117,6 +117,9 @@ void IniFile::Scope::Commit() {
   }
   if (!loaded->lock) throw EIniFileException(ini_.fileName_, 0, "the base file was not locked");
   ReplaceFileAtomically(*loaded->lock, ini_.fileName_, pieces);
+  // Still under the lock, so no other writer's version can be taken for this one's.
+  ini_.lastWritten_ = IdentityAt(cp1251::ToPath(ini_.fileName_));
+  ++ini_.replacements_;
 }
 
 IniFile::Loaded& IniFile::Content(Need need, const Text* key) {

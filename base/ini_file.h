@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "base/file_identity.h"
 #include "toolkit/text.h"
 
 namespace lexomat {
@@ -64,6 +65,14 @@ class IniFile {
   // come, finds them in the same pass as the section headers. Changes no result; outside an
   // operation, or once the operation has read, it does nothing.
   void ExpectKey(const Text& key);
+
+  // Whether an operation is running on this object.
+  bool Running() const { return depth_ > 0; }
+
+  // How many times operations of this object replaced the file, and the identity of the file it
+  // wrote last, taken under the lock right after the replacement.
+  std::uint64_t Replacements() const { return replacements_; }
+  const std::optional<FileIdentity>& LastWritten() const { return lastWritten_; }
 
   // What an operation may do to the file.
   enum class Access {
@@ -136,6 +145,8 @@ class IniFile {
   std::unique_ptr<Loaded> loaded_;   // the content of the running operation, once read
   std::optional<Text> expectedKey_;  // of the running operation, until it reads
   std::uint64_t generation_ = 0;     // ForkGeneration when the running operation began
+  std::uint64_t replacements_ = 0;
+  std::optional<FileIdentity> lastWritten_;
 };
 
 }  // namespace lexomat

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/lock/file_lock.h"
+#include "base/testing/lock_system_replaced.h"
 #include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 
@@ -281,11 +282,13 @@ TEST_F(IniFileTest, AnOperationThatCannotGetTheLockFailsAndWritesNothing) {
   WriteFileBytes(cp1251::ToPath(file), old);
   const FileLock elsewhere = FileLock::Acquire(LockFileOf(file), 0600, nullptr, kShort);
   ASSERT_EQ(elsewhere.state(), FileLock::State::kHeld);
+  LockSystemReplaced system;
+  system.calls().timeout = kShort;
   IniFile ini(file);
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(IniFailure([&] { ini.WriteString(Text("a"), Text("k"), Text("2")); }),
             "Unable to write to " + file.str());
-  EXPECT_GE(std::chrono::steady_clock::now() - start, kBaseLockTimeout);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, kShort);
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), old);
 }
 

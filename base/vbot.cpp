@@ -37,6 +37,22 @@ vDataForBase& BaseOf(const std::unique_ptr<vDataForBase>& base) {
   return *base;
 }
 
+// Runs a changing operation's body as one operation, and lets the base's index of questions take
+// in what it wrote to the given questions' entries. An operation within another leaves that to
+// the outer one.
+template <typename Body>
+Truth Changing(vDataForBase& base, const std::vector<Text>& questions, Body body) {
+  if (base.ini->Running()) return body();
+  const std::uint64_t before = base.ini->Replacements();
+  const Truth result = base.ini->Run(IniFile::Access::kChange, [&] {
+    const Truth r = body();
+    base.NoteChanged(questions);
+    return r;
+  });
+  base.IndexNoted(before);
+  return result;
+}
+
 }  // namespace
 
 // "=" would end a key, a line break the line.
@@ -57,14 +73,11 @@ void vBot::LoadOtvety(const Text& question) {
 }
 
 std::vector<Text> vBot::VseOtvety(const Text& question) const {
-  std::vector<Text> answers;
-  const Text answersText = BaseOf(base).OtvetyOf(question);
-  std::string_view rest = answersText.view();
-  for (std::size_t end; (end = rest.find(razd.view())) != std::string_view::npos;) {
-    answers.emplace_back(rest.substr(0, end));
-    rest.remove_prefix(end + razd.view().size());
-  }
-  return answers;
+  return Answers(BaseOf(base).OtvetyOf(question));
+}
+
+std::optional<FoundQuestion> vBot::NaytiVopros(const Text& message) {
+  return BaseOf(base).FindQuestion(message);
 }
 
 Text vBot::GetOtvet(const Text& question) {
@@ -84,7 +97,7 @@ Text vBot::NextOtvet() {
 
 TruthResult vBot::AddVoprosOtvet(const Text& question, const Text& answer) {
   if (UnstorableQuestion(question) || UnstorableAnswer(answer)) return 0;
-  return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+  return Changing(BaseOf(base), {question}, [&]() -> Truth {
     GetOtvet(question);
     // An entry exists when its answers text is not empty, whatever its first answer looks like.
     if (BaseOf(base).otvety.empty()) {
@@ -107,7 +120,7 @@ TruthResult vBot::EditVopros(const Text& question, const Text& newQuestion) {
   if (question == newQuestion) return 0;
   // Refused before anything is removed, so the old answers cannot be lost.
   if (UnstorableQuestion(newQuestion)) return 0;
-  return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+  return Changing(BaseOf(base), {question, newQuestion}, [&]() -> Truth {
     Text answers = BaseOf(base).RemoveVopros(question);
     if (answers.empty()) return 0;
     answers = Closed(answers, razd);
@@ -121,7 +134,7 @@ TruthResult vBot::EditVopros(const Text& question, const Text& newQuestion) {
 
 TruthResult vBot::EditOtvet(const Text& question, const Text& answer, const Text& newAnswer) {
   if (UnstorableAnswer(newAnswer)) return 0;
-  return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+  return Changing(BaseOf(base), {question}, [&]() -> Truth {
     Truth result = 0;
     Text rebuilt = newAnswer + razd;
     otvety = BaseOf(base).ReadOtvety(question);
@@ -144,12 +157,14 @@ TruthResult vBot::EditOtvet(const Text& question, const Text& answer, const Text
 }
 
 TruthResult vBot::DeleteVopros(const Text& question) {
-  const Text removed = BaseOf(base).RemoveVopros(question);
-  return removed.empty() ? 0 : 1;
+  return Changing(BaseOf(base), {question}, [&]() -> Truth {
+    const Text removed = BaseOf(base).RemoveVopros(question);
+    return removed.empty() ? 0 : 1;
+  });
 }
 
 TruthResult vBot::DeleteOtvet(const Text& question, const Text& answer) {
-  return BaseOf(base).ini->Run(IniFile::Access::kChange, [&]() -> Truth {
+  return Changing(BaseOf(base), {question}, [&]() -> Truth {
     otvety = BaseOf(base).ReadOtvety(question);
     const Text a = answer + razd;
     if (a == otvety) return DeleteVopros(question);

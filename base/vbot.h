@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../toolkit/text.h"
@@ -41,6 +42,14 @@ class vBot : public vText {
   // bot, also while another thread runs another operation on it, as long as none replaces
   // base meanwhile. VseOtvety("кот") is {"мяу", "гав"} for an entry «мяу|гав|».
   std::vector<Text> VseOtvety(const Text& question) const;
+
+  // The stored question that message most likely means, despite case, punctuation, blanks,
+  // layout, look-alikes and typos (the rule: question_form.h), with its answers as VseOtvety
+  // gives them and the distance; none when no stored question is close enough. With «как дела»
+  // stored, «Как  дила?!» and `rfr ltkf` find it. Keeps nothing in the bot; its base keeps an
+  // index of the questions, checked against the file before each call (vDataForBase::
+  // FindQuestion), so an answer never comes from a version the file no longer has.
+  std::optional<FoundQuestion> NaytiVopros(const Text& message);
 
   // Loads the question's answers text into otvety and counts its separators into count.
   void LoadOtvety(const Text& question);

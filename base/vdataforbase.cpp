@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "base/ini_file.h"
+#include "base/question_index.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/integer_text.h"
 
@@ -66,7 +67,66 @@ vDataForBase::vDataForBase(const Text& path) {
   ini = std::make_unique<IniFile>(path);
 }
 
+struct vDataForBase::Noted {
+  std::optional<FileIdentity> read;  // the version the operation read
+  std::vector<std::pair<Text, Text>> entries;
+};
+
 vDataForBase::~vDataForBase() = default;
+
+std::vector<Text> Answers(const Text& answersText) {
+  std::vector<Text> answers;
+  std::string_view rest = answersText.view();
+  for (std::size_t end; (end = rest.find('|')) != std::string_view::npos;) {
+    answers.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  return answers;
+}
+
+// A file whose entries may lie elsewhere than the index saw them is asked through ReadOtvety's
+// own walk; when that read meets another version of the file than the one indexed, the index is
+// read again and the search made anew.
+std::optional<FoundQuestion> vDataForBase::FindQuestion(const Text& message) {
+  const std::filesystem::path path = cp1251::ToPath(ini->FileName());
+  for (;;) {
+    if (!index_ || index_->Identity() != IdentityAt(path)) {
+      index_.reset();
+      index_ = std::make_unique<QuestionIndex>(path);
+    }
+    const auto match = index_->Search(message.view());
+    if (!match) return std::nullopt;
+    auto [question, answersText] = index_->Entry(match->entry);
+    if (index_->Regular()) return FoundQuestion{question, Answers(answersText), match->distance};
+    answersText = OtvetyOf(question);
+    if (index_->Identity() != IdentityAt(path)) continue;
+    std::vector<Text> answers = Answers(answersText);
+    if (answers.empty()) return std::nullopt;
+    return FoundQuestion{question, std::move(answers), match->distance};
+  }
+}
+
+void vDataForBase::NoteChanged(const std::vector<Text>& questions) {
+  noted_.reset();
+  if (!index_ || !index_->Regular()) return;
+  // Under the operation's lock: the version it read is the one at the path.
+  noted_ = std::make_unique<Noted>();
+  noted_->read = IdentityAt(cp1251::ToPath(ini->FileName()));
+  for (const Text& question : questions) {
+    vText scratch;
+    std::vector<Text> names;
+    const Walk walk = WalkOtvety(*ini, scratch, names, Key(question));
+    noted_->entries.emplace_back(question, walk.found ? walk.found->value : Text());
+  }
+}
+
+void vDataForBase::IndexNoted(std::uint64_t replacementsBefore) {
+  const std::unique_ptr<Noted> noted = std::move(noted_);
+  if (!noted || !index_ || ini->Replacements() == replacementsBefore) return;
+  if (index_->Identity() != noted->read) return;
+  for (const auto& [question, answersText] : noted->entries) index_->Update(question, answersText);
+  index_->SetIdentity(ini->LastWritten());
+}
 
 TruthResult vDataForBase::BaseFileExists(const Text& path) {
   struct stat info {};

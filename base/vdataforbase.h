@@ -10,14 +10,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "../toolkit/text.h"
 #include "../toolkit/vtext.h"
+#include "found_question.h"
 
 namespace lexomat {
 
 class IniFile;
+class QuestionIndex;
 
 // Every operation is all or nothing: it reads the base file once, and its writes replace the
 // file in one atomic step when it ends (ini_file.h). A write that cannot be made raises
@@ -66,12 +69,39 @@ class vDataForBase : public vText {
   // Deletes the entry that ReadOtvety finds and returns its answers text (empty when none).
   Text RemoveVopros(const Text& question);
 
+  // The stored question that message most likely means (the rule: question_form.h), with its
+  // answers as VseOtvety gives them; none when no question is close enough. Looks in an index of
+  // the file's questions that this object builds at its first call and keeps: before each call
+  // it compares the file's identity (device, inode, size, modification time) with the version
+  // it indexed, and reads the file afresh when anyone replaced it; the changes of this object's
+  // own bot operations are put into it without reading the file again. Changes no field.
+  // Raises what GetOtvet raises (EConvertError for a malformed section name) when the file's
+  // sections are not all of the plain form the base writes, and std::bad_alloc when memory
+  // runs out.
+  std::optional<FoundQuestion> FindQuestion(const Text& message);
+
+  // For the bot's changing operations: within the operation, after its writes, notes what the
+  // questions' entries now hold, when an index is kept (else does nothing).
+  void NoteChanged(const std::vector<Text>& questions);
+  // After the operation: puts what was noted into the index, when the operation replaced the
+  // file of the version indexed; else the next FindQuestion reads the file afresh.
+  void IndexNoted(std::uint64_t replacementsBefore);
+
   std::int32_t section = 0;
   std::unique_ptr<IniFile> ini;
   Text sectionName;
   Text otvety;
   std::vector<Text> list;
   const Text razd = Text("|");
+
+ private:
+  std::unique_ptr<QuestionIndex> index_;
+  struct Noted;
+  std::unique_ptr<Noted> noted_;
 };
+
+// The answers of an answers text, in order, as the walk of GetOtvet and NextOtvet gives them out
+// (an unterminated tail is no answer): Answers("a||b|") is {"a", "", "b"}.
+std::vector<Text> Answers(const Text& answersText);
 
 }  // namespace lexomat

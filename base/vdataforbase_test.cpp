@@ -40,6 +40,33 @@ class StorageTest : public ::testing::Test {
   std::unique_ptr<vDataForBase> base;
 };
 
+mode_t ModeOf(const Text& name) {
+  struct stat info {};
+  ::stat(cp1251::ToPath(name).c_str(), &info);
+  return info.st_mode & 07777;
+}
+
+TEST_F(StorageTest, ANewBaseFileGetsWhatAPlainCreateGivesIt) {
+  const struct {
+    mode_t umask;
+    mode_t mode;
+  } masks[] = {{0, 0666}, {022, 0644}, {077, 0600}, {002, 0664}};
+  for (const auto& m : masks) {
+    SCOPED_TRACE(m.umask);
+    const mode_t old = ::umask(m.umask);
+    std::filesystem::remove(cp1251::ToPath(file));
+    { vDataForBase created(file); }
+    EXPECT_EQ(ModeOf(file), m.mode) << "made by the constructor";
+    std::filesystem::remove(cp1251::ToPath(file));
+    vDataForBase written(folder.File("none/123.ini"));
+    std::filesystem::create_directory(folder.path() / "none");
+    written.WriteVopros(Text("q"), Text("a"));
+    EXPECT_EQ(ModeOf(folder.File("none/123.ini")), m.mode) << "made by the first write";
+    std::filesystem::remove_all(folder.path() / "none");
+    ::umask(old);
+  }
+}
+
 TEST_F(StorageTest, ConstructorCreatesAMissingFileEmpty) {
   vDataForBase created(file);
   EXPECT_TRUE(std::filesystem::exists(cp1251::ToPath(file)));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -62,6 +64,33 @@ TEST(ReadWholeFile, GivesTheBytesOfARegularFileAndWhyAnythingElseCannotBeRead) {
     EXPECT_EQ(pieces, file.bytes);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   }
+}
+
+// A read's end (0 bytes) is no interruption, whatever errno a call before it left behind. Run in
+// a child that an alarm ends, since a read that takes the end for one never returns.
+TEST(ReadWholeFile, EndsAtTheEndWhenErrnoWasLeftAtEINTR) {
+  TestFolder folder;
+  const fs::path path = folder / "base.ini";
+  WriteFileBytes(path, kBytes);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(2);
+    errno = EINTR;
+    const bool whole = ReadWholeFile(path).bytes == kBytes;
+    errno = EINTR;
+    ByteBuffer buffer;
+    const bool into = ReadWholeFileInto(path, buffer) == 0 && buffer.view() == kBytes;
+    ReadableFile file(path);
+    std::string lines;
+    errno = EINTR;
+    const bool byLines =
+        file.ReadLines([&](std::string_view run) { lines += run; }) == 0 && lines == kBytes;
+    ::_exit(whole && into && byLines ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status)) << "the read did not end";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ReadWholeFile, FollowsASymbolicLink) {

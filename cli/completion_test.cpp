@@ -121,7 +121,7 @@ void ExpectCompletions(bool withBashCompletion) {
   const std::vector<Case> cases = {
       {"", operations.c_str()},
       {"NotL", "NotLang\n"},
-      {"Na", "NaEnglishe\nNaRuss\n"},
+      {"Na", "NaEnglishe\nNaRuss\nNaytiVopros\n"},
       {"-", "--base\n--fold-lookalikes\n--help\n--json\n--max-line\n--result-only\n--version\n"},
       {"NotLang ghbdtn -", "--base\n--fold-lookalikes\n--result-only\n"},  // options after operands
       {"--r", "--result-only\n"},

@@ -31,7 +31,7 @@ TEST(OperationSuggestions, NearestNames) {
       {"Ps", "; did you mean Pos?"},
       {"Fix", "; did you mean FixLayout?"},  // the beginning of a name
       {"fixlay", "; did you mean FixLayout?"},
-      {"Na", "; did you mean NaEnglishe or NaRuss?"},
+      {"Na", "; did you mean NaEnglishe, NaRuss or NaytiVopros?"},
       {"CutO", "; did you mean CutDo or CutOtDo?"},  // one edit from CutDo, begins CutOtDo
       {"N", ""},                                     // one letter begins too many
       {"Pxx", ""},                                   // two edits from Pos: too far for a short name

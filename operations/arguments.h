@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/found_question.h"
 #include "toolkit/text.h"
 #include "toolkit/vtext.h"
 
@@ -46,11 +47,7 @@ struct TruthValue {
 using TextList = std::vector<lexomat::Text>;
 
 // The stored question that a message means, its answers and how far the message was from it.
-struct QuestionMatch {
-  lexomat::Text question;
-  TextList answers;
-  double distance;
-};
+using QuestionMatch = lexomat::FoundQuestion;
 
 // d in the shortest decimal that reads back as d: "0.5", "2".
 std::string DecimalOf(double d);

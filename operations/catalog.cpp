@@ -683,6 +683,30 @@ std::vector<Operation> BotOperations() {
         "any time.",
         "bot.answers('кот')",
         "['мяу', 'гав']"}},
+      {"NaytiVopros",
+       s,
+       {{"message", kText}},
+       true,
+       ResultKind::kMatch,
+       {},
+       "the stored question that message most likely means, despite case, punctuation, layout, "
+       "look-alikes and typos, with its answers and the distance; nothing when none is close "
+       "enough",
+       {"Кот!"},
+       "кот",
+       [](const Target& t, Arguments& a) -> Value {
+         auto found = B(t).NaytiVopros(a.text(0));
+         if (!found) return {};
+         return std::move(*found);
+       },
+       {"find_question",
+        {{"message", "message"}},
+        "Return the stored question that message most likely means, or None.\n\n"
+        "Case, punctuation, blanks, the keyboard layout, look-alike letters and typos up to one "
+        "in four letters do not count (the README's rule). The result is a QuestionMatch: the "
+        "question as stored, its answers as answers() gives them, and the distance in typos.",
+        "bot.find_question('Кот!')",
+        "QuestionMatch(question='кот', answers=['мяу', 'гав'], distance=0.0)"}},
       {"NextOtvet",
        s,
        {},

@@ -82,8 +82,8 @@ std::string ExampleCommand(const Operation& op) {
 }
 
 std::string ExampleOutput(const Operation& op) {
-  const bool more =
-      (!op.fields.empty() && op.result == ResultKind::kNone) || op.result == ResultKind::kTextList;
+  const bool more = (!op.fields.empty() && op.result == ResultKind::kNone) ||
+                    op.result == ResultKind::kTextList || op.result == ResultKind::kMatch;
   return std::string(op.exampleResult) + (more ? "\n…" : "");
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/lock/file_lock.h"
+#include "base/testing/lock_system_replaced.h"
 #include "base/testing/test_folder.h"
 #include "toolkit/errors.h"
 
@@ -212,6 +213,46 @@ TEST(WriteFileAtomically, WaitsForTheLockHeldElsewhere) {
   EXPECT_TRUE(released);
   holder.join();
   EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "new");
+}
+
+// What a program that takes no lock does to the base file: it puts a file of its own in place.
+std::filesystem::path replacedBase;
+
+void ReplaceWithoutLock() {
+  WriteFileBytes(replacedBase.string() + ".other", "theirs");
+  std::filesystem::rename(replacedBase.string() + ".other", replacedBase);
+}
+
+TEST(ReplaceFileAtomically, ABaseReplacedMeanwhileByAProgramWithoutTheLockIsNotReplacedAgain) {
+  const char* kReason =
+      "the base file was replaced meanwhile by a program that did not wait for its lock";
+  for (const bool duringTheWrite : {false, true}) {
+    SCOPED_TRACE(duringTheWrite ? "while the temporary file is flushed" : "before the write");
+    TestFolder folder;
+    const Text file = folder.File("base.ini");
+    replacedBase = cp1251::ToPath(file);
+    WriteFileBytes(replacedBase, "old");
+    LockSystemReplaced system;
+    BaseFileLock lock = LockBaseFile(file);
+    if (duringTheWrite) {
+      system.calls().fsync = [](int fd) {
+        static int calls = 0;
+        if (calls++ == 0) ReplaceWithoutLock();
+        return ::fsync(fd);
+      };
+    } else {
+      ReplaceWithoutLock();
+    }
+    std::string reason;
+    try {
+      ReplaceFileAtomically(lock, file, "ours");
+    } catch (const EIniFileException& e) {
+      reason = e.Reason();
+    }
+    EXPECT_EQ(reason, kReason);
+    EXPECT_EQ(FileBytes(replacedBase), "theirs");
+    EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini", "base.ini.lock"}));
+  }
 }
 
 }  // namespace

@@ -177,7 +177,6 @@ Attempt WaitFor(int fd, Clock::time_point deadline, Attempt (*attempt)(int)) {
 // and has not waited longer than any wait lasts. Any other lock on these bytes (a squatter's, a
 // waiter of another process namespace) is passed over, and a waiter that still does not take its
 // turn holds the queue only until the younger ones' patience, half of their wait, runs out.
-constexpr off_t kQueueStart = off_t{1} << 40;
 constexpr int kProcessBits = 22;  // the largest pid_max the system allows is 2^22
 constexpr off_t kQueueEnd = std::numeric_limits<off_t>::max();
 
@@ -188,10 +187,6 @@ struct flock QueueRange(short type, off_t start, off_t length) {
   range.l_start = start;
   range.l_len = length;
   return range;
-}
-
-off_t PlaceOf(std::chrono::milliseconds arrival, pid_t process) {
-  return kQueueStart + (static_cast<off_t>(arrival.count()) << kProcessBits) + process;
 }
 
 // True when found is a waiter's place that may still take its turn, at now (system monotonic).
@@ -229,24 +224,24 @@ bool WaiterIn(int fd, off_t from, off_t to, std::chrono::milliseconds longestWai
   return false;
 }
 
-class QueuePlace {
+class PlaceInQueue {
  public:
-  QueuePlace(int fd, Clock::time_point arrival, std::chrono::milliseconds longestWait)
+  PlaceInQueue(int fd, Clock::time_point arrival, std::chrono::milliseconds longestWait)
       : fd_(fd),
-        offset_(PlaceOf(
+        offset_(QueuePlace(
             std::chrono::duration_cast<std::chrono::milliseconds>(arrival.time_since_epoch()),
             ::getpid())),
         longestWait_(longestWait) {
     struct flock place = QueueRange(F_RDLCK, offset_, 1);
     held_ = Sys().fcntlLock(fd_, F_OFD_SETLK, &place) == 0;
   }
-  ~QueuePlace() {
+  ~PlaceInQueue() {
     if (!held_) return;
     struct flock place = QueueRange(F_UNLCK, offset_, 1);
     Sys().fcntlLock(fd_, F_OFD_SETLK, &place);
   }
-  QueuePlace(const QueuePlace&) = delete;
-  QueuePlace& operator=(const QueuePlace&) = delete;
+  PlaceInQueue(const PlaceInQueue&) = delete;
+  PlaceInQueue& operator=(const PlaceInQueue&) = delete;
 
   // True while a waiter that came earlier still waits and may take its turn.
   bool OlderWaiting() const { return WaiterIn(fd_, kQueueStart, offset_, longestWait_); }
@@ -267,7 +262,7 @@ Attempt WaitInTurn(int fd, Clock::time_point deadline) {
   // The watch comes before the place, so that no release after joining goes unseen.
   ReleaseWatch watch(fd);
   const Clock::time_point arrival = Sys().now();
-  const QueuePlace place(fd, arrival, Sys().timeout);
+  const PlaceInQueue place(fd, arrival, Sys().timeout);
   const Clock::time_point patience = arrival + (deadline - arrival) / 2;
   for (;;) {
     if (!place.OlderWaiting() || Sys().now() >= patience) {
@@ -291,6 +286,10 @@ void UnlockAndClose(int fd, bool versionLock) {
 }
 
 }  // namespace
+
+off_t QueuePlace(std::chrono::milliseconds arrival, pid_t process) {
+  return kQueueStart + (static_cast<off_t>(arrival.count()) << kProcessBits) + process;
+}
 
 FileLock::FileLock(int fd, State state, int error, const char* reason)
     : fd_(fd), state_(state), error_(error), reason_(reason), generation_(ForkGeneration()) {}
@@ -452,10 +451,6 @@ std::optional<EIniFileException> ReplacementRefusal(const Text& path) {
     return EIniFileException(path, errno);
   }
   return std::nullopt;
-}
-
-bool BaseFileMayBeReplaced(const Text& path) {
-  return !ReplacementRefusal(path);
 }
 
 namespace {

@@ -1,9 +1,65 @@
-// The advisory locks that keep one writer at a time on a base file. The first is an exclusive
-// flock on a lock file beside it (LockFileOf), created when missing and never renamed or removed
-// by the base; only those who may write the base can open it. The second is an exclusive lock
-// on the base file's own inode, which keeps writers apart even when someone removes or replaces
-// the lock file: a writer works only on the version whose lock it holds. Readers take neither.
-// Why two, and what each one lets others do: file_lock.cpp.
+// The base's lock: one writer at a time on a base file, while readers take no lock at all and
+// cannot hold the writers off. Why it is made so: file_lock.cpp.
+//
+// Files. The lock file is the base file's name (its symbolic link target's) plus ".lock",
+// beside it; made when missing, readable and writable for exactly the classes that may write
+// the base (LockFileMode), never renamed or removed by the base. Its bytes:
+//
+//   offset                          what                          who, how
+//   0 .. at most 23                 a writer's note: its process  the holder, written before its
+//                                   id and "\n" ("4711\n")        temporary file is made and
+//                                                                 cleared (truncated) once renamed
+//   kQueueStart (2^40) + (arrival   a waiter's place, one byte:   each waiter, an open file's
+//   ms << 22) + process id          arrival on the monotonic      read lock (F_OFD_SETLK) while
+//                                   clock, then its process id    it waits; gone with its holder
+//   the whole file                  the lock itself               the holder, an exclusive flock
+//
+// and the base file's own inode carries the version's lock: the holder's open file write lock
+// over the whole file (F_OFD_SETLK), where a reader's read lock does not keep it off.
+//
+// Order. Taking: (1) open the lock file (O_NOFOLLOW), or create it with O_EXCL, and refuse
+// anything that may be another's file; (2) when no waiter that may take its turn is queued,
+// try the flock at once, else hold a place and try only when no older place is left (or half
+// the wait has passed); sleep on an inotify watch of the file's closes between tries; (3) check
+// that the locked file is still the one at the path, else let it go and start again at (1);
+// (4) refuse the lock file if it is the base file itself; (5) open the base file and take its
+// version's lock, waiting for another writer's, passing over a reader's read lock; check that
+// the locked version is still the base file, else start (5) again. Writing: read the base once;
+// leave the note; write and flush the temporary file; look at the base and lock file again
+// (BaseFileLock::LastLook); rename; clear the note; flush the folder. Releasing: unlock and
+// close the lock file first, then unlock and close the version; every unlock comes before the
+// close, since the close is what wakes the waiters. A forked child closes its copies at once.
+//
+// Failures and their outcomes (every failure of the lock raises EIniFileException "Unable to
+// write to <path>" with the reason beside it, before anything is written):
+//
+//   what happens                                   outcome
+//   a link, folder, FIFO at the lock file's place  refused: "the lock file is no regular file"
+//   a lock file with a second name (hard link)     refused, never written: "... more than one name"
+//   a lock file holding anything but a note        refused, never written: "... holds data ..."
+//   the base file itself bound at its place        refused: "the lock file is the base file itself"
+//   no permission, no folder, read-only folder     refused with the system's error
+//   flock refused by the system (ENOLCK)           refused with the system's error
+//   another writer holds it for the whole wait     "another process held the lock for 5 s"
+//   a stopped waiter, a place older than the wait, passed over at once
+//     a lock on the lock file that is no place
+//   a waiter that runs but never takes its turn    waited for half the wait, then passed over
+//   no queue place to be had                       waits unqueued
+//   no inotify watch to be had (limits, none)      sleeps 2 ms between tries
+//   no open file's locks on the system             the version is not locked; lock file alone
+//   a reader's read lock on the base file          not waited for; the lock file alone, looked
+//                                                  at again just before the rename
+//   the lock file removed or replaced meanwhile    let go, the one at the path taken (also just
+//                                                  before the rename, without the version lock)
+//   the base file replaced meanwhile               the write fails; the reason says by whom it
+//                                                  may have been (see BaseFileLock::LastLook)
+//   the holder killed                              the system lets go of both locks; its note
+//                                                  makes the next writer remove its temporary
+//
+// What no design under these rules closes: with a reader's lock on the base and the lock file
+// removed between a writer's last look and its rename, two writers may write at once. Writers
+// can only meet at a name, which whoever may write the folder can remove, or at a lock on an
+// inode, which whoever may read it can block; and Linux renames unconditionally.
 #pragma once
 
 #include <sys/stat.h>
@@ -27,6 +83,13 @@ inline constexpr std::chrono::milliseconds kBaseLockTimeout{5000};
 // What an operation gives as its reason when a wait of timeout ran out: "another process held
 // the lock for 5 s".
 std::string LockHeldReason(std::chrono::milliseconds timeout);
+
+// Where the lock file's queue begins: far past any note.
+inline constexpr off_t kQueueStart = off_t{1} << 40;
+
+// The one byte of the lock file that a writer waiting since arrival (milliseconds on the
+// system's monotonic clock) in process holds, with a read lock, while it waits in the queue.
+off_t QueuePlace(std::chrono::milliseconds arrival, pid_t process);
 
 // An exclusive flock on the lock file, held until the object is destroyed (or moved from). The
 // lock is per open file, so a second FileLock on the same file in one process waits as another
@@ -118,11 +181,6 @@ class BaseFileLock {
 
 // The lock file of the base file at path: its symbolic link target's path plus ".lock".
 std::filesystem::path LockFileOf(const Text& path);
-
-// False when the base file at path (its symbolic link target) exists but is no regular file or
-// one that the process may not write: no write can be made there, so an operation on it needs
-// no lock (and makes no lock file beside a read-only base or a device).
-bool BaseFileMayBeReplaced(const Text& path);
 
 // The EIniFileException that a write to the base file at path must raise, with its cause,
 // because the file is no regular file or may not be written; none when it may be replaced (or

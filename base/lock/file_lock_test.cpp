@@ -1,12 +1,21 @@
 #include "base/lock/file_lock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
+#include "base/ini_file.h"
+#include "base/testing/lock_system_replaced.h"
 #include "base/testing/test_folder.h"
 
 using namespace lexomat;
@@ -101,6 +110,197 @@ TEST(LockBaseFile, RaisesWhenTheLockIsNotHeld) {
   const Text base = folder.File("base.ini");
   fs::create_directory(folder / "base.ini.lock");
   EXPECT_EQ(IniFailure([&] { LockBaseFile(base); }), "Unable to write to " + base.str());
+}
+
+// Virtual time for the lock's waits: the clock moves only when a wait would sleep, by what it
+// would sleep, so that a wait of seconds passes at once and is measured exactly.
+std::atomic<long long> virtualMs{1'000'000};
+
+std::chrono::steady_clock::time_point VirtualNow() {
+  return std::chrono::steady_clock::time_point(std::chrono::milliseconds(virtualMs.load()));
+}
+
+int PollPassingTime(pollfd*, nfds_t, int ms) {
+  virtualMs += ms;
+  return 0;
+}
+
+void SleepPassingTime(std::chrono::milliseconds duration) {
+  virtualMs += duration.count();
+}
+
+std::atomic<bool> waitersRun{true};
+
+bool WaitersRun(pid_t) {
+  return waitersRun;
+}
+
+// A lock of another open file on the lock file at path, as another process would hold it.
+class ForeignLock {
+ public:
+  ForeignLock(const fs::path& path, short type, off_t start, off_t length)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = start;
+    range.l_len = length;
+    EXPECT_EQ(::fcntl(fd_, F_OFD_SETLK, &range), 0);
+  }
+  ~ForeignLock() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+std::chrono::milliseconds VirtualArrival(std::chrono::milliseconds ago) {
+  return std::chrono::milliseconds(virtualMs.load()) - ago;
+}
+
+TEST(LockQueue, OnlyAWaiterThatMayTakeItsTurnIsWaitedFor) {
+  using std::chrono::milliseconds;
+  const milliseconds timeout{5000};
+  const struct {
+    const char* label;
+    bool runs;
+    std::function<off_t()> start;  // of the squatting lock
+    short type;
+    off_t length;
+    milliseconds waited;  // by a newcomer on a free lock
+  } squatters[] = {
+      {"a waiter that runs but does not take its turn", true,
+       [] { return QueuePlace(VirtualArrival(milliseconds(1)), ::getpid()); }, F_RDLCK, 1,
+       timeout / 2},
+      {"a stopped waiter", false,
+       [] { return QueuePlace(VirtualArrival(milliseconds(1)), ::getpid()); }, F_RDLCK, 1,
+       milliseconds(0)},
+      {"a place older than the longest wait", true,
+       [=] { return QueuePlace(VirtualArrival(timeout + milliseconds(1)), ::getpid()); }, F_RDLCK,
+       1, milliseconds(0)},
+      {"a read lock over the whole file", true, [] { return off_t{0}; }, F_RDLCK, 0,
+       milliseconds(0)},
+      {"a write lock over the queue, where no place can be taken", true, [] { return kQueueStart; },
+       F_WRLCK, off_t{1} << 50, milliseconds(0)},
+      {"a two-byte lock where a place would be", true,
+       [] { return QueuePlace(VirtualArrival(milliseconds(1)), ::getpid()); }, F_RDLCK, 2,
+       milliseconds(0)},
+  };
+  for (const auto& squatter : squatters) {
+    SCOPED_TRACE(squatter.label);
+    TestFolder folder;
+    const fs::path lockPath = folder / "base.ini.lock";
+    LockSystemReplaced system;
+    system.calls().now = VirtualNow;
+    system.calls().poll = PollPassingTime;
+    system.calls().sleep = SleepPassingTime;
+    system.calls().runs = WaitersRun;
+    system.calls().timeout = timeout;
+    waitersRun = squatter.runs;
+    const ForeignLock squatting(lockPath, squatter.type, squatter.start(), squatter.length);
+
+    const long long start = virtualMs;
+    const FileLock lock = FileLock::Acquire(lockPath, 0600, nullptr, timeout);
+    EXPECT_EQ(lock.state(), State::kHeld);
+    // Half the wait, to the tick of the sleep that crosses it.
+    EXPECT_GE(virtualMs - start, squatter.waited.count());
+    EXPECT_LE(virtualMs - start, squatter.waited.count() + 10);
+  }
+}
+
+TEST(LockQueue, AWaiterIsWokenByTheRelease) {
+  for (const bool watches : {true, false}) {
+    SCOPED_TRACE(watches ? "with a watch" : "where no watch can be had");
+    TestFolder folder;
+    const fs::path lockPath = folder / "base.ini.lock";
+    LockSystemReplaced system;
+    static std::atomic<int> polls, wakes, sleeps;
+    polls = wakes = sleeps = 0;
+    // A poll that only the release ends: a wake that comes is the watch's.
+    system.calls().poll = [](pollfd* fds, nfds_t count, int) {
+      ++polls;
+      const int ready = ::poll(fds, count, 10'000);
+      if (ready > 0) ++wakes;
+      return ready;
+    };
+    system.calls().sleep = [](std::chrono::milliseconds duration) {
+      ++sleeps;
+      std::this_thread::sleep_for(duration);
+    };
+    if (!watches) system.calls().inotifyInit = [](int) { return errno = EMFILE, -1; };
+    std::optional<FileLock> holder = FileLock::Acquire(lockPath, 0600, nullptr, kShort);
+    std::atomic<bool> held{false};
+    std::thread waiter([&] {
+      held = FileLock::Acquire(lockPath, 0600, nullptr, std::chrono::seconds(20)).state() ==
+             State::kHeld;
+    });
+    // The waiter waits once it polls (or sleeps); bounded, for a wait that never polls.
+    for (int i = 0; i < 2000 && polls == 0 && sleeps == 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    holder.reset();
+    waiter.join();
+    EXPECT_TRUE(held);
+    EXPECT_EQ(wakes, watches ? 1 : 0);
+    if (!watches) EXPECT_GT(sleeps, 0);
+  }
+}
+
+TEST(FileLock, ALockFileRemovedWhileItIsLockedIsLetGoForTheOneAtThePath) {
+  TestFolder folder;
+  const fs::path lockPath = folder / "base.ini.lock";
+  LockSystemReplaced system;
+  static fs::path removed;
+  removed = lockPath;
+  static std::atomic<int> flocks{0};
+  flocks = 0;
+  // The lock file goes between its open and its lock, once.
+  system.calls().flock = [](int fd, int operation) {
+    const int result = ::flock(fd, operation);
+    if (result == 0 && (operation & LOCK_EX) && flocks++ == 0) ::unlink(removed.c_str());
+    return result;
+  };
+  const FileLock lock = AcquireShort(lockPath);
+  ASSERT_EQ(lock.state(), State::kHeld);
+  struct stat held {
+  }, named{};
+  ASSERT_EQ(::fstat(lock.fd(), &held), 0);
+  ASSERT_EQ(::lstat(lockPath.c_str(), &named), 0);
+  EXPECT_EQ(held.st_ino, named.st_ino);
+  EXPECT_EQ(flocks, 2);
+}
+
+TEST(LockBaseFile, FaultsOfTheSystemsLocks) {
+  const struct {
+    const char* label;
+    std::function<void(LockSystem&)> fault;
+    std::string failure;  // of adding a line, "" when it is written
+  } faults[] = {
+      {"no locks to be had (ENOLCK)",
+       [](LockSystem& s) { s.flock = [](int, int) { return errno = ENOLCK, -1; }; },
+       "No locks available"},
+      {"no open file's locks (EINVAL)",
+       [](LockSystem& s) {
+         s.fcntlLock = [](int, int, struct flock*) { return errno = EINVAL, -1; };
+       },
+       ""},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.label);
+    TestFolder folder;
+    const Text base = folder.File("base.ini");
+    WriteFileBytes(cp1251::ToPath(base), "[a]\r\n");
+    LockSystemReplaced system;
+    f.fault(system.calls());
+    IniFile ini(base);
+    std::string failure;
+    try {
+      ini.WriteString(Text("a"), Text("k"), Text("v"));
+    } catch (const EIniFileException& e) {
+      failure = e.Reason();
+    }
+    EXPECT_EQ(failure, f.failure);
+    EXPECT_EQ(FileBytes(cp1251::ToPath(base)), f.failure.empty() ? "[a]\r\nk=v\r\n" : "[a]\r\n");
+  }
 }
 
 }  // namespace

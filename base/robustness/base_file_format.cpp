@@ -1,5 +1,7 @@
 #include "base/robustness/base_file_format.h"
 
+#include "base/testing/file_bytes.h"
+
 namespace lexomat {
 
 namespace {
@@ -63,6 +65,12 @@ std::vector<std::string> AnswersOf(std::string_view answers) {
     answers.remove_prefix(bar + 1);
   }
   return out;
+}
+
+std::set<std::string> StoredQuestions(const std::filesystem::path& base) {
+  std::set<std::string> stored;
+  for (const BaseEntry& entry : BaseEntries(FileBytes(base))) stored.insert(entry.question);
+  return stored;
 }
 
 }  // namespace lexomat

@@ -3,6 +3,8 @@
 // by CR LF. Checks never use the library to read what the library wrote.
 #pragma once
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,9 @@ std::string MalformedBaseReason(std::string_view bytes);
 
 // The entries of a well-formed base file, in file order.
 std::vector<BaseEntry> BaseEntries(std::string_view bytes);
+
+// The questions of the entries of the well-formed base file at path.
+std::set<std::string> StoredQuestions(const std::filesystem::path& base);
 
 // The answers of an answers text, in order: "a||b|" gives a, "", b.
 std::vector<std::string> AnswersOf(std::string_view answers);

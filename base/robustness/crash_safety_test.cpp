@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "base/robustness/base_file_format.h"
+#include "base/robustness/bot_on.h"
 #include "base/robustness/child_process.h"
 #include "base/robustness/random_bot_script.h"
 #include "base/testing/file_bytes.h"
@@ -33,12 +34,6 @@ namespace {
 constexpr int kKills = 250;
 constexpr std::uint32_t kMaxSteps = 100000;  // far more than a writer reaches before its kill
 constexpr int kLongestPauseMicroseconds = 8000;
-
-std::unique_ptr<vBot> BotOn(const fs::path& path) {
-  auto bot = std::make_unique<vBot>();
-  bot->base = std::make_unique<vDataForBase>(Text(path.string()));
-  return bot;
-}
 
 // The writer: the script's steps from the first on, one progress byte after each.
 std::string RunWriter(const fs::path& path, std::uint32_t seed) {

@@ -1,7 +1,7 @@
 // A failed write says why beside its message, which stays "Unable to write to <path>": the
 // system's error (its errno and text) for a read-only file or folder, a removed folder, a folder
 // in the file's place or a file-size limit, and the lock's own reason when another process
-// holds it for 5 s, here a stopped one that never lets go.
+// holds it for the whole wait, here a stopped one that never lets go.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -17,6 +17,7 @@
 #include "base/lock/file_lock.h"
 #include "base/robustness/child_process.h"
 #include "base/testing/file_bytes.h"
+#include "base/testing/lock_system_replaced.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
@@ -102,8 +103,10 @@ TEST(FailureReasons, AFileSizeLimitGivesFileTooLarge) {
   EXPECT_EQ(outcome.output, Expected(base, EFBIG, "File too large"));
 }
 
-TEST(FailureReasons, AStoppedHolderOfTheLockGivesTheLocksReasonAfterFiveSeconds) {
+TEST(FailureReasons, AStoppedHolderOfTheLockGivesTheLocksReasonAfterTheWait) {
   TestFolder folder;
+  LockSystemReplaced system;
+  system.calls().timeout = std::chrono::milliseconds(300);
   const fs::path base = folder / "123.ini";
   WriteFileBytes(base, "");
   Child holder([&]() -> std::string {
@@ -114,8 +117,8 @@ TEST(FailureReasons, AStoppedHolderOfTheLockGivesTheLocksReasonAfterFiveSeconds)
   });
   ASSERT_EQ(holder.Read(1), "L");
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(Failure(base), Expected(base, 0, LockHeldReason(kBaseLockTimeout)));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4900));
+  EXPECT_EQ(Failure(base), Expected(base, 0, "another process held the lock for 0.3 s"));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(290));
   ::kill(holder.pid(), SIGKILL);
 }
 

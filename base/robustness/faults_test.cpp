@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "base/robustness/bot_on.h"
 #include "base/robustness/child_process.h"
 #include "base/robustness/folder_snapshot.h"
 #include "base/testing/file_bytes.h"
@@ -33,12 +34,6 @@ const std::string kSample = "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n";  // ?ÐºÐ
 
 Text T(const char* utf8) {
   return cp1251::FromUtf8(utf8);
-}
-
-std::unique_ptr<vBot> BotOn(const fs::path& path) {
-  auto bot = std::make_unique<vBot>();
-  bot->base = std::make_unique<vDataForBase>(Text(path.string()));
-  return bot;
 }
 
 // The message of the EIniFileException that operation raises, or "no exception".

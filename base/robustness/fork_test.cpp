@@ -1,11 +1,18 @@
 // A child forked while the parent writes, from another thread than the writer's, holds none of
 // the parent's locks: the parent's next write does not wait for it. The child can write the base
 // itself, with a bot of its own and with the bot that the parent's thread was using, whose
-// unfinished operation it drops rather than joins.
+// unfinished operation it drops rather than joins. A lock-holding parent that is killed leaves
+// no lock behind in a child it forked, which lives on.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -14,7 +21,9 @@
 #include <thread>
 
 #include "base/ini_file.h"
+#include "base/lock/file_lock.h"
 #include "base/robustness/base_file_format.h"
+#include "base/robustness/bot_on.h"
 #include "base/robustness/child_process.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
@@ -28,18 +37,6 @@ namespace fs = std::filesystem;
 using std::chrono::steady_clock;
 
 namespace {
-
-std::unique_ptr<vBot> BotOn(const fs::path& path) {
-  auto bot = std::make_unique<vBot>();
-  bot->base = std::make_unique<vDataForBase>(Text(path.string()));
-  return bot;
-}
-
-std::set<std::string> StoredQuestions(const fs::path& base) {
-  std::set<std::string> stored;
-  for (const BaseEntry& entry : BaseEntries(FileBytes(base))) stored.insert(entry.question);
-  return stored;
-}
 
 // A flag one thread waits for and another raises.
 class Signal {
@@ -98,6 +95,49 @@ TEST(Fork, AChildForkedMidWriteHoldsNoLockAndWritesItself) {
   EXPECT_EQ(outcome.output, "");
   EXPECT_EQ(StoredQuestions(base),
             (std::set<std::string>{"parent", "parent again", "child", "child too"}));
+}
+
+TEST(Fork, AKilledHoldersChildKeepsNoLock) {
+  TestFolder folder;
+  const fs::path base = folder / "123.ini";
+  WriteFileBytes(base, "");
+  Child holder([&]() -> std::string {
+    const BaseFileLock lock = LockBaseFile(Text(base.string()));
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (;;) ::pause();
+    }
+    char pid[12];
+    std::snprintf(pid, sizeof pid, "%11d", static_cast<int>(child));
+    ReportToParent(pid);
+    for (;;) ::pause();
+  });
+  const pid_t child = static_cast<pid_t>(std::atoi(holder.Read(11).c_str()));
+  ASSERT_GT(child, 0);
+  ::kill(holder.pid(), SIGKILL);
+  // Dead, its descriptors closed, but not reaped: its child holds the pipe to this process open.
+  siginfo_t ended{};
+  ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(holder.pid()), &ended, WEXITED | WNOWAIT), 0);
+
+  // Neither lock lives on in the child's copies of the holder's descriptors.
+  // The system lets go of a dead process's locks a moment after its end is seen.
+  const int lockFile = ::open((folder / "123.ini.lock").c_str(), O_RDWR | O_CLOEXEC);
+  const int version = ::open(base.c_str(), O_RDWR | O_CLOEXEC);
+  struct flock whole {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  bool lockFileFree = false, versionFree = false;
+  for (int tries = 0; tries < 2000 && !(lockFileFree && versionFree); ++tries) {
+    if (!lockFileFree) lockFileFree = ::flock(lockFile, LOCK_EX | LOCK_NB) == 0;
+    if (!versionFree) versionFree = ::fcntl(version, F_OFD_SETLK, &whole) == 0;
+    if (!(lockFileFree && versionFree)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(lockFileFree) << "the child kept the lock file's lock";
+  EXPECT_TRUE(versionFree) << "the child kept the base file's own lock";
+  ::close(lockFile);
+  ::close(version);
+  ::kill(child, SIGKILL);
+  holder.Wait();
 }
 
 }  // namespace

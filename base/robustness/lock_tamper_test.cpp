@@ -20,8 +20,10 @@
 
 #include "base/ini_file.h"
 #include "base/robustness/base_file_format.h"
+#include "base/robustness/bot_on.h"
 #include "base/robustness/child_process.h"
 #include "base/testing/file_bytes.h"
+#include "base/testing/lock_system_replaced.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
@@ -36,12 +38,6 @@ namespace {
 
 constexpr int kWriters = 6;
 constexpr auto kRunFor = std::chrono::milliseconds(1000);
-
-std::unique_ptr<vBot> BotOn(const fs::path& path) {
-  auto bot = std::make_unique<vBot>();
-  bot->base = std::make_unique<vDataForBase>(Text(path.string()));
-  return bot;
-}
 
 // What a neighbour does to the lock file.
 using Tampering = std::function<void(const TestFolder&)>;
@@ -62,13 +58,6 @@ const struct {
   const char* label;
   Tampering tamper;
 } kTamperings[] = {{"removed", Remove}, {"replaced by another file", ReplaceByAnotherFile}};
-
-// The questions that every answer stored in the base file belongs to.
-std::set<std::string> StoredQuestions(const fs::path& base) {
-  std::set<std::string> stored;
-  for (const BaseEntry& entry : BaseEntries(FileBytes(base))) stored.insert(entry.question);
-  return stored;
-}
 
 // Another process holding an open file's read lock on the whole base file, as a reader may.
 std::unique_ptr<Child> ReaderLocking(const fs::path& base) {
@@ -212,6 +201,86 @@ bool FcntlReadLock(int fd, int command) {
   range.l_type = F_RDLCK;
   range.l_whence = SEEK_SET;
   return ::fcntl(fd, command, &range) == 0;
+}
+
+// The moments of the double fault below, for the calls put in the lock's table.
+struct DoubleFault {
+  fs::path base;
+  pid_t writer = 0;  // the first writer's process
+  StartGate* renameGate = nullptr;
+  std::unique_ptr<Child> second;
+  bool gateOpen = false;
+} fault;
+
+// The first writer's flush of its temporary file: the lock file is removed, and a second writer
+// comes and goes as far as its rename, which waits for the gate.
+int RemoveTheLockFileAndLetASecondWriterCome(int fd) {
+  static int calls = 0;
+  if (::getpid() == fault.writer && calls++ == 0) {
+    std::error_code ignored;
+    fs::remove(fault.base.string() + ".lock", ignored);
+    fault.second = std::make_unique<Child>([]() -> std::string {
+      return BotOn(fault.base)->AddVoprosOtvet(Text("second"), Text("2")) == 1 ? "" : "refused";
+    });
+    if (fault.second->Read(1) != "R") ADD_FAILURE() << "the second writer did not reach its rename";
+  }
+  return ::fsync(fd);
+}
+
+int SecondWriterRenamesAtTheGate(const char* from, const char* to) {
+  if (::getpid() != fault.writer) {
+    ReportToParent("R");
+    fault.renameGate->Pass();
+  }
+  return std::rename(from, to);
+}
+
+// The first writer waits for a lock: the second may go on.
+int OpenTheGateOnWaiting(pollfd* fds, nfds_t count, int ms) {
+  if (!fault.gateOpen) {
+    fault.gateOpen = true;
+    fault.renameGate->Open();
+  }
+  return ::poll(fds, count, ms);
+}
+
+TEST(LockTamper, AWriterWhoseLockFileWentWhileAReaderLocksTheBaseWaitsForTheOneAfterIt) {
+  TestFolder folder;
+  const fs::path base = folder / "123.ini";
+  WriteFileBytes(base, "");
+  // A reader's lock keeps the writers off the base file's own lock: only the lock file is left.
+  const int reader = ::open(base.c_str(), O_RDONLY | O_CLOEXEC);
+  struct flock range {};
+  range.l_type = F_RDLCK;
+  range.l_whence = SEEK_SET;
+  ASSERT_EQ(::fcntl(reader, F_OFD_SETLK, &range), 0);
+  StartGate gate;
+  fault.base = base;
+  fault.writer = ::getpid();
+  fault.renameGate = &gate;
+  fault.gateOpen = false;
+  LockSystemReplaced system;
+  system.calls().fsync = RemoveTheLockFileAndLetASecondWriterCome;
+  system.calls().rename = SecondWriterRenamesAtTheGate;
+  system.calls().poll = OpenTheGateOnWaiting;
+
+  std::string first;
+  try {
+    first = BotOn(base)->AddVoprosOtvet(Text("first"), Text("1")) == 1 ? "stored" : "refused";
+  } catch (const EIniFileException& e) {
+    first = e.Reason();
+  }
+  if (!fault.gateOpen) gate.Open();
+  ASSERT_TRUE(fault.second);
+  EXPECT_EQ(fault.second->Wait().output, "");
+  fault.second.reset();
+  ::close(reader);
+
+  // The first writer, past its lock file, saw the second's write and failed with the truth.
+  EXPECT_EQ(first,
+            "the base file was replaced meanwhile by another writer, which a reader's lock on it "
+            "kept from waiting for this one, or by a program that takes no lock");
+  EXPECT_EQ(StoredQuestions(base), std::set<std::string>{"second"});
 }
 
 TEST(LockTamper, NoLockOfAReaderOnTheBaseFileHoldsTheWritersOff) {

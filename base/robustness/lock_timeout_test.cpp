@@ -1,6 +1,7 @@
 // The base's lock seen from outside: another process holding an exclusive flock on
 // "<base file>.lock" makes every operation that may write wait for it; one that cannot get it
-// within 5 seconds fails with EIniFileException "Unable to write to <path>" and writes nothing,
+// within its wait (5 seconds; shorter here) fails with EIniFileException "Unable to write to
+// <path>" and writes nothing,
 // while one whose wait ends in time goes on and loses nothing. Operations that only read do not
 // wait: a writer's rename gives them a whole file whenever they read.
 #include <fcntl.h>
@@ -20,7 +21,9 @@
 
 #include "base/robustness/child_process.h"
 #include "base/robustness/folder_snapshot.h"
+#include "base/robustness/lock_holder.h"
 #include "base/testing/file_bytes.h"
+#include "base/testing/lock_system_replaced.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
@@ -37,25 +40,15 @@ namespace {
 
 constexpr char kSample[] = "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\r\n";  // ?кот=мяу|
 
-// Another process that holds an exclusive flock on path, as another program would, until it is
-// killed. (A lock held by the test process itself would be shared by every child it forks.)
-std::unique_ptr<Child> LockHolder(const fs::path& path) {
-  auto holder = std::make_unique<Child>([path]() -> std::string {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return "cannot lock";
-    ReportToParent("L");
-    for (;;) ::pause();
-  });
-  if (holder->Read(1) != "L") throw std::runtime_error("the lock holder failed");
-  return holder;
-}
-
 Text T(const char* utf8) {
   return cp1251::FromUtf8(utf8);
 }
 
 // Runs operation on a bot of its own in a child; returns the message of the EIniFileException it
 // raised and the seconds it waited, or what it did instead.
+// The wait of these tests.
+constexpr std::chrono::milliseconds kWait{300};
+
 std::string TimedOutOperation(const fs::path& base, std::function<void(vBot&)> operation) {
   vBot bot;
   bot.base = std::make_unique<vDataForBase>(Text(base.string()));
@@ -64,7 +57,7 @@ std::string TimedOutOperation(const fs::path& base, std::function<void(vBot&)> o
     operation(bot);
   } catch (const EIniFileException& e) {
     const std::chrono::duration<double> waited = steady_clock::now() - start;
-    return std::string(e.what()) + (waited.count() >= 4.5 ? "" : " too early");
+    return std::string(e.what()) + (waited >= kWait * 0.9 ? "" : " too early");
   }
   return "no exception";
 }
@@ -74,14 +67,16 @@ struct Operation {
   std::function<void(vBot&)> run;
 };
 
-TEST(LockTimeout, EveryOperationFailsAfterFiveSecondsAndWritesNothing) {
+TEST(LockTimeout, EveryOperationFailsAfterItsWaitAndWritesNothing) {
   TestFolder folder;
+  LockSystemReplaced system;
+  system.calls().timeout = kWait;
   const fs::path base = folder / "123.ini";
   WriteFileBytes(base, kSample);
   const auto holder = LockHolder(folder / "123.ini.lock");
   const FolderSnapshot before = Snapshot(folder.path());
 
-  // Run side by side, so that all of them wait out the same five seconds.
+  // Run side by side, so that all of them wait out the same while.
   const std::vector<Operation> operations = {
       {"AddVoprosOtvet", [](vBot& b) { b.AddVoprosOtvet(T("кот"), T("мур")); }},
       {"EditVopros", [](vBot& b) { b.EditVopros(T("кот"), T("пёс")); }},
@@ -126,8 +121,7 @@ TEST(LockTimeout, AWriterWaitsForAShortHoldAndThenWrites) {
     bot.base = std::make_unique<vDataForBase>(Text(base.string()));
     return bot.AddVoprosOtvet(T("кот"), T("мур")) ? "" : "refused";
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  EXPECT_TRUE(writer.Running()) << "the writer did not wait for the lock";
+  ASSERT_TRUE(AwaitWaiters(folder / "123.ini.lock", 1)) << "the writer did not wait for the lock";
   ::kill(holder->pid(), SIGKILL);
   EXPECT_EQ(writer.Wait().output, "");
   EXPECT_EQ(FileBytes(base), "[4_0]\r\n?\xEA\xEE\xF2=\xEC\xFF\xF3|\xEC\xF3\xF0|\r\n");  // мяу|мур|

@@ -16,6 +16,7 @@
 
 #include "base/robustness/base_file_format.h"
 #include "base/robustness/child_process.h"
+#include "base/robustness/lock_holder.h"
 #include "base/testing/file_bytes.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
@@ -28,18 +29,6 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
 namespace {
-
-// Another process that holds an exclusive flock on path until it is killed.
-std::unique_ptr<Child> LockHolder(const fs::path& path) {
-  auto holder = std::make_unique<Child>([path]() -> std::string {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) return "cannot lock";
-    ReportToParent("L");
-    for (;;) ::pause();
-  });
-  if (holder->Read(1) != "L") throw std::runtime_error("the lock holder failed");
-  return holder;
-}
 
 // A writer that adds answer to the one question; its answer's place tells when it got the lock.
 std::unique_ptr<Child> Writer(const fs::path& base, const std::string& answer) {
@@ -61,10 +50,10 @@ TEST(LockWait, TheWriterThatWaitedLongestGoesFirst) {
   WriteFileBytes(base, "");
   auto holder = LockHolder(folder / "123.ini.lock");
   const auto first = Writer(base, "first");
-  std::this_thread::sleep_for(milliseconds(200));
+  ASSERT_TRUE(AwaitWaiters(folder / "123.ini.lock", 1));
   std::vector<std::unique_ptr<Child>> newcomers;
   for (int n = 0; n < 6; ++n) newcomers.push_back(Writer(base, "new" + std::to_string(n)));
-  std::this_thread::sleep_for(milliseconds(200));
+  ASSERT_TRUE(AwaitWaiters(folder / "123.ini.lock", 7));
   holder.reset();  // killed: the lock goes
 
   EXPECT_EQ(first->Wait().output, "");
@@ -80,10 +69,10 @@ TEST(LockWait, AStoppedWaiterDoesNotMakeTheOthersFail) {
   WriteFileBytes(base, "");
   auto holder = LockHolder(folder / "123.ini.lock");
   const auto stopped = Writer(base, "stopped");
-  std::this_thread::sleep_for(milliseconds(200));
+  ASSERT_TRUE(AwaitWaiters(folder / "123.ini.lock", 1));
   ::kill(stopped->pid(), SIGSTOP);
   const auto next = Writer(base, "next");
-  std::this_thread::sleep_for(milliseconds(200));
+  ASSERT_TRUE(AwaitWaiters(folder / "123.ini.lock", 2));
   holder.reset();
 
   EXPECT_EQ(next->Wait().output, "");

@@ -205,6 +205,31 @@ class ExampleBotTest(unittest.TestCase):
         self.assertTrue(replies[2].startswith("не сохранено"))
         self.assertEqual(replies[3:], ["здравствуй", "не знаю"])
 
+    def test_it_takes_a_question_alike_when_it_learns_and_when_it_asks(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        out = io.StringIO()
+        lines = ["rfr ltkf = хорошо", "Как  дела? = отлично", "как дила", "КАК ДЕЛА!",
+                 "как дела = хорошо", "что нового"]
+        example_bot.run(os.path.join(folder.name, "bot.ini"), lines, out)
+        self.assertEqual(out.getvalue().splitlines(),
+                         ["запомнил", "запомнил", "хорошо | отлично", "хорошо | отлично",
+                          "это я уже знаю", "не знаю"])
+
+    def test_help_prints_its_usage_and_makes_no_base(self):
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        package = os.path.dirname(os.path.dirname(lexomat.__file__))
+        for argument, status in (("--help", 0), ("-h", 0), ("--base", 2)):
+            with self.subTest(argument=argument):
+                result = subprocess.run(
+                    [sys.executable, "-m", "lexomat.examples.bot", argument], cwd=folder.name,
+                    env=dict(os.environ, PYTHONPATH=package), input="", capture_output=True,
+                    text=True, timeout=60)
+                self.assertEqual(result.returncode, status)
+                self.assertIn("usage:", result.stdout if status == 0 else result.stderr)
+        self.assertEqual(os.listdir(folder.name), [])
+
     def test_mypy_strict_accepts_it_against_the_stubs(self):
         mypy = shutil.which("mypy")
         self.assertIsNotNone(mypy, "mypy is missing: scripts/install-deps installs it")

@@ -1,0 +1,278 @@
+#include "toolkit/question_form.h"
+
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <climits>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "toolkit/case_table.h"
+#include "toolkit/keyboard_keys.h"
+#include "toolkit/layout_repair.h"
+#include "toolkit/lookalike_tables.h"
+
+namespace lexomat {
+
+namespace question_form {
+
+namespace {
+
+constexpr char kSeparator = ' ';
+constexpr unsigned char kYo = 0xB8, kYe = 0xE5;  // ё, е
+// A long question allows no more than this many typos, so a comparison stays short.
+constexpr double kMostTypos = 16;
+
+// What each byte becomes in a normal form: a small letter or digit, or the separator.
+// The Cyrillic letter that Latin letter c (small) imitates in either case, or c: small forms
+// first, so that «m» stays т whether typed m or M, and a letter's two cases fold alike.
+char Lookalike(char c) {
+  const std::string_view from(kLookalikeFrom);
+  for (const char form : {c, case_table::ToUpper(c)}) {
+    const std::size_t at = from.find(form);
+    if (at != std::string_view::npos) return kLookalikeTo[at];
+  }
+  return c;
+}
+
+std::array<char, 256> MakeFolding() {
+  std::array<char, 256> folding{};
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    const bool letter = case_table::ToLower(c) != case_table::ToUpper(c);
+    const bool digit = b >= '0' && b <= '9';
+    const char small = case_table::ToLower(c);
+    folding[b] = digit                          ? c
+                 : !letter                      ? kSeparator
+                 : small >= 'a' && small <= 'z' ? Lookalike(small)
+                                                : small;
+  }
+  folding[kYo] = folding[static_cast<unsigned char>(case_table::ToUpper(static_cast<char>(kYo)))] =
+      static_cast<char>(kYe);
+  return folding;
+}
+
+const std::array<char, 256> kFolding = MakeFolding();
+
+// The QWERTY key of a letter of a normal form: the Latin letter itself, or the one on the key of
+// a Cyrillic letter; row and column on the keyboard, or none.
+struct Key {
+  int row = -1, column = 0;
+};
+
+std::array<Key, 256> MakeKeys() {
+  static const char* const kRows[] = {"qwertyuiop[]", "asdfghjkl;'", "zxcvbnm,./"};
+  std::array<Key, 256> keys{};
+  for (int row = 0; row < 3; ++row) {
+    for (int column = 0; kRows[row][column] != '\0'; ++column) {
+      const char latin = kRows[row][column];
+      const Key key{row, column};
+      keys[static_cast<unsigned char>(latin)] = key;
+      const char russian = case_table::ToLower(keyboard_keys::RussianFromLatin(latin));
+      if (russian != latin) keys[static_cast<unsigned char>(russian)] = key;
+    }
+  }
+  return keys;
+}
+
+// Keys touch in a row, and across rows where the lower row is shifted half a key to the right.
+bool Touch(const Key& a, const Key& b) {
+  if (a.row < 0 || b.row < 0) return false;
+  if (a.row == b.row) return a.column - b.column == 1 || b.column - a.column == 1;
+  const Key& upper = a.row < b.row ? a : b;
+  const Key& lower = a.row < b.row ? b : a;
+  return lower.row - upper.row == 1 &&
+         (lower.column == upper.column || lower.column + 1 == upper.column);
+}
+
+// Neighbours as one bit table: 8 KiB, looked up for every replacement a comparison weighs.
+std::vector<std::bitset<256>> MakeNeighbours() {
+  const std::array<Key, 256> keys = MakeKeys();
+  std::vector<std::bitset<256>> table(256);
+  for (int a = 0; a < 256; ++a) {
+    for (int b = 0; b < 256; ++b) table[a][b] = a != b && Touch(keys[a], keys[b]);
+  }
+  return table;
+}
+
+const std::vector<std::bitset<256>> kNeighbours = MakeNeighbours();
+
+// Costs counted in halves, so that sums stay exact.
+constexpr int kTypo = 2, kNeighbourTypo = 1;
+
+inline int ReplacementCost(char a, char b) {
+  if (a == b) return 0;
+  return kNeighbours[static_cast<unsigned char>(a)][static_cast<unsigned char>(b)] ? kNeighbourTypo
+                                                                                   : kTypo;
+}
+
+}  // namespace
+
+void AppendFolded(std::string_view text, std::string& out) {
+  const std::size_t start = out.size();
+  bool separated = true;  // nothing yet, or a separator last
+  for (const char c : text) {
+    const char f = kFolding[static_cast<unsigned char>(c)];
+    if (f == kSeparator && separated) continue;
+    separated = f == kSeparator;
+    out.push_back(f);
+  }
+  if (out.size() > start && separated) out.pop_back();
+}
+
+std::string Folded(std::string_view text) {
+  std::string form;
+  form.reserve(text.size());
+  AppendFolded(text, form);
+  return form;
+}
+
+std::string Repaired(std::string_view text) {
+  return Folded(layout_repair::Repair(text));
+}
+
+namespace {
+
+bool IsLatinLetter(char c) {
+  return (c | 0x20) >= 'a' && (c | 0x20) <= 'z';
+}
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+enum class Script { kNone, kCyrillic, kLatin };
+
+// A word's script: its letters all Cyrillic, or all Latin; none when it mixes them or has none.
+Script ScriptOf(std::string_view word) {
+  bool cyrillic = false, latin = false;
+  for (const char c : word) {
+    latin |= IsLatinLetter(c);
+    cyrillic |= static_cast<unsigned char>(c) >= 0xC0 || c == '\xA8' || c == '\xB8';
+  }
+  return cyrillic == latin ? Script::kNone : cyrillic ? Script::kCyrillic : Script::kLatin;
+}
+
+// A word of that script as its keys give it in the other layout; punctuation means the keys of
+// the word's own layout.
+void SwapLayout(std::string::iterator from, std::string::iterator to, Script script) {
+  for (auto c = from; c != to; ++c) {
+    *c = script == Script::kCyrillic ? keyboard_keys::LatinFromRussian(*c)
+                                     : keyboard_keys::RussianFromLatin(*c);
+  }
+}
+
+// The words of text, each with its script: where it begins and ends.
+struct Word {
+  std::size_t from, to;
+  Script script;
+};
+
+std::vector<Word> WordsOf(std::string_view text) {
+  std::vector<Word> words;
+  for (std::size_t i = 0; i < text.size();) {
+    if (IsBlank(text[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < text.size() && !IsBlank(text[end])) ++end;
+    words.push_back({i, end, ScriptOf(text.substr(i, end - i))});
+    i = end;
+  }
+  return words;
+}
+
+}  // namespace
+
+std::string Swapped(std::string_view text) {
+  std::string other(text);
+  for (const Word& w : WordsOf(text)) {
+    if (w.script != Script::kNone)
+      SwapLayout(other.begin() + w.from, other.begin() + w.to, w.script);
+  }
+  return Folded(other);
+}
+
+std::string MinoritySwapped(std::string_view text) {
+  const std::vector<Word> words = WordsOf(text);
+  std::size_t cyrillic = 0, latin = 0;
+  Script last = Script::kNone;
+  for (const Word& w : words) {
+    cyrillic += w.script == Script::kCyrillic;
+    latin += w.script == Script::kLatin;
+    if (w.script != Script::kNone) last = w.script;
+  }
+  const Script minority = cyrillic == latin  ? last
+                          : cyrillic < latin ? Script::kCyrillic
+                                             : Script::kLatin;
+  std::string other(text);
+  for (const Word& w : words) {
+    if (w.script == minority) SwapLayout(other.begin() + w.from, other.begin() + w.to, w.script);
+  }
+  return Folded(other);
+}
+
+double Allowance(std::string_view form) {
+  std::size_t letters = 0, words = 0, longest = 0, word = 0;
+  for (std::size_t i = 0; i <= form.size(); ++i) {
+    if (i < form.size() && form[i] != kSeparator) {
+      ++letters, ++word;
+      continue;
+    }
+    if (word > 0) ++words;
+    longest = std::max(longest, word);
+    word = 0;
+  }
+  if (words <= 2 && longest <= 3) return 0;
+  return std::min(static_cast<double>(letters) / 4, kMostTypos);
+}
+
+bool NeighbouringKeys(char a, char b) {
+  return kNeighbours[static_cast<unsigned char>(a)][static_cast<unsigned char>(b)];
+}
+
+// The restricted Damerau-Levenshtein distance (no character edited twice) by rows, within the
+// band of diagonals that a cost of limit can reach: every insertion or deletion costs a whole
+// typo. A row whose every cell exceeds the limit ends the comparison.
+double TypoDistance(std::string_view a, std::string_view b, double limit) {
+  if (a.size() > b.size()) std::swap(a, b);
+  const int bound = static_cast<int>(limit * 2);
+  const int band = bound / kTypo;
+  const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
+  const double beyond = limit + 1;
+  if (m - n > band) return beyond;
+  constexpr int kFar = INT_MAX / 4;
+  // The rows' storage is the thread's, kept from call to call.
+  thread_local std::vector<int> rows[3];
+  std::vector<int>& before = rows[0];
+  std::vector<int>& last = rows[1];
+  std::vector<int>& row = rows[2];
+  for (std::vector<int>* r : {&before, &last, &row}) r->assign(m + 1, kFar);
+  for (int j = 0; j <= std::min(m, band); ++j) last[j] = j * kTypo;
+  for (int i = 1; i <= n; ++i) {
+    const int from = std::max(1, i - band), to = std::min(m, i + band);
+    std::fill(row.begin() + std::max(0, from - 2), row.begin() + std::min(m, to + 1) + 1, kFar);
+    if (i <= band) row[0] = i * kTypo;
+    int best = row[0] <= bound && i <= band ? row[0] : kFar;
+    for (int j = from; j <= to; ++j) {
+      int cost = last[j - 1] + ReplacementCost(a[i - 1], b[j - 1]);
+      cost = std::min({cost, last[j] + kTypo, row[j - 1] + kTypo});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+        cost = std::min(cost, before[j - 2] + kTypo);
+      }
+      row[j] = cost;
+      best = std::min(best, cost);
+    }
+    if (best > bound) return beyond;
+    std::swap(before, last);
+    std::swap(last, row);
+  }
+  return last[m] <= bound ? last[m] / 2.0 : beyond;
+}
+
+}  // namespace question_form
+
+}  // namespace lexomat
