@@ -29,4 +29,9 @@ std::size_t Latin1CommonToBytes(const std::uint8_t* in, std::size_t n, char* out
 // The same on AVX-512 VBMI2 (cp1251_vbmi.cpp); only where the processor has it.
 Progress VbmiDecodeCommonUtf8(const char* in, std::size_t n, char* out);
 
+// On AVX-512 VBMI2 only: the size of the UTF-8 form of the n Windows-1251 bytes at in, and that
+// form written at out, which holds exactly size bytes.
+std::size_t VbmiUtf8Size(const char* in, std::size_t n);
+void VbmiEncodeUtf8(const char* in, std::size_t n, char* out, std::size_t size);
+
 }  // namespace lexomat::cp1251

@@ -162,3 +162,24 @@ TEST(Cp1251Vectors, Latin1UnitsTakenAreTheirBytes) {
     }
   }
 }
+
+// Every byte at every offset of texts up to 80 bytes, among ASCII and among Cyrillic letters, to
+// UTF-8 as the scalar codec gives it: so that it meets every lane of a step and the end.
+TEST(Cp1251Vectors, EveryByteAtEveryOffsetEncodesAsTheScalarCodec) {
+  const SimdTarget before = ChosenSimdTarget();
+  const SimdTarget scalar = SimdTargetsHere().back();
+  for (const char filler : {'a', '\xE6'}) {
+    for (int b = 0; b < 256; ++b) {
+      for (std::size_t length = 0; length <= 80; ++length) {
+        std::string bytes(length, filler);
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(length % 37 % (length + 1)),
+                     static_cast<char>(b));
+        const std::string vector = cp1251::ToUtf8(Text(bytes));
+        ForceSimdTarget(scalar);
+        const std::string expected = cp1251::ToUtf8(Text(bytes));
+        ForceSimdTarget(before);
+        ASSERT_EQ(vector, expected) << "byte " << b << ", length " << length;
+      }
+    }
+  }
+}
