@@ -247,9 +247,10 @@ TEST_F(IniFileTest, ReadsTakeNoLockAndCreateNothing) {
   // Nor do they wait for a writer's lock: what they read is a whole file anyway.
   const FileLock elsewhere = FileLock::Acquire(LockFileOf(file), 0600, nullptr, kShort);
   ASSERT_EQ(elsewhere.state(), FileLock::State::kHeld);
-  const auto start = std::chrono::steady_clock::now();
+  LockSystemReplaced system;
+  system.CountWaits();
   EXPECT_EQ(ini.ReadString(Text("a"), Text("k"), Text("")), Text("1"));
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(LockSystemReplaced::Waits(), 0);
 }
 
 TEST_F(IniFileTest, NothingChangedWritesNothing) {

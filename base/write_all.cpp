@@ -13,7 +13,8 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 // The vectors go in a small array on the stack, so that writing allocates nothing and cannot
 // fail for want of memory; a content of more pieces takes one call per batch.
-bool WriteAll(int fd, std::span<const std::string_view> pieces) {
+bool WriteAll(int fd, std::span<const std::string_view> pieces,
+              ssize_t (*write)(int fd, const iovec* vectors, int count)) {
   constexpr std::size_t kBatch = 64;  // well below the system's IOV_MAX
   std::size_t next = 0, offset = 0;   // the first byte not written: in piece next, at offset
   for (;;) {
@@ -28,7 +29,7 @@ bool WriteAll(int fd, std::span<const std::string_view> pieces) {
       const std::string_view piece = pieces[i].substr(i == next ? offset : 0);
       if (!piece.empty()) vectors[count++] = iovec{const_cast<char*>(piece.data()), piece.size()};
     }
-    const ssize_t n = ::writev(fd, vectors, count);
+    const ssize_t n = write(fd, vectors, count);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     for (auto left = static_cast<std::size_t>(n); left > 0;) {

@@ -4,6 +4,7 @@
 #include <QStandardPaths>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <utility>
 
 #include "base/whole_file.h"
@@ -18,22 +19,22 @@ namespace {
   throw FileError(message.toStdString());
 }
 
-// The one reading of the base's own: once, without a lock, refusing what cannot be a base; into
-// storage that is not zeroed first, which would cost a good part of the read of a large base.
-ByteBuffer readBytes(const QString& path) {
-  auto file = ReadWholeFileBuffer(std::filesystem::path(QFile::encodeName(path).toStdString()));
-  if (file.error != 0) throwCannotOpen(path, file.error);
-  return std::move(file.bytes);
-}
-
 }  // namespace
 
 QString baseFilePath() {
   return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/lexomat/123.ini";
 }
 
+// The one reading of the base's own: once, without a lock, refusing what cannot be a base; into
+// storage that is not zeroed first, which would cost a good part of the read of a large base. The
+// file stays open with the lines, so that the same version can be read again.
 FileLines readLines(const QString& path) {
-  return FileLines(readBytes(path));
+  auto file =
+      std::make_shared<ReadableFile>(std::filesystem::path(QFile::encodeName(path).toStdString()));
+  if (file->error() != 0) throwCannotOpen(path, file->error());
+  ByteBuffer bytes;
+  if (const int error = file->ReadWhole(bytes); error != 0) throwCannotOpen(path, error);
+  return FileLines(std::move(file), std::move(bytes));
 }
 
 std::string joinWithCrLf(const std::vector<Text>& lines) {

@@ -22,8 +22,8 @@ class FileError : public std::runtime_error {
 QString baseFilePath();
 
 // The lines of the file at path, each ended by CR LF, LF or CR; a last line without an end
-// counts, an empty file has none. Raises FileError with the system's reason when the file
-// cannot be opened or read.
+// counts, an empty file has none; the file stays open with them (FileLines::readBack). Raises
+// FileError with the system's reason when the file cannot be opened or read.
 FileLines readLines(const QString& path);
 
 // The lines joined as a file holds them, each followed by CR LF.

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "base/whole_file.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -60,14 +62,60 @@ void SplitLines(std::string_view text, Add add) {
 
 }  // namespace
 
-// Counted first, so that the offsets take one block of the right size: growing them line by
-// line would cost as much as finding the lines.
 FileLines::FileLines(ByteBuffer bytes) : bytes_(std::move(bytes)) {
+  index();
+}
+
+FileLines::FileLines(std::shared_ptr<ReadableFile> file, ByteBuffer bytes)
+    : file_(std::move(file)), bytes_(std::move(bytes)) {
+  index();
+}
+
+// Counted first, so that the starts take one block of the right size: growing them line by line
+// would cost as much as finding the lines.
+void FileLines::index() {
   const std::string_view text = bytes_.view();
-  std::size_t count = 0;
-  SplitLines(text, [&](std::size_t, std::size_t) { ++count; });
-  spans_.reserve(count);
+  count_ = 0;
+  SplitLines(text, [&](std::size_t, std::size_t) { ++count_; });
+  starts_.clear();
+  starts_.reserve(count_ + 1);
   SplitLines(text, [&](std::size_t start, std::size_t end) {
-    spans_.push_back({static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start)});
+    const bool crLf = end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n';
+    starts_.push_back(static_cast<std::uint32_t>(start) | (crLf ? kCrLf : 0));
   });
+  starts_.push_back(static_cast<std::uint32_t>(text.size()));
+  letGo_ = false;
+}
+
+std::string_view FileLines::operator[](std::size_t i) const {
+  if (letGo_ || i >= count_) return {};
+  const std::uint32_t start = starts_[i] & ~kCrLf;
+  const std::uint32_t next = starts_[i + 1] & ~kCrLf;
+  std::uint32_t end = next;
+  if (starts_[i] & kCrLf) {
+    end -= 2;
+  } else if (i + 1 < count_ || (next > start && (bytes_.view()[next - 1] == '\n' ||
+                                                 bytes_.view()[next - 1] == '\r'))) {
+    end -= 1;
+  }
+  return {bytes_.view().data() + start, end - start};
+}
+
+void FileLines::letGo() {
+  if (!file_) return;
+  bytes_ = ByteBuffer();
+  std::vector<std::uint32_t>().swap(starts_);
+  letGo_ = true;
+}
+
+int FileLines::readBack() {
+  if (!letGo_) return 0;
+  const int error = file_->ReadWhole(bytes_);
+  if (error != 0) {
+    bytes_ = ByteBuffer();
+    count_ = 0;
+    return error;
+  }
+  index();
+  return 0;
 }

@@ -1,7 +1,13 @@
 #include "bench/file_lines.h"
 
+#include "bench/base_file.h"
+
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -62,6 +68,29 @@ TEST(FileLines, FindsTheLinesThatAByteByByteSplitFinds) {
     }
     ASSERT_EQ(LinesOf(FileLines(ByteBuffer(text))), StraightLines(text)) << text;
   }
+}
+
+// A memo that let go of its lines reads back the version it showed, though another replaced the
+// file at the path meanwhile.
+TEST(FileLines, ReadsTheSameVersionBack) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("file-lines-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path path = folder / "123.ini";
+  std::ofstream(path, std::ios::binary) << "a\r\nb";
+  FileLines lines = readLines(QString::fromStdString(path.string()));
+  std::ofstream(folder / "next.ini", std::ios::binary) << "new";
+  std::filesystem::rename(folder / "next.ini", path);
+  lines.letGo();
+  EXPECT_TRUE(lines.isLetGo());
+  EXPECT_EQ(lines[1], "");
+  EXPECT_EQ(lines.readBack(), 0);
+  EXPECT_EQ(LinesOf(lines), (std::vector<std::string>{"a", "b"}));
+  // Lines without a file keep their bytes: there is nothing to read them back from.
+  FileLines own(ByteBuffer(std::string_view("x")));
+  own.letGo();
+  EXPECT_EQ(own[0], "x");
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

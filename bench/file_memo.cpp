@@ -46,10 +46,26 @@ FileMemo::FileMemo(const QString& text, QWidget* parent) : QAbstractScrollArea(p
 
 // The user's undo never brings back an old base.
 void FileMemo::showFile(FileLines lines) {
-  const bool tell = QAccessible::isActive();
-  const QString before = tell ? text_.plainText() : QString();
   history_.clear();
-  text_.setFile(std::move(lines));
+  if (QAccessible::isActive()) {
+    // Screen readers hear of the lines that changed, not of the whole base again.
+    const MemoText before = std::move(text_);
+    text_ = MemoText();
+    text_.setFile(std::move(lines));
+    const auto [head, tail] = before.sharedEnds(text_);
+    const std::size_t shared = std::min(before.lineCount(), text_.lineCount());
+    // Lines only added or taken at the end change from the line end before them.
+    const qint64 start = head == shared && head > 0
+                             ? before.offsetOf({head - 1, before.lineLength(head - 1)})
+                             : before.offsetOf({head, 0});
+    const auto end = [tail](const MemoText& t) {
+      return tail == 0 ? t.size() : t.offsetOf({t.lineCount() - tail, 0});
+    };
+    notifyTextChanged(start, before.text(before.positionOf(start), before.positionOf(end(before))),
+                      text_.text(text_.positionOf(start), text_.positionOf(end(text_))));
+  } else {
+    text_.setFile(std::move(lines));
+  }
   cursor_ = anchor_ = text_.clamped(cursor_);
   goalX_ = -1;
   // The longest line by bytes gives the width at once; wider ones widen it as they show.
@@ -57,7 +73,15 @@ void FileMemo::showFile(FileLines lines) {
   noteWidth(columnX(shownLine(text_.longestFileLine()), -1));
   updateScrollBars();
   viewport()->update();
-  if (tell) notifyTextChanged(0, before, text_.plainText());
+}
+
+void FileMemo::letGoOfFile() {
+  if (!QAccessible::isActive()) text_.letGoOfFile();
+}
+
+void FileMemo::takeBackFile() {
+  // A version that can no longer be read shows as no lines.
+  if (text_.readBackFile() != 0) showFile(FileLines());
 }
 
 int FileMemo::lineHeight() const {
@@ -269,8 +293,13 @@ void FileMemo::ensureCursorVisible() {
   if (line < vertical->value()) vertical->setValue(line);
   if (line >= vertical->value() + rowsInSight()) vertical->setValue(line - rowsInSight() + 1);
   QScrollBar* horizontal = horizontalScrollBar();
-  const int x = cursorX();
-  noteWidth(columnX(shownLine(cursor_.line), -1));
+  bool cut = false;
+  const QString shown = shownLine(cursor_.line, &cut);
+  // At the end of a cut line the mark comes into sight with the cursor.
+  const int mark =
+      cut && cursor_.column >= shown.size() ? fontMetrics().horizontalAdvance(kCutMark) : 0;
+  const int x = cursorX() + mark;
+  noteWidth(columnX(shown, -1) + mark);
   const int width = viewport()->width() - 2 * kMargin;
   if (x < horizontal->value()) horizontal->setValue(x);
   if (x > horizontal->value() + width) horizontal->setValue(x - width);
@@ -522,10 +551,8 @@ bool FileMemo::editedBy(QKeyEvent* event) {
   } else if (event->matches(K::DeleteStartOfWord)) {
     removeTo(previousWord(cursor_), MemoEditKind::kOther);
   } else if (event->matches(K::DeleteEndOfLine)) {
-    const MemoPosition p = cursor_;
-    const bool atEnd = p.column >= text_.lineLength(p.line) && p.line + 1 < text_.lineCount();
-    removeTo(atEnd ? MemoPosition{p.line + 1, 0} : MemoPosition{p.line, text_.lineLength(p.line)},
-             MemoEditKind::kOther);
+    // To the line's end; at its end nothing, as in a plain text edit.
+    removeTo({cursor_.line, text_.lineLength(cursor_.line)}, MemoEditKind::kOther);
   } else {
     return false;
   }
@@ -649,10 +676,11 @@ QVariant FileMemo::inputMethodQuery(Qt::InputMethodQuery query) const {
       return true;
     case Qt::ImHints:
       return int(Qt::ImhMultiLine);
+    // In the viewport's coordinates, as a plain text edit gives them.
     case Qt::ImCursorRectangle:
-      return QRectF(cursorRect().translated(viewport()->pos()));
+      return QRectF(cursorRect());
     case Qt::ImAnchorRectangle:
-      return QRectF(characterRect(anchor_).translated(viewport()->pos()).adjusted(0, 0, 0, 0));
+      return QRectF(characterRect(anchor_).adjusted(0, 0, 1 - characterRect(anchor_).width(), 0));
     case Qt::ImFont:
       return font();
     case Qt::ImCursorPosition:

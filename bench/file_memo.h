@@ -39,6 +39,13 @@ class FileMemo : public QAbstractScrollArea {
   // Shows exactly the lines; the user's edits are gone, the scroll position stays where it can.
   void showFile(FileLines lines);
 
+  // While an operation works on the base file, the memo need not hold the old version: it lets
+  // go of its bytes (unless a screen reader needs them to hear what changed) and shows the next
+  // file, or takes them back from the same version when there is none. Nothing shows in between:
+  // both happen within one event.
+  void letGoOfFile();
+  void takeBackFile();
+
   // Every line, joined by LF.
   QString toPlainText() const { return text_.plainText(); }
 

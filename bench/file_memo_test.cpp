@@ -2,11 +2,15 @@
 // clipboard edit it as a plain text memo's do.
 #include "bench/file_memo.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <memory>
 #include <string>
 
 using namespace lexomat;
@@ -33,6 +37,16 @@ void press(FileMemo& memo, const QList<Key>& keys) {
         QTest::sendKeyEvent(QTest::Click, &memo, Qt::Key_unknown, QString(c), {});
     }
   }
+}
+
+// A memo shown in a window of its own, as large as Memo2.
+std::unique_ptr<FileMemo> shownMemo(const std::string& bytes) {
+  auto memo = std::make_unique<FileMemo>("");
+  memo->resize(232, 192);
+  memo->show();
+  (void)QTest::qWaitForWindowExposed(memo.get());
+  memo->showFile(Lines(bytes));
+  return memo;
 }
 
 }  // namespace
@@ -147,6 +161,78 @@ class FileMemoTest : public QObject {
     event.setCommitString(QString::fromUtf8("жё"));
     QApplication::sendEvent(&memo, &event);
     QCOMPARE(memo.toPlainText(), QString::fromUtf8("жёab"));
+  }
+
+  // A line longer than the memo shows stays whole in the text, but only its start is laid out
+  // and drawn, and the cursor stays in what shows.
+  void aLongLineShowsCutWithAMark() {
+    const std::string line(3 * FileMemo::kShownColumns, 'x');
+    auto memo = shownMemo(line + "\r\nshort");
+    QCOMPARE(memo->memoText().lineLength(0), qsizetype(line.size()));
+    press(*memo, {{Qt::Key_End}});
+    QCOMPARE(memo->cursorPosition(), (MemoPosition{0, FileMemo::kShownColumns}));
+    QVERIFY(!memo->grab().isNull());
+    press(*memo, {{Qt::Key_Down}, {Qt::Key_End}, {Qt::Key_unknown, {}, "!"}});
+    QCOMPARE(memo->line(1), QString("short!"));
+    QCOMPARE(memo->toPlainText().size(), qsizetype(line.size() + 7));
+  }
+
+  void theCaretBlinks() {
+    if (QApplication::cursorFlashTime() <= 0) QSKIP("the desktop turns blinking off");
+    auto memo = shownMemo("ab");
+    memo->activateWindow();
+    memo->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(memo.get()));
+    const QRect caret = memo->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const auto caretShows = [&] {
+      const QImage picture = memo->viewport()->grab().toImage();
+      return picture.pixelColor(caret.x(), caret.center().y()) == memo->palette().text().color();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!caretShows(), 2 * QApplication::cursorFlashTime());
+    QTRY_VERIFY_WITH_TIMEOUT(caretShows(), 2 * QApplication::cursorFlashTime());
+  }
+
+  void aSelectionPastTheEdgeScrolls() {
+    std::string bytes;
+    for (int i = 0; i < 1000; ++i) bytes += "line " + std::to_string(i) + "\r\n";
+    auto memo = shownMemo(bytes);
+    QWidget* viewport = memo->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, QPoint(10, 8));
+    const QPoint below(10, viewport->height() + 30);
+    QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTRY_VERIFY(memo->verticalScrollBar()->value() > 20);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, below);
+    const int scrolled = memo->verticalScrollBar()->value();
+    QCOMPARE(memo->anchorPosition().line, std::size_t{0});
+    QVERIFY(memo->cursorPosition().line > std::size_t(scrolled));
+  }
+
+  void theContextMenuHoldsTheMemosActions() {
+    FileMemo memo("");
+    memo.showFile(Lines("ab\r\ncd"));
+    const auto actions = [&memo] {
+      std::unique_ptr<QMenu> menu(memo.createContextMenu(nullptr));
+      QStringList shown;
+      for (QAction* a : menu->actions()) {
+        if (!a->isSeparator()) shown.append(a->text() + (a->isEnabled() ? "" : " (off)"));
+      }
+      return shown;
+    };
+    QCOMPARE(actions(),
+             QStringList({"&Отменить (off)", "&Повторить (off)", "&Вырезать (off)",
+                          "&Копировать (off)", "В&ставить", "&Удалить (off)", "Выделить &всё"}));
+    std::unique_ptr<QMenu> menu(memo.createContextMenu(nullptr));
+    menu->actions().last()->trigger();  // select all
+    QCOMPARE(memo.cursorPosition(), (MemoPosition{1, 2}));
+    menu.reset(memo.createContextMenu(nullptr));
+    menu->findChild<QAction*>("&Удалить")->trigger();
+    QCOMPARE(memo.toPlainText(), QString());
+    QCOMPARE(actions().first(), QString("&Отменить"));
+    menu.reset(memo.createContextMenu(nullptr));
+    menu->actions().first()->trigger();
+    QCOMPARE(memo.toPlainText(), QString("ab\ncd"));
   }
 
   void aClickPlacesTheCursor() {

@@ -142,23 +142,29 @@ void perform(QAbstractScrollArea* w, const Act& a) {
   }
 }
 
+// A text as a row shows it: a long one by its length and hash, so that a difference shows in
+// the rest.
+QString shown(QString text) {
+  text.replace(QChar(0x2029), QChar('\n'));  // how a plain text edit's selection ends its lines
+  if (text.size() > 100) return QString("%1 characters, hash %2").arg(text.size()).arg(qHash(text));
+  return text.replace('\n', "¶");
+}
+
 // What the user meets afterwards: the text, the cursor and the anchor, what an input method
 // reads, and the primary selection.
 QString outcome(QAbstractScrollArea* w, int cursor, int anchor, const QString& text) {
-  QString s = QString("text «%1» cursor %2 anchor %3")
-                  .arg(QString(text).replace('\n', "¶"))
-                  .arg(cursor)
-                  .arg(anchor);
+  QString s = QString("text «%1» cursor %2 anchor %3").arg(shown(text)).arg(cursor).arg(anchor);
   s += QString(" im «%1» %2 «%3»")
            .arg(w->inputMethodQuery(Qt::ImSurroundingText).toString())
            .arg(w->inputMethodQuery(Qt::ImCursorPosition).toInt())
-           .arg(w->inputMethodQuery(Qt::ImCurrentSelection)
-                    .toString()
-                    .replace(QChar(0x2029), "¶")
-                    .replace('\n', "¶"));
+           .arg(shown(w->inputMethodQuery(Qt::ImCurrentSelection).toString()));
+  // Where the caret is drawn, for an input method's window; in a long text it depends on how
+  // each widget scrolls, which no user compares.
+  const QRect caret = w->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+  if (text.size() <= 100) s += QString(" at %1,%2").arg(caret.x()).arg(caret.center().y());
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard->supportsSelection())
-    s += " primary «" + clipboard->text(QClipboard::Selection).replace('\n', "¶") + "»";
+    s += " primary «" + shown(clipboard->text(QClipboard::Selection)) + "»";
   return s;
 }
 

@@ -241,3 +241,22 @@ MemoPosition MemoText::positionOf(qint64 offset) const {
   }
   return end();
 }
+
+bool MemoText::sameLine(std::size_t i, const MemoText& other, std::size_t j) const {
+  const std::uint32_t a = ownRows_ ? rows_[i] : static_cast<std::uint32_t>(i);
+  const std::uint32_t b = other.ownRows_ ? other.rows_[j] : static_cast<std::uint32_t>(j);
+  if (!(a & kEdited) && !(b & kEdited) && a < file_.size() && b < other.file_.size())
+    return file_[a] == other.file_[b];
+  return lineLength(i) == other.lineLength(j) && line(i) == other.line(j);
+}
+
+std::pair<std::size_t, std::size_t> MemoText::sharedEnds(const MemoText& other) const {
+  const std::size_t most = std::min(lineCount(), other.lineCount());
+  std::size_t head = 0;
+  while (head < most && sameLine(head, other, head)) ++head;
+  std::size_t tail = 0;
+  while (tail < most - head &&
+         sameLine(lineCount() - 1 - tail, other, other.lineCount() - 1 - tail))
+    ++tail;
+  return {head, tail};
+}

@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "bench/file_lines.h"
@@ -65,6 +66,11 @@ class MemoText {
   // The lines of text, split at its LFs, as the user's own.
   void setText(const QString& text);
 
+  // Lets go of the file's bytes (their lines read empty until readBackFile) or reads them back,
+  // the same version; see FileLines. readBackFile gives 0 or the errno value of its failure.
+  void letGoOfFile() { file_.letGo(); }
+  int readBackFile() { return file_.readBack(); }
+
   // How many lines there are: at least one.
   std::size_t lineCount() const;
 
@@ -109,6 +115,10 @@ class MemoText {
   // The length of plainText.
   qint64 size() const { return offsetOf(end()); }
 
+  // How many lines at the start and at the end this text and other share; the two counts never
+  // overlap in either text. Lines of both files are compared as bytes, unconverted.
+  std::pair<std::size_t, std::size_t> sharedEnds(const MemoText& other) const;
+
   // The file line longest in bytes, the widest to show most likely; none without file lines.
   std::size_t longestFileLine() const { return longest_; }
 
@@ -123,6 +133,8 @@ class MemoText {
   void makeRows();
   // The text of a row of cut.
   QString rowText(const MemoCut& cut, std::size_t k) const;
+  // Whether line i shows what line j of other shows.
+  bool sameLine(std::size_t i, const MemoText& other, std::size_t j) const;
   // Makes the running offsets known up to block b.
   void knowBlocks(std::size_t b) const;
   // Lines from `from` on changed: the running offsets after its block are no longer known.

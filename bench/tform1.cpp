@@ -117,10 +117,6 @@ Text textOf(const QLineEdit* edit) {
   return toText(edit->text());
 }
 
-QString truthText(Truth t) {
-  return toQString(IntToStr(t));
-}
-
 QString integerText(std::int32_t n) {
   return toQString(IntToStr(n));
 }
@@ -132,6 +128,24 @@ QString valueText(const operations::Value& v) {
   if (const auto* truth = std::get_if<operations::TruthValue>(&v)) return truth->value ? "1" : "0";
   if (const auto* n = std::get_if<std::int32_t>(&v)) return integerText(*n);
   return QString();
+}
+
+// A field of the answer after a call of op, or null when it has none of that name.
+operations::Value fieldOf(const operations::Operation& op, const operations::Target& target,
+                          const operations::Arguments& args, const char* name) {
+  for (auto& [field, value] : operations::FieldsOf(op, target, args)) {
+    if (field == name) return value;
+  }
+  return {};
+}
+
+// The place of the text argument that op changes in place.
+std::size_t changedTextOf(const operations::Operation& op) {
+  for (std::size_t i = 0; i < op.params.size(); ++i) {
+    const operations::Param& p = op.params[i];
+    if (p.direction == operations::Direction::kInOut && operations::IsTextKind(p.kind)) return i;
+  }
+  return 0;  // not reached: a row writes back only an operation's changed text
 }
 
 // The lines of a memo as the library's Texts.
@@ -165,10 +179,10 @@ const TForm1::Control TForm1::kControls[] = {
     {CONTROL(Button2), 17, 49, 208, 32, 1, "Добавить вопрос с ответом"},
     {CONTROL(Button1), 17, 81, 208, 32, 4, "Редактировать вопрос"},
     {CONTROL(Button4), 17, 113, 208, 32, 6, "Редактировать ответ"},
-    {CONTROL(Button3), 17, 145, 208, 32, 5, "Получить ответ(ы) на вопрос", &TForm1::Button3Click},
+    {CONTROL(Button3), 17, 145, 208, 32, 5, "Получить ответ(ы) на вопрос"},
     {CONTROL(Button23), 16, 177, 209, 33, 59, "Удалить вопрос"},
     {CONTROL(Button24), 16, 209, 209, 33, 60, "Удалить ответ"},
-    {CONTROL(Button25), 16, 241, 209, 33, 61, "лог", &TForm1::Button25Click},
+    {CONTROL(Button25), 16, 241, 209, 33, 61, "лог"},
     {CONTROL(CheckBox1), 16, 280, 209, 17, 68, "не сохренять в бд"},
     {CONTROL(Memo2), 17, 305, 232, 192, 2, "Memo2"},
     {CONTROL(ind), 0, 504, 47, 37, -1, "ind"},
@@ -207,18 +221,18 @@ const TForm1::Control TForm1::kControls[] = {
     {CONTROL(Label23), 728, 88, 89, 16, -1, "разделитель "},
     {CONTROL(Edit1), 576, 104, 153, 24, 13, "123-456"},
     {CONTROL(Edit30), 728, 104, 49, 24, 65, "-4"},
-    {CONTROL(Button6), 776, 104, 33, 25, 14, ">", &TForm1::Button6Click},
+    {CONTROL(Button6), 776, 104, 33, 25, 14, ">"},
     {CONTROL(Label5), 576, 128, 82, 16, -1, "вырезать до"},
     {CONTROL(Label24), 728, 128, 89, 16, -1, "разделитель "},
     {CONTROL(Edit5), 576, 144, 153, 24, 15, "123-456"},
     {CONTROL(Edit31), 728, 144, 49, 24, 66, "3-"},
-    {CONTROL(Button7), 776, 144, 33, 25, 16, ">", &TForm1::Button7Click},
+    {CONTROL(Button7), 776, 144, 33, 25, 16, ">"},
     {CONTROL(Label6), 576, 168, 166, 16, -1, "Английскими(из RU и EN)"},
     {CONTROL(Edit6), 576, 184, 89, 24, 17, "Englishe???"},
     {CONTROL(Button8), 664, 184, 25, 25, 18, ">"},
     {CONTROL(Label7), 576, 208, 369, 16, -1, "замена английских визуальных аналогов(анти-антибот)"},
     {CONTROL(Edit7), 576, 224, 113, 24, 19, kEdit7Text},
-    {CONTROL(Button9), 688, 224, 25, 25, 20, ">", &TForm1::Button9Click},
+    {CONTROL(Button9), 688, 224, 25, 25, 20, ">"},
     {CONTROL(Label8), 576, 248, 73, 16, -1, "Анаграмма"},
     {CONTROL(Edit8), 576, 264, 89, 24, 21, "мировой"},
     {CONTROL(Button10), 664, 264, 25, 25, 22, ">"},
@@ -249,7 +263,7 @@ const TForm1::Control TForm1::kControls[] = {
     {CONTROL(Edit16), 576, 464, 137, 24, 36, "супер пупер слова"},
     {CONTROL(Edit22), 712, 464, 81, 24, 49, "пер-во-суп"},
     {CONTROL(Edit32), 792, 464, 49, 24, 67, "-"},
-    {CONTROL(Button17), 840, 464, 25, 25, 37, ">", &TForm1::Button17Click},
+    {CONTROL(Button17), 840, 464, 25, 25, 37, ">"},
     {CONTROL(Label16), 576, 488, 61, 16, -1, "сравнить"},
     {CONTROL(Edit17), 576, 504, 89, 24, 38, "Бубо"},
     {CONTROL(Edit23), 664, 504, 97, 24, 50, "Бубо"},
@@ -273,13 +287,8 @@ QWidget* TForm1::newControl(const Control& row) {
     }
     case Kind::Button: {
       auto* button = new PushButton(text, this);
-      if (const PlainCall* call = plainCallOf(row.name)) {
-        connect(button, &QPushButton::clicked, this,
-                [this, call] { runGuarded([this, call] { runPlainCall(*call); }); });
-      } else {
-        connect(button, &QPushButton::clicked, this,
-                [this, click = row.click] { runGuarded([this, click] { (this->*click)(); }); });
-      }
+      connect(button, &QPushButton::clicked, this,
+              [this, name = row.name] { runGuarded([this, name] { press(name); }); });
       return button;
     }
     case Kind::SpinEdit: {
@@ -411,8 +420,14 @@ void TForm1::setInd(const QString& caption) {
   ind->adjustSize();
 }
 
+// A file that cannot be read leaves Memo2 with the version it showed.
 void TForm1::reloadMemo2() {
-  Memo2->showFile(readLines(basePath_));
+  try {
+    Memo2->showFile(readLines(basePath_));
+  } catch (...) {
+    Memo2->takeBackFile();
+    throw;
+  }
 }
 
 void TForm1::FormCreate() {
@@ -428,18 +443,40 @@ void TForm1::FormClose() {
   WriteFileAtomically(toText(basePath_), joinWithCrLf(linesOf(Memo3)));
 }
 
-// --- The plain calls: one operation of the description each, its inputs read from the row. ---
+// --- The buttons: each makes calls of operations of the description, its inputs read from its
+// row. ---
 
-const std::vector<TForm1::PlainCall> TForm1::kPlainCalls = {
-    {"Button2", "AddVoprosOtvet ", "AddVoprosOtvet", {&TForm1::e1, &TForm1::e2}},
-    {"Button1", "EditVopros ", "EditVopros", {&TForm1::e1, &TForm1::e3}},
-    {"Button4", "EditOtvet ", "EditOtvet", {&TForm1::e1, &TForm1::e2, &TForm1::e3}},
-    {"Button23", "DeleteVopros ", "DeleteVopros", {&TForm1::e1}},
-    {"Button24", "DeleteOtvet ", "DeleteOtvet", {&TForm1::e1, &TForm1::e2}},
+const std::vector<TForm1::Call> TForm1::kCalls = {
+    {"Button2", "AddVoprosOtvet ", "AddVoprosOtvet", {&TForm1::e1, &TForm1::e2}, true},
+    {"Button1", "EditVopros ", "EditVopros", {&TForm1::e1, &TForm1::e3}, true},
+    {"Button4", "EditOtvet ", "EditOtvet", {&TForm1::e1, &TForm1::e2, &TForm1::e3}, true},
+    {"Button23", "DeleteVopros ", "DeleteVopros", {&TForm1::e1}, true},
+    {"Button24", "DeleteOtvet ", "DeleteOtvet", {&TForm1::e1, &TForm1::e2}, true},
+    // The first answer, then each one left, one after the other.
+    {"Button3", "GetOtvet ", "GetOtvet", {&TForm1::e1}},
+    {.button = "Button3",
+     .prefix = ", ",
+     .operation = "NextOtvet",
+     .inputs = {},
+     .timesFrom = "count"},
+    {"Button25", "Log )))", "Log", {&TForm1::e1, &TForm1::e2}},
     {"Button5",
      "ZamenitelFraz ",
      "ZamenitelFraz",
      {&TForm1::Edit2, &TForm1::Edit3, &TForm1::Edit4, 1}},
+    // The parts before and after the delimiter, in one caption.
+    {.button = "Button6",
+     .prefix = "d_p до: ",
+     .operation = "DoPosle",
+     .inputs = {&TForm1::Edit1, 1, &TForm1::Edit30},
+     .shows = false},
+    {"Button6", " после: ", "DoPosle", {&TForm1::Edit1, 0, &TForm1::Edit30}},
+    // The remainder goes back into the edit, so that the next press cuts it further.
+    {.button = "Button7",
+     .prefix = "CutDo вырезал ",
+     .operation = "CutDo",
+     .inputs = {&TForm1::Edit5, &TForm1::Edit31},
+     .writeBack = &TForm1::Edit5},
     {"Button13", "fef ", "PoslednyayaFraza", {&TForm1::Edit12, &TForm1::CSpinEdit1}},
     {"Button14",
      "PosOtDo ",
@@ -450,8 +487,20 @@ const std::vector<TForm1::PlainCall> TForm1::kPlainCalls = {
      "CountOtDo",
      {&TForm1::Edit14, &TForm1::Edit19, &TForm1::CSpinEdit4, &TForm1::CSpinEdit5, 0}},
     {"Button16", "fg ", "CutOtDo", {&TForm1::Edit15, &TForm1::Edit20, &TForm1::Edit21}},
+    // The list gets its closing delimiter, as FindFrazs requires.
+    {"Button17",
+     "FindFrazs ",
+     "FindFrazs",
+     {&TForm1::Edit16, Joined{&TForm1::Edit22, &TForm1::Edit32}, &TForm1::Edit32}},
     {"Button18", "Sravnit ", "Sravnit", {&TForm1::Edit17, &TForm1::Edit23, 0}},
     {"Button8", "NaEnglishe ", "NaEnglishe", {&TForm1::Edit6}},
+    // The changed flag starts at 0 and follows the result.
+    {.button = "Button9",
+     .prefix = "tt ",
+     .operation = "AntiAntibot",
+     .inputs = {&TForm1::Edit7, 0, kLookalikeFrom, kLookalikeTo},
+     .field = "changed",
+     .fieldPrefix = " >>"},
     {"Button10", "Anagramma ", "Anagramma", {&TForm1::Edit8}},
     {"Button11", "ch ", "BezPovtorov", {&TForm1::Edit9, 1}},
     {"Button12", "fct ", "EstLiBukvy", {&TForm1::Edit10, &TForm1::Edit11}},
@@ -462,17 +511,7 @@ const std::vector<TForm1::PlainCall> TForm1::kPlainCalls = {
     {"Button26", "PoleChudes ", "PoleChudes", {&TForm1::Edit28, &TForm1::Edit29, ".", 0}},
 };
 
-const TForm1::PlainCall* TForm1::plainCallOf(const char* button) {
-  for (const PlainCall& call : kPlainCalls) {
-    if (std::strcmp(call.button, button) == 0) return &call;
-  }
-  return nullptr;
-}
-
-// Every input is read first, so a text that Windows-1251 cannot hold stops the click before
-// anything runs; the base operations run on the one Bot and reload Memo2 afterwards.
-void TForm1::runPlainCall(const PlainCall& call) {
-  const operations::Operation& op = *operations::FindOperation(call.operation);
+operations::Arguments TForm1::argumentsOf(const Call& call, const operations::Operation& op) const {
   if (call.inputs.size() != op.params.size()) operations::RefuseCount(op, call.inputs.size());
   operations::Arguments args;
   for (std::size_t i = 0; i < call.inputs.size(); ++i) {
@@ -480,6 +519,9 @@ void TForm1::runPlainCall(const PlainCall& call) {
     const Input& input = call.inputs[i];
     if (const auto* edit = std::get_if<QLineEdit * TForm1::*>(&input)) {
       args.push_back(operations::CheckText(p, textOf(this->**edit)));
+    } else if (const auto* joined = std::get_if<Joined>(&input)) {
+      args.push_back(
+          operations::CheckText(p, textOf(this->*joined->first) + textOf(this->*joined->second)));
     } else if (const auto* spin = std::get_if<SpinEdit * TForm1::*>(&input)) {
       args.push_back(operations::CheckInteger(p, (this->**spin)->value()));
     } else if (const auto* text = std::get_if<const char*>(&input)) {
@@ -488,66 +530,52 @@ void TForm1::runPlainCall(const PlainCall& call) {
       args.push_back(operations::CheckInteger(p, std::get<int>(input)));
     }
   }
-  const bool onBase = op.subject == operations::Subject::kBot;
-  vText fresh;
-  const operations::Target target{&fresh, onBase ? &botWithBase() : &Bot, Bot.base.get()};
-  setInd(call.prefix + valueText(operations::Run(op, target, args)));
-  if (onBase) reloadMemo2();
+  return args;
 }
 
-// --- The actions of their own. ---
-
-void TForm1::Button3Click() {
-  const Text question = textOf(e1);
-  vBot& bot = botWithBase();
-  QString caption = "GetOtvet " + toQString(bot.GetOtvet(question));
-  setInd(caption);
-  // The loop counts with its own copy: NextOtvet lowers count itself.
-  for (std::int32_t n = bot.count; n > 0; --n) {
-    caption += ", " + toQString(bot.NextOtvet());
-    setInd(caption);
+void TForm1::press(const char* button) {
+  QString caption;
+  std::int32_t timesOfNext = 1;
+  for (auto call = kCalls.begin(); call != kCalls.end(); ++call) {
+    if (std::strcmp(call->button, button) != 0) continue;
+    const Call* next = call + 1 != kCalls.end() ? &*(call + 1) : nullptr;
+    const std::int32_t times = call->timesFrom != nullptr ? timesOfNext : 1;
+    for (std::int32_t n = 0; n < times; ++n) timesOfNext = makeCall(*call, next, caption);
   }
 }
 
-void TForm1::Button25Click() {
-  const Text fileName = textOf(e1);
-  const Text line = textOf(e2);
-  setInd("Log )))");
-  Bot.Log(fileName, line);
-}
-
-void TForm1::Button6Click() {
-  const Text text = textOf(Edit1);
-  const Text razd = textOf(Edit30);
-  vText t;
-  const Text before = t.DoPosle(text, 1, razd);
-  const Text after = t.DoPosle(text, 0, razd);
-  setInd("d_p до: " + toQString(before) + " после: " + toQString(after));
-}
-
-void TForm1::Button7Click() {
-  Text text = textOf(Edit5);
-  const Text razd = textOf(Edit31);
-  vText t;
-  const Text head = t.CutDo(text, razd);
-  setInd("CutDo вырезал " + toQString(head));
-  Edit5->setText(toQString(text));
-  Edit5->setCursorPosition(0);
-}
-
-void TForm1::Button17Click() {
-  const Text text = textOf(Edit16);
-  const Text razd = textOf(Edit32);
-  // The list gets its closing delimiter, as FindFrazs requires.
-  const Text frazy = textOf(Edit22) + razd;
-  vText t;
-  setInd("FindFrazs " + truthText(t.FindFrazs(text, frazy, razd)));
-}
-
-void TForm1::Button9Click() {
-  const Text text = textOf(Edit7);
-  Truth changed = 0;
-  vText t;
-  const Text result = t.AntiAntibot(text, changed, Text(kLookalikeFrom), Text(kLookalikeTo));
-  setInd("tt " + toQString(result) + " >>" + truthText(changed));
+std::int32_t TForm1::makeCall(const Call& call, const Call* next, QString& caption) {
+  const operations::Operation& op = *operations::FindOperation(call.operation);
+  operations::Arguments args = argumentsOf(call, op);
+  vText fresh;
+  const operations::Target target{&fresh, op.needsBase ? &botWithBase() : &Bot, Bot.base.get()};
+  caption += call.prefix;
+  const bool hasResult = op.result != operations::ResultKind::kNone;
+  if (!hasResult) setInd(caption);
+  // A large base is never held twice: Memo2 lets go of the old version while the operation reads
+  // the file, and shows the new one afterwards (or the old one again, when the call fails).
+  if (call.reloads) Memo2->letGoOfFile();
+  operations::Value result;
+  try {
+    result = operations::Run(op, target, args);
+  } catch (...) {
+    if (call.reloads) Memo2->takeBackFile();
+    throw;
+  }
+  caption += valueText(result);
+  if (call.field != nullptr)
+    caption += call.fieldPrefix + valueText(fieldOf(op, target, args, call.field));
+  if (call.writeBack != nullptr) {
+    QLineEdit* edit = this->*call.writeBack;
+    edit->setText(toQString(args.text(changedTextOf(op))));
+    edit->setCursorPosition(0);
+  }
+  if (call.shows && hasResult) setInd(caption);
+  if (call.reloads) reloadMemo2();
+  // The next call is made as many times as this one's field says, counted now: NextOtvet lowers
+  // the count itself.
+  if (next == nullptr || next->timesFrom == nullptr) return 1;
+  const operations::Value count = fieldOf(op, target, args, next->timesFrom);
+  const auto* n = std::get_if<std::int32_t>(&count);
+  return n != nullptr ? *n : 0;
 }

@@ -1,13 +1,17 @@
 // TForm1, the bench's one window: the question-and-answer base on the left, one button per
 // toolkit operation in the middle and on the right, the result label ind below the base memo.
-// Controls and handlers keep the names users and tests know them by (e1, Edit13, Button3Click).
+// Controls keep the names users and tests know them by (e1, Edit13, Button3); each button makes
+// calls of operations of the description, its inputs read from its row.
 #pragma once
 
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "operations/operation.h"
 
 class QCheckBox;
 class QCloseEvent;
@@ -55,17 +59,8 @@ class TForm1 : public QWidget {
   void FormCreate();
   void FormClose();
 
-  // The actions that do more than one plain call; every other button is a PlainCall.
-  void Button3Click();
-  void Button25Click();
-  void Button6Click();
-  void Button7Click();
-  void Button17Click();
-  void Button9Click();
-
   // One control of the window: name, kind and where it is stored, design geometry, tab
-  // position (-1 for labels, which take no focus), caption or initial text, and for buttons the
-  // click handler.
+  // position (-1 for labels, which take no focus), caption or initial text.
   struct Control {
     const char* name;
     Kind kind;
@@ -73,33 +68,54 @@ class TForm1 : public QWidget {
     int left, top, width, height;
     int tab;
     const char* text;
-    void (TForm1::*click)() = nullptr;
   };
   // Every control, in the order they are built.
   static const Control kControls[];
 
-  // Where a plain call's argument comes from: an edit's text, a spin edit's value, or a fixed
-  // text or integer.
-  using Input = std::variant<QLineEdit * TForm1::*, SpinEdit * TForm1::*, const char*, int>;
+  // Two edits' texts joined, the first's followed directly by the second's.
+  struct Joined {
+    QLineEdit* TForm1::*first;
+    QLineEdit* TForm1::*second;
+  };
+  // Where a call's argument comes from: an edit's text, two edits' texts joined, a spin edit's
+  // value, or a fixed text or integer.
+  using Input = std::variant<QLineEdit * TForm1::*, Joined, SpinEdit * TForm1::*, const char*, int>;
 
-  // A button that calls one operation of the description with its row's inputs and shows the
-  // result in ind after prefix; a base operation's button then reloads Memo2.
-  struct PlainCall {
+  // One call of an operation of the description, made when its button is pressed, with its
+  // row's inputs: ind shows the caption so far, then prefix and the result. A button may make
+  // several calls, one after the other, each adding to the caption.
+  struct Call {
     const char* button;
     const char* prefix;
     const char* operation;
     std::vector<Input> inputs;
+    // Whether Memo2 shows the base file afresh after the call: after those that may change it.
+    bool reloads = false;
+    // Whether ind shows the caption once the call is made; an operation without a result shows
+    // it before, so that it shows whatever the call does.
+    bool shows = true;
+    // A field of the answer that follows the result in the caption, after fieldPrefix.
+    const char* field = nullptr;
+    const char* fieldPrefix = nullptr;
+    // The edit that takes the text argument that the operation changes in place.
+    QLineEdit* TForm1::*writeBack = nullptr;
+    // Made as many times as the field of that name of the call before gave, each adding to the
+    // caption (none: once).
+    const char* timesFrom = nullptr;
   };
-  static const std::vector<PlainCall> kPlainCalls;
-  // The plain call of the button of that name, or nullptr.
-  static const PlainCall* plainCallOf(const char* button);
+  static const std::vector<Call> kCalls;
 
-  // The one handler of every PlainCall.
-  void runPlainCall(const PlainCall& call);
+  // Makes every call of button, in order.
+  void press(const char* button);
+  // Makes call, adding to caption; gives how many times next (the row after call) is made.
+  std::int32_t makeCall(const Call& call, const Call* next, QString& caption);
+  // Reads a call's inputs into checked arguments for op; every input is read first, so a text
+  // that Windows-1251 cannot hold stops the click before anything runs.
+  operations::Arguments argumentsOf(const Call& call, const operations::Operation& op) const;
 
   // Builds every control from kControls, then the tab order, ind's look and the window's.
   void createControls();
-  // A new control of row's kind with its caption or initial text (and click, for a button).
+  // A new control of row's kind with its caption or initial text (and its calls, for a button).
   QWidget* newControl(const Control& row);
   // Builds the control of row at its place scaled to dpi, and stores it in its member.
   QWidget* createControl(const Control& row, double dpi);

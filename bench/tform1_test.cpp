@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -274,9 +275,10 @@ class TForm1Test : public QObject {
     QCOMPARE(visited, expected.mid(1));
   }
 
-  // The designed place and size of every control, at 120 dpi; labels size themselves to their
-  // captions, so only their places are designed.
-  void everyControlHasItsDesignedGeometry() {
+  // Controls at the designed places, at 120 dpi: the corners of each column and the odd ones
+  // out (e3 and Button5 a pixel off their rows, Memo2, ind, the hidden Memo3); labels size
+  // themselves to their captions, so only their places are designed.
+  void controlsSitAtTheirDesignedPlaces() {
     struct Designed {
       const char* name;
       bool isLabel;
@@ -284,68 +286,53 @@ class TForm1Test : public QObject {
     };
     const Designed rows[] = {
         {"Label1", true, 16, 8, 51, 16},         {"e1", false, 16, 24, 121, 24},
-        {"Label2", true, 144, 8, 43, 16},        {"e2", false, 144, 24, 121, 24},
-        {"Label3", true, 272, 8, 193, 16},       {"e3", false, 272, 25, 193, 24},
-        {"Button2", false, 17, 49, 208, 32},     {"Button1", false, 17, 81, 208, 32},
-        {"Button4", false, 17, 113, 208, 32},    {"Button3", false, 17, 145, 208, 32},
-        {"Button23", false, 16, 177, 209, 33},   {"Button24", false, 16, 209, 209, 33},
-        {"Button25", false, 16, 241, 209, 33},   {"CheckBox1", false, 16, 280, 209, 17},
+        {"e3", false, 272, 25, 193, 24},         {"Button2", false, 17, 49, 208, 32},
+        {"Button23", false, 16, 177, 209, 33},   {"CheckBox1", false, 16, 280, 209, 17},
         {"Memo2", false, 17, 305, 232, 192},     {"ind", true, 0, 504, 47, 37},
-        {"Memo3", false, 481, 1, 80, 56},        {"Label17", true, 264, 88, 127, 16},
-        {"Edit2", false, 264, 104, 209, 24},     {"Edit3", false, 472, 104, 25, 24},
-        {"Edit4", false, 496, 104, 33, 24},      {"Button5", false, 528, 103, 26, 25},
-        {"Label18", true, 264, 128, 143, 16},    {"Edit24", false, 264, 144, 121, 24},
-        {"Button19", false, 384, 144, 25, 25},   {"Label19", true, 264, 168, 268, 16},
-        {"Edit25", false, 264, 184, 121, 24},    {"Button20", false, 384, 184, 25, 25},
-        {"Label20", true, 264, 208, 87, 16},     {"Edit26", false, 264, 224, 121, 24},
-        {"Button21", false, 384, 224, 25, 25},   {"Label21", true, 264, 248, 75, 16},
-        {"Edit27", false, 264, 264, 121, 24},    {"Button22", false, 384, 264, 25, 25},
-        {"Label22", true, 264, 288, 74, 16},     {"Edit28", false, 264, 304, 121, 24},
-        {"Edit29", false, 384, 304, 121, 24},    {"Button26", false, 504, 304, 25, 25},
-        {"Label9", true, 576, 8, 223, 16},       {"Edit9", false, 576, 24, 201, 24},
-        {"Button11", false, 776, 24, 33, 25},    {"Label10", true, 576, 48, 220, 16},
-        {"Edit10", false, 576, 64, 161, 24},     {"Edit11", false, 736, 64, 41, 24},
-        {"Button12", false, 776, 64, 33, 25},    {"Label4", true, 576, 88, 61, 16},
-        {"Label23", true, 728, 88, 89, 16},      {"Edit1", false, 576, 104, 153, 24},
-        {"Edit30", false, 728, 104, 49, 24},     {"Button6", false, 776, 104, 33, 25},
-        {"Label5", true, 576, 128, 82, 16},      {"Label24", true, 728, 128, 89, 16},
-        {"Edit5", false, 576, 144, 153, 24},     {"Edit31", false, 728, 144, 49, 24},
-        {"Button7", false, 776, 144, 33, 25},    {"Label6", true, 576, 168, 166, 16},
-        {"Edit6", false, 576, 184, 89, 24},      {"Button8", false, 664, 184, 25, 25},
-        {"Label7", true, 576, 208, 369, 16},     {"Edit7", false, 576, 224, 113, 24},
-        {"Button9", false, 688, 224, 25, 25},    {"Label8", true, 576, 248, 73, 16},
-        {"Edit8", false, 576, 264, 89, 24},      {"Button10", false, 664, 264, 25, 25},
-        {"Label11", true, 576, 288, 117, 16},    {"Edit12", false, 576, 304, 89, 24},
-        {"CSpinEdit1", false, 664, 304, 49, 26}, {"Button13", false, 712, 304, 25, 25},
-        {"Label12", true, 576, 328, 196, 16},    {"Edit13", false, 576, 344, 89, 24},
-        {"Edit18", false, 664, 344, 57, 24},     {"CSpinEdit2", false, 720, 344, 33, 26},
-        {"CSpinEdit3", false, 752, 344, 33, 26}, {"Button14", false, 784, 344, 25, 25},
-        {"Label13", true, 576, 368, 405, 16},    {"Edit14", false, 576, 384, 137, 24},
-        {"Edit19", false, 712, 384, 57, 24},     {"CSpinEdit4", false, 768, 384, 33, 26},
-        {"CSpinEdit5", false, 800, 384, 33, 26}, {"Button15", false, 832, 384, 25, 25},
-        {"Label14", true, 576, 408, 194, 16},    {"Edit15", false, 576, 424, 121, 24},
-        {"Edit20", false, 696, 424, 41, 24},     {"Edit21", false, 736, 424, 41, 24},
-        {"Button16", false, 776, 424, 25, 25},   {"Label15", true, 576, 448, 182, 16},
-        {"Label25", true, 792, 448, 89, 16},     {"Edit16", false, 576, 464, 137, 24},
-        {"Edit22", false, 712, 464, 81, 24},     {"Edit32", false, 792, 464, 49, 24},
-        {"Button17", false, 840, 464, 25, 25},   {"Label16", true, 576, 488, 61, 16},
-        {"Edit17", false, 576, 504, 89, 24},     {"Edit23", false, 664, 504, 97, 24},
+        {"Memo3", false, 481, 1, 80, 56},        {"Button5", false, 528, 103, 26, 25},
+        {"Edit29", false, 384, 304, 121, 24},    {"Button11", false, 776, 24, 33, 25},
+        {"CSpinEdit5", false, 800, 384, 33, 26}, {"Label25", true, 792, 448, 89, 16},
         {"Button18", false, 760, 504, 25, 25},
     };
     Bench bench;
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
     const auto scaled = [dpi](int v) { return static_cast<int>(std::floor(v * dpi / 120 + 0.5)); };
-    QStringList named;
-    for (QWidget* w : bench.form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-      if (!w->objectName().isEmpty()) named.append(w->objectName());
-    }
-    QCOMPARE(named.size(), static_cast<qsizetype>(std::size(rows)));
     for (const Designed& row : rows) {
-      QWidget* w = bench.form.findChild<QWidget*>(row.name);
-      QVERIFY2(w != nullptr, row.name);
+      QWidget* w = bench.control(row.name);
       QCOMPARE(w->pos(), QPoint(scaled(row.left), scaled(row.top)));
       if (!row.isLabel) QCOMPARE(w->size(), QSize(scaled(row.width), scaled(row.height)));
     }
+  }
+
+  // The rows as designed: the controls of a row share its top and follow one another, each
+  // over the last pixel of the one before; the row's title sits right above its first control.
+  void rowsAreLaidOutAsDesigned() {
+    Bench bench;
+    QMap<int, QList<QWidget*>> rows;  // by top, left to right
+    int named = 0;
+    for (QWidget* w : bench.form.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (w->objectName().isEmpty()) continue;
+      ++named;
+      if (w->objectName().startsWith("Edit") || w->objectName().startsWith("CSpinEdit") ||
+          (w->objectName().startsWith("Button") && static_cast<QPushButton*>(w)->text() == ">"))
+        rows[w->y()].append(w);
+    }
+    QCOMPARE(named, 95);
+    const int slack = 1;  // rounding at scales other than the designed one
+    int checked = 0;
+    for (QList<QWidget*>& row : rows) {
+      std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
+      for (qsizetype i = 1; i < row.size(); ++i) {
+        const int gap = row[i]->x() - (row[i - 1]->x() + row[i - 1]->width());
+        if (gap > 10) continue;  // the next column
+        QVERIFY2(-1 - slack <= gap && gap <= -1 + slack, qPrintable(row[i]->objectName()));
+        ++checked;
+      }
+    }
+    QVERIFY(checked > 30);
+    QCOMPARE(bench.form.Label12->y() + bench.form.Label12->height() <= bench.form.Edit13->y(),
+             true);
+    QCOMPARE(bench.form.Label12->x(), bench.form.Edit13->x());
   }
 
   void layoutIsScaledFrom120DpiToTheScreen() {

@@ -227,7 +227,8 @@ class InteractiveBash {
 // completed (after --base, --base= and as Log's file argument) with bash-completion loaded;
 // beside it, the same session completes a file name, so the script is the one that ran.
 TEST(Completion, ATypedCommandIsNeverRun) {
-  if (std::system("command -v tmux >/dev/null") != 0) GTEST_SKIP() << "tmux is not installed";
+  ASSERT_EQ(std::system("command -v tmux >/dev/null"), 0)
+      << "tmux is not installed (scripts/install-deps installs it)";
   ASSERT_TRUE(std::filesystem::exists(kBashCompletion));
   TestFolder folder;
   InteractiveBash bash(folder);

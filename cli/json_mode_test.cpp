@@ -154,6 +154,18 @@ TEST(JsonMode, DuplicateAndUnknownKeysAreRefused) {
                 R"(...\" in the request; it takes \"op\", \"args\" and \"id\""}})");
 }
 
+// Nothing may follow the request on its line, a zero byte and what comes after it included.
+TEST(JsonMode, NothingMayFollowTheRequest) {
+  const std::string request = R"({"op":"IntToStr","args":[1]})";
+  const std::string notJson =
+      R"({"error":{"type":"Usage","message":"the line is not valid JSON"}})";
+  for (const std::string& tail : {std::string(" x"), std::string("{}"), std::string(1, '\0'),
+                                  std::string("\0{\"op\":\"Caps\"}", 14)}) {
+    EXPECT_EQ(AnswerJsonLine(request + tail, false), notJson) << tail;
+  }
+  EXPECT_EQ(AnswerJsonLine(request + " \t\r", false), R"({"ok":"1"})");
+}
+
 // An "id" comes back first in the answer, as the request spelt it, errors included; only a line
 // that is no well-formed request object goes without.
 TEST(JsonMode, TheRequestsIdIsEchoed) {

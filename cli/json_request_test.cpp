@@ -271,6 +271,24 @@ class LineMaker {
   std::mt19937 random_;
 };
 
+// Each lead byte at the edges of UTF-8's ranges, with its continuation bytes whole and with each
+// of them broken in turn: a random line seldom breaks the third byte of four.
+TEST(RequestReader, EveryBrokenContinuationReadsAsTheReferenceReadsIt) {
+  const std::string sequences[] = {"\xC2\x80",         "\xDF\xBF",         "\xE0\xA0\x80",
+                                   "\xE1\x80\x80",     "\xED\x9F\xBF",     "\xEF\xBF\xBF",
+                                   "\xF0\x90\x80\x80", "\xF1\x80\x80\x80", "\xF4\x8F\xBF\xBF"};
+  BothReaders readers;
+  for (const std::string& whole : sequences) {
+    for (std::size_t broken = 0; broken < whole.size(); ++broken) {
+      for (const char bad : {'A', '\xC0', '\xBF'}) {
+        std::string sequence = whole;
+        if (broken > 0) sequence[broken] = bad;
+        readers.ExpectSame("{\"op\":\"NotLang\",\"args\":[\"" + sequence + "\"]}");
+      }
+    }
+  }
+}
+
 TEST(RequestReader, GeneratedAndMutatedLinesReadAsTheReferenceReadsThem) {
   LineMaker maker(20270102);
   BothReaders readers;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toolkit/cp1251.h"
+#include "toolkit/cp1251_vectors.h"
 #include "toolkit/errors.h"
 #include "toolkit/huge_pages.h"
 #include "unicode/lookalike_folding.h"
@@ -101,8 +102,20 @@ Text Handled(PyObject* s, const Unit* units, Py_ssize_t n, const Unmappable& err
   return Text(std::move(out));
 }
 
-// Every unit is looked up and stored without a test; whether any had no byte is known from the
-// bits of all the lookups together, and only then are such units dealt with as errors says.
+// The vector path of the unit's size, where there is one: how many leading units it took.
+std::size_t CommonUnits(const Py_UCS1* units, std::size_t n, char* out) {
+  return cp1251::Latin1CommonToBytes(units, n, out);
+}
+std::size_t CommonUnits(const Py_UCS2* units, std::size_t n, char* out) {
+  return cp1251::Ucs2CommonToBytes(units, n, out);
+}
+std::size_t CommonUnits(const Py_UCS4*, std::size_t, char*) {
+  return 0;
+}
+
+// The vector path takes what it can; every other unit is looked up and stored without a test,
+// and the vector path goes on after it. Whether any had no byte is known from the bits of all
+// the lookups together, and only then are such units dealt with as errors says.
 template <class Unit>
 Text FromUnits(PyObject* s, const Unit* units, Py_ssize_t n, const Unmappable& errors) {
   std::string bytes;
@@ -111,7 +124,9 @@ Text FromUnits(PyObject* s, const Unit* units, Py_ssize_t n, const Unmappable& e
   bytes.resize(static_cast<std::size_t>(n));
   char* out = bytes.data();
   std::int16_t missing = 0;
-  for (Py_ssize_t i = 0; i < n; ++i) {
+  for (auto i = static_cast<std::size_t>(0), size = static_cast<std::size_t>(n); i < size; ++i) {
+    i += CommonUnits(units + i, size - i, out + i);
+    if (i == size) break;
     const Py_UCS4 u = units[i];
     const auto b = static_cast<std::int16_t>(u < 0x800 ? cp1251::kLowBytes[u] : cp1251::ByteOf(u));
     missing |= b;

@@ -8,6 +8,7 @@
 #include "toolkit/cp1251_vectors.h"
 #include "toolkit/errors.h"
 #include "toolkit/large_string.h"
+#include "toolkit/simd_target.h"
 
 namespace lexomat {
 
@@ -151,6 +152,11 @@ const std::array<std::int16_t, 0x200> kHighBytes = BuildReverse<kHighSize>(kHigh
 // word and advances by its length, into room sized exactly beforehand (plus the word's slack).
 std::string ToUtf8(const Text& t) {
   const std::string_view in = t.view();
+  if (VbmiChosen()) {
+    return FilledString(VbmiUtf8Size(in.data(), in.size()), [&](char* out, std::size_t size) {
+      VbmiEncodeUtf8(in.data(), in.size(), out, size);
+    });
+  }
   const std::size_t size = Utf8Size(in);
   std::string out;
   ReserveForAppending(out, size + 3);

@@ -77,6 +77,14 @@ TEST(Cp1251, RefusesWhatItCannotHold) {
   EXPECT_EQ(MessageOf("\u00E9"), "Character U+00E9 has no Windows-1251 form");
   EXPECT_EQ(MessageOf("\U0001F600"), "Character U+1F600 has no Windows-1251 form");
   EXPECT_EQ(MessageOf("\u0099"), "Character U+0099 has no Windows-1251 form");
+  // The first and last code point of each length of UTF-8 sequence.
+  const std::pair<std::string, std::string> edges[] = {
+      {"\u0080", "U+0080"}, {"\u07FF", "U+07FF"},      {"\u0800", "U+0800"},
+      {"\uFFFF", "U+FFFF"}, {"\U00010000", "U+10000"}, {"\U0010FFFF", "U+10FFFF"},
+  };
+  for (const auto& [utf8, name] : edges) {
+    EXPECT_EQ(MessageOf(utf8), "Character " + name + " has no Windows-1251 form");
+  }
 }
 
 TEST(Cp1251, RefusesMalformedUtf8) {

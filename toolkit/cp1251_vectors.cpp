@@ -6,9 +6,15 @@
 // everything to the scalar codec.
 #include "toolkit/cp1251_vectors.h"
 
+#include <array>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 
 #include "toolkit/byte_compaction.h"
+#include "toolkit/byte_set.h"
+#include "toolkit/cp1251.h"
+#include "toolkit/simd_target.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "toolkit/cp1251_vectors.cpp"
@@ -26,8 +32,11 @@ namespace hn = hwy::HWY_NAMESPACE;
 Progress DecodeCommon(const std::uint8_t*, std::size_t, std::uint8_t*) {
   return {};
 }
+std::size_t Ucs2Common(const std::uint16_t*, std::size_t, std::uint8_t*) {
+  return 0;
+}
 #else
-using D = hn::Full128<std::uint8_t>;
+using D = hn::ScalableTag<std::uint8_t>;
 using V = hn::Vec<D>;
 using M = hn::Mask<D>;
 
@@ -43,39 +52,55 @@ HWY_INLINE M InRange(D d, V x, std::uint8_t from, std::uint8_t size) {
       d, hn::Lt(hn::BitCast(di, shifted), hn::Set(di, static_cast<std::int8_t>(size - 128))));
 }
 
-HWY_INLINE std::uint32_t Bits(D d, M m) {
-  std::uint8_t bits[8] = {};
+// One bit a lane, lane 0 lowest.
+HWY_INLINE std::uint64_t Bits(D d, M m) {
+  // Read back as wide as written, so that the load takes the store's bytes at once.
+  constexpr std::size_t kBytes = hn::MaxLanes(D()) / 8;
+  std::uint8_t bits[8];
   hn::StoreMaskBits(d, m, bits);
-  return bits[0] | (std::uint32_t{bits[1]} << 8);
+  std::uint64_t word = 0;
+  std::memcpy(&word, bits, kBytes);
+  return word;
 }
 
-// Writes the lanes of v whose bits are set, in order, at out; 16 bytes at out may be written.
-HWY_INLINE std::size_t StoreCompacted(D d, V v, std::uint32_t keep, std::uint8_t* out) {
-  const hn::Full64<std::uint8_t> h;
-  const auto low = hn::LoadU(h, kCompaction.at[keep & 0xFF]);
-  const auto high = hn::Add(hn::LoadU(h, kCompaction.at[keep >> 8]), hn::Set(h, 8));
-  const V packed = hn::TableLookupBytes(v, hn::Combine(d, high, low));
-  const std::size_t lowCount = kCompaction.count[keep & 0xFF];
-  hn::StoreU(packed, d, out);
-  hn::StoreU(hn::UpperHalf(h, packed), h, out + lowCount);
-  return lowCount + kCompaction.count[keep >> 8];
+// Writes the lanes of v whose bits are set, in order, at out, eight lanes at a time packed by a
+// shuffle within their 16-byte block; a whole vector at out may be written.
+HWY_INLINE std::size_t StoreCompacted(D d, V v, std::uint64_t keep, std::uint8_t* out) {
+  const std::size_t lanes = hn::Lanes(d);
+  alignas(64) std::uint8_t at[HWY_MAX_BYTES];
+  alignas(64) std::uint8_t packed[HWY_MAX_BYTES];
+  for (std::size_t k = 0; k < lanes; k += 8) {
+    std::uint64_t positions;
+    std::memcpy(&positions, kCompaction.at[(keep >> k) & 0xFF], 8);
+    // The upper half of a 16-byte block picks from its own eight lanes.
+    positions += (k & 8) ? 0x0808080808080808ull : 0;
+    std::memcpy(at + k, &positions, 8);
+  }
+  hn::Store(hn::TableLookupBytes(v, hn::Load(d, at)), d, packed);
+  std::size_t written = 0;
+  for (std::size_t k = 0; k < lanes; k += 8) {
+    std::memcpy(out + written, packed + k, 8);
+    written += kCompaction.count[(keep >> k) & 0xFF];
+  }
+  return written;
 }
 
-// Blocks at fixed steps of 16, so that no load waits for the one before. A block writes the
-// characters that start in it; the continuations that its leads claim in the next (up to two
-// bytes) are carried there as its first lanes' claims. Each block reads two bytes beyond its 16.
+// Blocks of a vector at fixed steps, so that no load waits for the one before. A block writes
+// the characters that start in it; the continuations that its last leads claim in the next (up
+// to two bytes) are carried there as its first lanes' claims. Each block reads two bytes beyond.
 Progress DecodeCommon(const std::uint8_t* in, std::size_t n, std::uint8_t* out) {
   const D d;
-  const V punctuation = hn::Load(d, kPunctuation);
-  const V lowNibble = hn::Set(d, 0x0F);
+  const std::size_t lanes = hn::Lanes(d);
+  const std::uint64_t all = lanes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << lanes) - 1;
+  const V punctuation = hn::LoadDup128(d, kPunctuation);
   std::size_t i = 0, o = 0;
-  std::uint32_t carried = 0;  // the lanes of this block that the one before claimed
-  for (; i + 18 <= n; i += 16) {
+  std::uint64_t carried = 0;  // the lanes of this block that the one before claimed
+  for (; i + lanes + 2 <= n; i += lanes) {
     const V x = hn::LoadU(d, in + i);
-    const std::uint32_t high = Bits(d, hn::MaskFromVec(x));
-    if (high == 0 && carried == 0) {
+    const std::uint64_t high = Bits(d, hn::MaskFromVec(x));
+    if ((high | carried) == 0) {
       hn::StoreU(x, d, out + o);
-      o += 16;
+      o += lanes;
       continue;
     }
     const V y = hn::LoadU(d, in + i + 1), z = hn::LoadU(d, in + i + 2);
@@ -89,35 +114,75 @@ Progress DecodeCommon(const std::uint8_t* in, std::size_t n, std::uint8_t* out) 
     const M c2 = hn::And(
         hn::Eq(x, hn::Set(d, 0xC2)),
         hn::Or(hn::Eq(y, hn::Set(d, 0xA0)), hn::Eq(hn::Or(y, hn::Set(d, 0x10)), hn::Set(d, 0xBB))));
-    const V dash = hn::TableLookupBytes(punctuation, hn::And(z, lowNibble));
+    // z - 0x90 below 16 becomes a shuffle index; anything else saturates to one that gives zero.
+    const V nibble = hn::SaturatedAdd(hn::Sub(z, hn::Set(d, 0x90)), hn::Set(d, 0x70));
+    const V dash = hn::TableLookupBytes(punctuation, nibble);
     const M e2 = hn::And(hn::And(hn::Eq(x, hn::Set(d, 0xE2)), hn::Eq(y, hn::Set(d, 0x80))),
-                         hn::And(InRange(d, z, 0x90, 0x10), hn::Ne(dash, hn::Zero(d))));
-    const std::uint32_t pairs = Bits(d, hn::Or(hn::Or(letter, io), c2));
-    const std::uint32_t triples = Bits(d, e2);
-    const std::uint32_t continuations = Bits(d, InRange(d, x, 0x80, 0x40));
-    const std::uint32_t claims = ((pairs | triples) << 1) | (triples << 2);
-    const std::uint32_t claimed = (claims & 0xFFFF) | carried;
+                         hn::Ne(dash, hn::Zero(d)));
+    const std::uint64_t triples = Bits(d, e2);
+    const std::uint64_t leads = Bits(d, hn::Or(hn::Or(letter, io), c2)) | triples;
+    const std::uint64_t continuations = Bits(d, InRange(d, x, 0x80, 0x40));
+    const std::uint64_t claimed = ((leads << 1) | (triples << 2) | carried) & all;
     // Every byte with the high bit is a lead of these kinds or a continuation that one claims.
-    const std::uint32_t wrong =
-        (high & ~continuations & ~(pairs | triples)) | (continuations ^ claimed);
+    const std::uint64_t wrong = (high & ~continuations & ~leads) | (continuations ^ claimed);
 
     V bytes = hn::IfThenElse(
         letter, hn::Add(y, hn::IfThenElse(isD0, hn::Set(d, 0x30), hn::Set(d, 0x70))), x);
     bytes = hn::IfThenElse(io, hn::Add(y, hn::Set(d, 0x27)), bytes);
     bytes = hn::IfThenElse(e2, dash, bytes);
     bytes = hn::IfThenElse(c2, y, bytes);
-    const std::uint32_t starts = (~high & 0xFFFF) | pairs | triples;
+    const std::uint64_t starts = (~high & all) | leads;
     if (wrong != 0) {
       // Everything before the first byte of another kind is whole characters of these kinds.
-      const std::uint32_t before = (1u << __builtin_ctz(wrong)) - 1;
-      o += StoreCompacted(d, bytes, starts & before, out + o);
-      return {i + static_cast<std::size_t>(__builtin_ctz(wrong)), o};
+      const auto first = static_cast<std::size_t>(__builtin_ctzll(wrong));
+      o += StoreCompacted(d, bytes, starts & ((std::uint64_t{1} << first) - 1), out + o);
+      return {i + first, o};
     }
     o += StoreCompacted(d, bytes, starts, out + o);
-    carried = claims >> 16;
+    const std::size_t last = lanes - 1;
+    carried = (leads >> last) | ((triples >> (last - 1)) & 1) | ((triples >> last) << 1);
   }
   // The bytes carried into the block not taken belong to the last character written.
-  return {i + static_cast<std::size_t>(__builtin_popcount(carried)), o};
+  return {i + static_cast<std::size_t>(__builtin_popcountll(carried)), o};
+}
+
+// UCS-2 units a vector at a time, each looked at on its own: ASCII, the no-break space, « and »
+// stand for themselves; А–я, Ё and ё lie at fixed distances; – — ‘ ’ ‚ “ ” „ come from the low
+// nibble of U+201x by a byte shuffle. The bytes are narrowed from the units and stored whole.
+std::size_t Ucs2Common(const std::uint16_t* in, std::size_t n, std::uint8_t* out) {
+  const hn::ScalableTag<std::uint16_t> d;
+  const hn::RebindToSigned<decltype(d)> di;
+  const hn::Rebind<std::uint8_t, decltype(d)> narrow;
+  const hn::Repartition<std::uint8_t, decltype(d)> bytesOf;
+  using U = hn::Vec<decltype(d)>;
+  const auto below = [&](U u, std::uint16_t from, std::uint16_t size) {
+    const U offset = hn::Sub(u, hn::Set(d, from));
+    return hn::Eq(hn::Min(offset, hn::Set(d, static_cast<std::uint16_t>(size - 1))), offset);
+  };
+  const auto punctuation = hn::LoadDup128(bytesOf, kPunctuation);
+  const std::size_t lanes = hn::Lanes(d);
+  std::size_t i = 0;
+  for (; i + lanes <= n; i += lanes) {
+    const U u = hn::LoadU(d, in + i);
+    const auto same = hn::Or(hn::Or(below(u, 0, 0x80), hn::Eq(u, hn::Set(d, 0xA0))),
+                             hn::Eq(hn::Or(u, hn::Set(d, 0x10)), hn::Set(d, 0xBB)));
+    const auto letter = below(u, 0x410, 0x40);
+    const auto capitalIo = hn::Eq(u, hn::Set(d, 0x401)), smallIo = hn::Eq(u, hn::Set(d, 0x451));
+    // The high byte of each index is 0x80, which the shuffle turns into a zero.
+    const U index = hn::Or(hn::And(u, hn::Set(d, 0x0F)), hn::Set(d, 0x8000));
+    const U dash = hn::BitCast(d, hn::TableLookupBytes(punctuation, hn::BitCast(bytesOf, index)));
+    const auto dashes = hn::And(below(u, 0x2010, 0x10), hn::Ne(dash, hn::Zero(d)));
+    U b = hn::IfThenElse(letter, hn::Sub(u, hn::Set(d, 0x350)), u);
+    b = hn::IfThenElse(capitalIo, hn::Set(d, 0xA8), b);
+    b = hn::IfThenElse(smallIo, hn::Set(d, 0xB8), b);
+    b = hn::IfThenElse(dashes, dash, b);
+    const auto taken = hn::Or(hn::Or(same, letter), hn::Or(hn::Or(capitalIo, smallIo), dashes));
+    hn::StoreU(hn::DemoteTo(narrow, hn::BitCast(di, b)), narrow, out + i);
+    if (!hn::AllTrue(d, taken)) {
+      return i + static_cast<std::size_t>(hn::FindFirstTrue(d, hn::Not(taken)));
+    }
+  }
+  return i;
 }
 #endif
 }  // namespace HWY_NAMESPACE
@@ -130,11 +195,30 @@ HWY_AFTER_NAMESPACE();
 namespace lexomat::cp1251 {
 namespace vectors {
 HWY_EXPORT(DecodeCommon);
+HWY_EXPORT(Ucs2Common);
 }  // namespace vectors
 
 Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out) {
+  if (VbmiChosen()) return VbmiDecodeCommonUtf8(in, n, out);
   return HWY_DYNAMIC_DISPATCH(vectors::DecodeCommon)(reinterpret_cast<const std::uint8_t*>(in), n,
                                                      reinterpret_cast<std::uint8_t*>(out));
+}
+
+std::size_t Ucs2CommonToBytes(const std::uint16_t* in, std::size_t n, char* out) {
+  return HWY_DYNAMIC_DISPATCH(vectors::Ucs2Common)(in, n, reinterpret_cast<std::uint8_t*>(out));
+}
+
+// The Latin-1 characters that Windows-1251 has stand at the same bytes there.
+std::size_t Latin1CommonToBytes(const std::uint8_t* in, std::size_t n, char* out) {
+  static const ByteSet kLacking = [] {
+    std::array<unsigned char, 256> lacking{};
+    for (int b = 0; b < 256; ++b) lacking[b] = kLowBytes[b] < 0;
+    return ByteSet(lacking);
+  }();
+  const std::size_t taken =
+      kLacking.FirstIn(std::string_view(reinterpret_cast<const char*>(in), n), 0);
+  std::memcpy(out, in, taken);
+  return taken;
 }
 }  // namespace lexomat::cp1251
 #endif  // HWY_ONCE

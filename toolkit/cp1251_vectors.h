@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace lexomat::cp1251 {
 
@@ -18,5 +19,19 @@ struct Progress {
 // kinds, stopping at a character boundary: where another kind comes, or near the end (the last
 // few bytes are left). out has room for n bytes.
 Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out);
+
+// The Windows-1251 bytes of the leading units of in (UCS-2, or Latin-1 as Python stores a str of
+// either) that are of the common kinds, or that Windows-1251 has, at out; returns how many units
+// they are. out has room for n bytes.
+std::size_t Ucs2CommonToBytes(const std::uint16_t* in, std::size_t n, char* out);
+std::size_t Latin1CommonToBytes(const std::uint8_t* in, std::size_t n, char* out);
+
+// The same on AVX-512 VBMI2 (cp1251_vbmi.cpp); only where the processor has it.
+Progress VbmiDecodeCommonUtf8(const char* in, std::size_t n, char* out);
+
+// On AVX-512 VBMI2 only: the size of the UTF-8 form of the n Windows-1251 bytes at in, and that
+// form written at out, which holds exactly size bytes.
+std::size_t VbmiUtf8Size(const char* in, std::size_t n);
+void VbmiEncodeUtf8(const char* in, std::size_t n, char* out, std::size_t size);
 
 }  // namespace lexomat::cp1251

@@ -110,3 +110,76 @@ TEST(Cp1251Vectors, StopsAtACharacterBoundary) {
     ASSERT_EQ("ok " + out.substr(0, p.written), DecodedByTheScalarCodec(read)) << read;
   }
 }
+
+// Every UCS-2 unit among Cyrillic letters at offsets that meet every lane of a vector: what the
+// vector path took is the units' bytes, and it never takes a unit that Windows-1251 lacks.
+TEST(Cp1251Vectors, Ucs2UnitsTakenAreTheirBytes) {
+  for (std::uint32_t unit = 0; unit < 0x10000; ++unit) {
+    for (const std::size_t at : {0, 5, 7, 8, 15, 16, 31, 63, 64, 99}) {
+      std::vector<std::uint16_t> units(100, 0x0436);  // ж
+      units[at] = static_cast<std::uint16_t>(unit);
+      std::string out(units.size(), '\0');
+      const std::size_t taken = cp1251::Ucs2CommonToBytes(units.data(), units.size(), out.data());
+      ASSERT_LE(taken, units.size());
+      if (cp1251::ByteOf(unit) < 0) {
+        ASSERT_LE(taken, at) << std::hex << unit;
+      }
+      for (std::size_t k = 0; k < taken; ++k) {
+        ASSERT_EQ(static_cast<unsigned char>(out[k]), cp1251::ByteOf(units[k]))
+            << std::hex << unit << " at " << std::dec << at << ", unit " << k;
+      }
+    }
+  }
+}
+
+// The vector path takes the letters, Ё ё, the dashes and quotes and « » whole, in full vectors.
+TEST(Cp1251Vectors, Ucs2TakesTheCommonKindsWhole) {
+  std::vector<std::uint16_t> units;
+  for (std::uint16_t u = 0x410; u < 0x450; ++u) units.push_back(u);
+  for (const std::uint16_t u : {0x401, 0x451, 0x2013, 0x2014, 0x2018, 0x2019, 0x201A, 0x201C,
+                                0x201D, 0x201E, 0xA0, 0xAB, 0xBB, 0x20, 0x41, 0x7F}) {
+    units.push_back(u);
+  }
+  while (units.size() % 64 != 0) units.push_back(0x20);
+  std::string out(units.size(), '\0');
+  const bool vectors = SimdTargetName(ChosenSimdTarget()) != "SCALAR";
+  EXPECT_EQ(cp1251::Ucs2CommonToBytes(units.data(), units.size(), out.data()),
+            vectors ? units.size() : 0);
+}
+
+// Latin-1 units: the leading ones that Windows-1251 has are taken, at their own bytes.
+TEST(Cp1251Vectors, Latin1UnitsTakenAreTheirBytes) {
+  for (int unit = 0; unit < 0x100; ++unit) {
+    for (const std::size_t at : {0, 7, 15, 16, 33, 99}) {
+      std::vector<std::uint8_t> units(100, 'a');
+      units[at] = static_cast<std::uint8_t>(unit);
+      std::string out(units.size(), '\0');
+      const std::size_t taken = cp1251::Latin1CommonToBytes(units.data(), units.size(), out.data());
+      EXPECT_EQ(taken, cp1251::ByteOf(static_cast<char32_t>(unit)) < 0 ? at : units.size());
+      for (std::size_t k = 0; k < taken; ++k) {
+        ASSERT_EQ(static_cast<unsigned char>(out[k]), cp1251::ByteOf(units[k]));
+      }
+    }
+  }
+}
+
+// Every byte at every offset of texts up to 80 bytes, among ASCII and among Cyrillic letters, to
+// UTF-8 as the scalar codec gives it: so that it meets every lane of a step and the end.
+TEST(Cp1251Vectors, EveryByteAtEveryOffsetEncodesAsTheScalarCodec) {
+  const SimdTarget before = ChosenSimdTarget();
+  const SimdTarget scalar = SimdTargetsHere().back();
+  for (const char filler : {'a', '\xE6'}) {
+    for (int b = 0; b < 256; ++b) {
+      for (std::size_t length = 0; length <= 80; ++length) {
+        std::string bytes(length, filler);
+        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(length % 37 % (length + 1)),
+                     static_cast<char>(b));
+        const std::string vector = cp1251::ToUtf8(Text(bytes));
+        ForceSimdTarget(scalar);
+        const std::string expected = cp1251::ToUtf8(Text(bytes));
+        ForceSimdTarget(before);
+        ASSERT_EQ(vector, expected) << "byte " << b << ", length " << length;
+      }
+    }
+  }
+}

@@ -145,14 +145,15 @@ bool IsBlank(char c) {
 
 enum class Script { kNone, kCyrillic, kLatin };
 
-// A word's script: its letters all Cyrillic, or all Latin; none when it mixes them or has none.
+// A word's script: that of most of its letters (a key of punctuation typed in the other layout
+// may have given one of the other script); none when it has no letters or as many of each.
 Script ScriptOf(std::string_view word) {
-  bool cyrillic = false, latin = false;
+  int cyrillic = 0, latin = 0;
   for (const char c : word) {
-    latin |= IsLatinLetter(c);
-    cyrillic |= static_cast<unsigned char>(c) >= 0xC0 || c == '\xA8' || c == '\xB8';
+    latin += IsLatinLetter(c);
+    cyrillic += static_cast<unsigned char>(c) >= 0xC0 || c == '\xA8' || c == '\xB8';
   }
-  return cyrillic == latin ? Script::kNone : cyrillic ? Script::kCyrillic : Script::kLatin;
+  return cyrillic == latin ? Script::kNone : cyrillic > latin ? Script::kCyrillic : Script::kLatin;
 }
 
 // A word of that script as its keys give it in the other layout; punctuation means the keys of

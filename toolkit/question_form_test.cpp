@@ -64,6 +64,7 @@ TEST(QuestionForm, RepairsEachWordsLayout) {
 
 TEST(QuestionForm, SwapsTheWholeMessagesLayout) {
   EXPECT_EQ(Swapped("Rfr ltkf?"), W(u8"как дела"));
+  EXPECT_EQ(Swapped(W(u8"ghbdtnЖ rfr")), W(u8"приветж как"));  // a word of mostly Latin letters
   EXPECT_EQ(Swapped(W(u8"Руддщ цщкдв")), W(u8"неllо wоrlд"));
 }
 

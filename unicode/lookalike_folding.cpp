@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -350,12 +351,27 @@ Script Decide(const std::vector<Unit>& units, Word& w) {
   return kNone;
 }
 
+// Whether the letter is a word by itself, in Russian («а», «в», «к», «о», «с», «у») or English
+// («a»).
+bool IsOneLetterWord(char32_t letter) {
+  return std::u32string_view(U"авкосуАВКОСУaA").find(letter) != std::u32string_view::npos;
+}
+
+// Whether the word stands as a word of a sentence, between blanks or before a sentence's
+// punctuation: not an option's letter («-a»), a quoted one («"r"») or a variable's («$x»).
+bool StandsAlone(std::string_view text, const Word& w) {
+  constexpr std::string_view kBefore = " \t\r\n", kAfter = " \t\r\n,.;:!?";
+  return (w.begin == 0 || kBefore.find(text[w.begin - 1]) != std::string_view::npos) &&
+         (w.end == text.size() || kAfter.find(text[w.end]) != std::string_view::npos);
+}
+
 // Undecided words take the script of the nearest decided word (the one before on a tie); with
 // none, their letters' own (Cyrillic when they disagree). A word of twins in one script follows
 // its neighbours when they are of the other script and a dictionary knows it only there («ог»
-// among English words is «or»); a single letter when both are («мама a папа»), unless it is a
-// letter of no Russian word (Roman «I», Ukrainian «і»).
-void DecideByNeighbours(const std::vector<Unit>& units, std::vector<Word>& words) {
+// among English words is «or»); a single letter standing alone when both are, into a word of
+// one letter («мама a папа»; not «I» into Ukrainian «І», nor «r» into «г»).
+void DecideByNeighbours(std::string_view text, const std::vector<Unit>& units,
+                        std::vector<Word>& words) {
   const std::size_t n = words.size();
   std::vector<Script> before(n, kNone), after(n, kNone);
   for (std::size_t k = 1; k < n; ++k)
@@ -379,9 +395,8 @@ void DecideByNeighbours(const std::vector<Unit>& units, std::vector<Word>& words
     if (before[k] == w.script || after[k] == w.script || (before[k] == kNone && after[k] == kNone))
       continue;
     if (IsSingleLetter(units, w)) {
-      const char32_t twin = units[w.first].r->as[other];
-      if (before[k] != after[k] || (ScriptOf(twin) == kCyrillic && twin >= 0x0450) ||
-          twin == 0x0406)
+      if (before[k] != after[k] || !IsOneLetterWord(units[w.first].r->as[other]) ||
+          !StandsAlone(text, w))
         continue;
     } else if (!Known(units, w, other) || Known(units, w, w.script)) {
       continue;
@@ -475,7 +490,7 @@ std::string Fold(std::string_view utf8) {
     w.script = Decide(units, w);
     any |= w.refold;
   }
-  DecideByNeighbours(units, words);
+  DecideByNeighbours(utf8, units, words);
   for (const Word& w : words) any |= w.refold;
   if (!any) return std::string(utf8);
 

@@ -112,7 +112,9 @@ TEST(LookalikeFolding, WordsMixingScriptsComeBackInTheirOwn) {
       {"мама a папа", "мама а папа"},  // a single letter among words of the other script
       {"I love a cat", "I love a cat"},
       {"купил iPhone и Linux", "купил iPhone и Linux"},
-      {"Пётр I и Пётр II", "Пётр I и Пётр II"},  // Roman numerals stay
+      {"Пётр I и Пётр II", "Пётр I и Пётр II"},          // Roman numerals stay
+      {"ключ -a и ключ \"c\"", "ключ -a и ключ \"c\""},  // letters of options, quoted ones
+      {"буква r в слове", "буква r в слове"},            // «г» is no word
       {"iPhoneы", "iPhoneы"},      // letters of one script only on both sides: as written
       {"TOP и ТОР", "TOP и ТОР"},  // words of twins in one script stay
   });

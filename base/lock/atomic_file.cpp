@@ -93,7 +93,8 @@ int Replace(const std::filesystem::path& target, const struct stat* old,
   // The old file's permissions only once the content is on disk: until then nobody but this
   // writer may open the half-written file.
   errno = 0;
-  if (step(WriteAll(fd, pieces)) && step(calls.fsync(fd) == 0)) step(TakePermissions(fd, old));
+  if (step(WriteAll(fd, pieces, calls.writev)) && step(calls.fsync(fd) == 0))
+    step(TakePermissions(fd, old));
   step(calls.close(fd) == 0);
   // The temporary file's write and flush take a while, in which another writer could have come.
   if (error == 0 && !mayRename()) error = ECANCELED;

@@ -199,12 +199,20 @@ TEST(WriteFileAtomically, WaitsForTheLockHeldElsewhere) {
   const Text file = folder.File("base.ini");
   std::atomic<bool> released{false};
   std::atomic<bool> ready{false};
+  static std::atomic<bool> waiting;
+  waiting = false;
+  LockSystemReplaced system;
+  // The holder lets go once the writer waits.
+  system.calls().poll = [](pollfd* fds, nfds_t count, int ms) {
+    waiting = true;
+    return ::poll(fds, count, ms);
+  };
   FileLock::State state = FileLock::State::kUnavailable;
   std::thread holder([&] {
     FileLock lock = FileLock::Acquire(LockFileOf(file), 0600, nullptr, std::chrono::seconds(1));
     state = lock.state();
     ready = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    while (!waiting) std::this_thread::yield();
     released = true;
   });
   while (!ready) std::this_thread::yield();
@@ -253,6 +261,24 @@ TEST(ReplaceFileAtomically, ABaseReplacedMeanwhileByAProgramWithoutTheLockIsNotR
     EXPECT_EQ(FileBytes(replacedBase), "theirs");
     EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini", "base.ini.lock"}));
   }
+}
+
+TEST(ReplaceFileAtomically, AFullDiskLeavesTheOldFileAndNoTemporary) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  WriteFileBytes(cp1251::ToPath(file), "old");
+  LockSystemReplaced system;
+  system.calls().writev = [](int, const iovec*, int) -> ssize_t { return errno = ENOSPC, -1; };
+  BaseFileLock lock = LockBaseFile(file);
+  std::string reason;
+  try {
+    ReplaceFileAtomically(lock, file, "new");
+  } catch (const EIniFileException& e) {
+    reason = e.Reason();
+  }
+  EXPECT_EQ(reason, "No space left on device");
+  EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "old");
+  EXPECT_EQ(Entries(folder.path()), (std::set<std::string>{"base.ini", "base.ini.lock"}));
 }
 
 }  // namespace

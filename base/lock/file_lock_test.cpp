@@ -241,7 +241,9 @@ TEST(LockQueue, AWaiterIsWokenByTheRelease) {
     waiter.join();
     EXPECT_TRUE(held);
     EXPECT_EQ(wakes, watches ? 1 : 0);
-    if (!watches) EXPECT_GT(sleeps, 0);
+    if (!watches) {
+      EXPECT_GT(sleeps, 0);
+    }
   }
 }
 

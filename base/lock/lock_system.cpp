@@ -4,6 +4,7 @@
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/random.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -89,6 +90,7 @@ const LockSystem& SystemCalls() {
       .mayWrite = MayWrite,
       .pread = ::pread,
       .pwrite = ::pwrite,
+      .writev = ::writev,
       .ftruncate = ::ftruncate,
       .fsync = ::fsync,
       .fchmod = ::fchmod,

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <chrono>
 #include <cstdint>
@@ -24,6 +25,7 @@ struct LockSystem {
   int (*mayWrite)(const char* path);                  // 0, or -1 with errno (faccessat W_OK)
   ssize_t (*pread)(int fd, void* bytes, std::size_t count, off_t offset);
   ssize_t (*pwrite)(int fd, const void* bytes, std::size_t count, off_t offset);
+  ssize_t (*writev)(int fd, const iovec* vectors, int count);  // the temporary file's content
   int (*ftruncate)(int fd, off_t length);
   int (*fsync)(int fd);  // of the temporary file, then of the folder
   int (*fchmod)(int fd, mode_t mode);

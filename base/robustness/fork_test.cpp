@@ -26,6 +26,7 @@
 #include "base/robustness/bot_on.h"
 #include "base/robustness/child_process.h"
 #include "base/testing/file_bytes.h"
+#include "base/testing/lock_system_replaced.h"
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
@@ -84,9 +85,10 @@ TEST(Fork, AChildForkedMidWriteHoldsNoLockAndWritesItself) {
   writer.join();
 
   // The child still runs, holding copies of everything the parent had open at the fork.
-  const auto start = steady_clock::now();
+  LockSystemReplaced system;
+  system.CountWaits();
   EXPECT_EQ(BotOn(base)->AddVoprosOtvet(Text("parent again"), Text("4")), 1);
-  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(1)) << "waited for the child";
+  EXPECT_EQ(LockSystemReplaced::Waits(), 0) << "waited for the child";
   EXPECT_TRUE(child.Running());
 
   go.Open();

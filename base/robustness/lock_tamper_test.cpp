@@ -141,8 +141,9 @@ TEST(LockTamper, WritersLoseNothingWhileTheLockFileIsRemovedOrReplacedEvery2Ms) 
       // With a reader's lock on the base, writers are kept apart by the lock file alone, each
       // looking again just before its rename; a removal between that look and the rename may
       // still let two write at once. What remains is counted, not asserted.
-      if (!readerLock)
+      if (!readerLock) {
         EXPECT_EQ(lost, 0) << "of " << reported.size() << " writes that reported success";
+      }
       EXPECT_EQ(blamed, 0) << "failed writes blamed a program that takes no lock";
       EXPECT_GT(reported.size(), 0u);
       std::cout << "[ stats ] lock file " << way.label << " " << tamperings << " times"
@@ -302,9 +303,10 @@ TEST(LockTamper, NoLockOfAReaderOnTheBaseFileHoldsTheWritersOff) {
       for (;;) ::pause();
     });
     ASSERT_EQ(reader.Read(1), "L");
-    const auto start = steady_clock::now();
+    LockSystemReplaced system;
+    system.CountWaits();
     EXPECT_EQ(BotOn(base)->AddVoprosOtvet(Text("q"), Text("a")), 1);
-    EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(LockSystemReplaced::Waits(), 0) << "waited for the reader";
     EXPECT_EQ(StoredQuestions(base), std::set<std::string>{"q"});
   }
 }

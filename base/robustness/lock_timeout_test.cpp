@@ -103,12 +103,13 @@ TEST(LockTimeout, ReadsDoNotWait) {
   const auto holder = LockHolder(folder / "123.ini.lock");
   vBot bot;
   bot.base = std::make_unique<vDataForBase>(Text(base.string()));
-  const auto start = steady_clock::now();
+  LockSystemReplaced system;
+  system.CountWaits();
   EXPECT_EQ(cp1251::ToUtf8(bot.GetOtvet(T("кот"))), "мяу");
   EXPECT_EQ(bot.NextOtvet(), Text());
   EXPECT_EQ(cp1251::ToUtf8(bot.base->ReadOtvety(T("кот"))), "мяу|");
   EXPECT_EQ(bot.base->LastSection(4), 0);
-  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_EQ(LockSystemReplaced::Waits(), 0);
 }
 
 TEST(LockTimeout, AWriterWaitsForAShortHoldAndThenWrites) {

@@ -77,6 +77,32 @@ class ExamplesTest(unittest.TestCase):
                 self.assertTrue(function.__doc__.split("\n")[0].endswith("."), name)
 
 
+class DocstringsTest(unittest.TestCase):
+    def callables(self):
+        for name in lexomat.__all__:
+            if callable(getattr(lexomat, name)) and not isinstance(getattr(lexomat, name), type):
+                yield name, getattr(lexomat, name), False
+        for cls in (lexomat.vText, lexomat.vDataForBase, lexomat.vBot):
+            for name in dir(cls):
+                if not name.startswith("_") and callable(getattr(cls, name)):
+                    yield f"{cls.__name__}.{name}", getattr(cls, name), cls is not lexomat.vText
+
+    def test_in_pythons_form_and_words(self):
+        """A summary line that is a sentence, a blank line after it; no words of the command
+        line, and the GIL named only where files are worked with."""
+        for name, function, reaches_files in self.callables():
+            doc = function.__doc__
+            with self.subTest(name=name):
+                lines = doc.split("\n")
+                self.assertTrue(lines[0].endswith("."), lines[0])
+                self.assertTrue(lines[0][0].isupper(), lines[0])
+                self.assertEqual(lines[1] if len(lines) > 1 else "", "")
+                for word in ("--json", "lexomat-cli", "1 when", "session"):
+                    self.assertNotIn(word, doc)
+                files = reaches_files and not hasattr(lexomat.vText, name.split(".")[-1])
+                self.assertEqual("GIL" in doc, files)
+
+
 class NamesTest(unittest.TestCase):
     def test_all_holds_every_module_function_of_the_catalog(self):
         functions = {e[1] for e in english_entries() if e[0] == "module"}

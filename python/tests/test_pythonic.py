@@ -132,6 +132,10 @@ class ErrorsTest(unittest.TestCase):
                              text.encode("cp1251", handler).decode("cp1251").swapcase())
         self.assertEqual(lexomat.copy(text, 1, 99, errors="xmlcharrefreplace"),
                          "a&#128512;&#128512;b&#233;&#26085;")
+        # "strict" named is the library's own refusal, as when errors= is left out.
+        with self.assertRaisesRegex(lexomat.EConvertError,
+                                    "^Character U\\+263A has no Windows-1251 form$"):
+            lexomat.swap_case("a☺", errors="strict")
         with self.assertRaisesRegex(LookupError, "unknown error handler name 'nope'"):
             lexomat.swap_case("a", errors="nope")
         with self.assertRaisesRegex(TypeError, "'errors' must be str, not int"):

@@ -143,6 +143,24 @@ class CodecTest(unittest.TestCase):
     def test_zero_bytes_are_kept(self):
         self.assertEqual(lexomat.Copy("a\0b", 1, 3), "a\0b")
 
+    def test_every_kind_of_character_at_every_offset(self):
+        # One character among fillers, at every place of strs up to 70 long: so that it meets every
+        # lane of a vector block, a block's last lane and the end, in both kinds of narrow str.
+        kinds = [
+            ("a", ["\xa0", "\xab", "\xbb", "\x98", "\xa9", "\x7f"], "\xe9"),
+            ("ж", ["Ё", "ё", "А", "я", "—", "–", "“", "„", "€", "№", "a", "\xab"], "\u0100"),
+        ]
+        for filler, mapped, unmapped in kinds:
+            for length in range(70):
+                for at in range(length + 1):
+                    for c in mapped:
+                        s = filler * at + c + filler * (length - at)
+                        self.assertEqual(lexomat.Copy(s, 1, len(s)), s)
+                    s = filler * at + unmapped + filler * (length - at)
+                    with self.assertRaises(UnicodeEncodeError) as caught:
+                        lexomat.Copy(s, 1, len(s))
+                    self.assertEqual((caught.exception.start, caught.exception.end), (at, at + 1))
+
 
 if __name__ == "__main__":
     unittest.main()
