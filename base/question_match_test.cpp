@@ -97,6 +97,25 @@ TEST_F(QuestionMatch, FindsTheQuestionDespiteEachKindOfChange) {
   }
 }
 
+// Two typos are found wherever they fall: the index lists enough of a question's triples that
+// two replaced letters cannot hide them all.
+TEST_F(QuestionMatch, TwoTyposAreFoundAtEveryPairOfPlaces) {
+  const Text question(u8"где мой кот сидит вечером");
+  vBot& b = BotOf({u8"где мой кот сидит вечером", u8"как дела"});
+  const std::string form = question.str();
+  const char replacement = Text(u8"ъ").str()[0];
+  for (std::size_t i = 0; i < form.size(); ++i) {
+    for (std::size_t j = i + 1; j < form.size(); ++j) {
+      if (form[i] == ' ' || form[j] == ' ') continue;
+      std::string typed = form;
+      typed[i] = typed[j] = replacement;
+      const auto found = b.NaytiVopros(Text(typed));
+      ASSERT_TRUE(found) << i << " " << j;
+      EXPECT_EQ(found->question, question) << i << " " << j;
+    }
+  }
+}
+
 TEST_F(QuestionMatch, TheClosestQuestionWinsAndTheEarlierOfTwoAsClose) {
   vBot& b = BotOf({u8"как твои дела", u8"как мои дела", u8"Как дела!", u8"как дела?"});
   EXPECT_EQ(b.NaytiVopros(Text(u8"как тваи дела"))->question, Text(u8"как твои дела"));
