@@ -1,10 +1,11 @@
 #!/usr/bin/python3
-"""The window as a screen reader meets it: the program started on a virtual X server of its own
-with the accessibility bus of the D-Bus session it runs in, read over AT-SPI (pyatspi). Memo2's
+"""The window as a screen reader meets it: the program started on the X server of DISPLAY with
+the accessibility bus of the D-Bus session it runs in, read over AT-SPI (pyatspi). Memo2's
 text, caret and selection are read after typing into it and after a base button, every control
 is found by its name, and the memo's text events are seen.
 
-    dbus-run-session -- python3 bench/accessibility_test.py BUILD/bench/lexomat
+    dbus-run-session -- bench/testing/on_x_server.py python3 bench/accessibility_test.py \
+        BUILD/bench/lexomat
 
 Needs Xvfb, xdotool, dbus, at-spi2-core and python3-pyatspi. Waits only on conditions, each with
 a deadline, never for a fixed time."""
@@ -60,18 +61,6 @@ def check(condition, message):
         sys.exit("FAIL: " + message)
 
 
-def start_x_server():
-    read, write = os.pipe()
-    server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write,), stderr=subprocess.DEVNULL)
-    os.close(write)
-    with os.fdopen(read) as f:
-        display = f.readline().strip()
-    check(display, "Xvfb gave no display")
-    return server, ":" + display
-
-
 def descendants(node):
     for i in range(node.childCount):
         child = node.getChildAtIndex(i)
@@ -113,15 +102,13 @@ def click_into(node):
 
 def main():
     program = sys.argv[1]
-    server, display = start_x_server()
     data = tempfile.TemporaryDirectory()
     os.makedirs(os.path.join(data.name, "lexomat"))
     base = os.path.join(data.name, "lexomat", "123.ini")
     with open(base, "wb") as f:
         f.write("".join(line + "\r\n" for line in SAMPLE).encode("cp1251"))
-    env = dict(os.environ, DISPLAY=display, XDG_DATA_HOME=data.name, QT_QPA_PLATFORM="xcb",
+    env = dict(os.environ, XDG_DATA_HOME=data.name,
                QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-    os.environ["DISPLAY"] = display
     window = subprocess.Popen([program], env=env)
     try:
         for kind in ("insert", "delete"):
@@ -207,8 +194,6 @@ def main():
     finally:
         window.terminate()
         window.wait()
-        server.terminate()
-        server.wait()
 
 
 if __name__ == "__main__":
