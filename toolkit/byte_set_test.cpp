@@ -23,6 +23,22 @@ TEST(ByteSet, HoldsItsMembersUntilRemoved) {
   }
 }
 
+// A removed byte is passed over by the search as by Contains, on every target, before and after
+// the first whole vector or word.
+TEST(ByteSet, SearchesPastRemovedMembers) {
+  ForEachSimdTarget([](const char* target) {
+    ByteSet set = ByteSet::Every();
+    for (int b = 0; b < 255; ++b) set.Remove(static_cast<unsigned char>(b));
+    for (std::size_t at : {0, 1, 7, 8, 9, 63, 64, 130}) {
+      std::string text(at, '\xFE');
+      text += '\xFF';
+      EXPECT_EQ(set.FirstIn(text, 0), at) << target;
+      text.back() = '\x00';
+      EXPECT_EQ(set.FirstIn(text, 0), text.size()) << target;
+    }
+  });
+}
+
 // Random sets of every density against the plain search, at every length from 0 to 100 and a
 // few longer, from every start up to an odd offset, on every vector target.
 TEST(ByteSet, FindsTheFirstMemberLikeThePlainLoop) {
