@@ -3,6 +3,7 @@
 // whatever the members, and beside them a byte a value for the tests one byte at a time.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -33,6 +34,15 @@ class ByteSet {
   bool AnyIn(std::string_view text) const { return FirstIn(text, 0) < text.size(); }
   // The index of the first member in text at or after from; text.size() when there is none.
   std::size_t FirstIn(std::string_view text, std::size_t from) const;
+  // The same, for a member that is likely near: the next 16 bytes are tested one by one before a
+  // search, so that a walk over a text's first new bytes costs no search for each.
+  std::size_t FirstNear(std::string_view text, std::size_t from) const {
+    const std::size_t near = std::min(text.size(), from + 16);
+    for (; from < near; ++from) {
+      if (Contains(static_cast<unsigned char>(text[from]))) return from;
+    }
+    return FirstIn(text, from);
+  }
 
  private:
   ByteSet() = default;
