@@ -115,6 +115,21 @@ TEST(FixLayout, WhatStandsBesideTheWords) {
   });
 }
 
+// A single capital inside a sentence, or a letter between brackets, names a letter in either
+// reading, so its neighbours decide; an option in brackets is no word; a reading of
+// punctuation only is weighed as it stands («Ж)» is «:)»).
+TEST(FixLayout, LetterNamesFollowTheirNeighbours) {
+  ExpectRepairs({
+      {"Ш дшлу С ыщ ьгср", "I like C so much"},
+      {"Еру сщккусе фтыцук шы (и).", "The correct answer is (b)."},
+      {"Регулярное выражение (-r), шаблон (-w).", "Регулярное выражение (-r), шаблон (-w)."},
+      {"руфвук тфьу Ж)", "header name :)"},
+      {"Язык C хорош", "Язык C хорош"},
+      {"ОПИСАНИЕ В Linux", "ОПИСАНИЕ В Linux"},  // a heading, then a sentence
+      {"Ищщлыб т.Ж Ф ьфпшс ызуддю", "Books, n.: A magic spell."},
+  });
+}
+
 TEST(FixLayout, KeepsEveryByteBetweenTheWords) {
   ExpectRepairs({
       {"  ghbdtn\t\trfr\r\n", "  привет\t\tкак\r\n"},
