@@ -48,7 +48,7 @@ constexpr float kLetterCap = 6;
 constexpr float kAbbreviation = 4;
 // A letter's name: mostly a Latin letter's, in Russian text too («по оси X»).
 constexpr float kLetterName = -14.5f;
-constexpr float kRussianLetterName = kLetterName - 4;
+constexpr float kRussianLetterName = kLetterName - 2;
 // What happens between two words, and its cost: the language changes (kLanguageSwitch), and
 // the user then forgets to switch the layout (kForgotToSwitch more: «привет руддщ»), or
 // switches it when the language stays (kAccidentalSwitch: «привет rfr ltkf»), or switches it
@@ -424,10 +424,15 @@ bool StartsWithCapital(std::string_view token) {
 bool EndsSentence(std::string_view s) {
   return !s.empty() && (s.back() == '.' || s.back() == '!' || s.back() == '?');
 }
-// After a colon a capital may begin a sentence too («Note: A file»), as after a heading in
-// capitals («ОПИСАНИЕ В»).
-bool EndsWithColon(std::string_view s) {
-  return !s.empty() && s.back() == ':';
+// After a colon or a semicolon a capital may begin a sentence too («Note: A file»), as after a
+// heading in capitals («ОПИСАНИЕ В»).
+bool EndsClause(std::string_view s) {
+  return !s.empty() && (s.back() == ':' || s.back() == ';');
+}
+// What may follow in small letters only if it is no word: after a sentence or a clause, not
+// after an ellipsis («Свобода... в железе»).
+bool EndsSentenceOrClause(std::string_view s) {
+  return (EndsSentence(s) && !s.ends_with("..")) || EndsClause(s);
 }
 
 // A token's two readings weighed: as typed and in the other layout, in the language of each.
@@ -435,7 +440,8 @@ struct Judgement {
   Language typed;
   float as_typed, other;
   bool ends_sentence;  // as typed or as read in the other layout
-  bool opens;          // ends with a colon, or is a heading in capitals
+  bool opens;          // ends a clause, or is a heading in capitals
+  bool begins[2];      // each reading ends a sentence or a clause
   int capitals;        // letters as typed, when they are all capitals; else 0
   // One letter between brackets («(b)», «(-r)» aside): a list's item or an option's name.
   bool bracketed;
@@ -480,7 +486,9 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   j.as_typed = scored.score;
   j.ends_sentence = EndsSentence(token);
   j.capitals = Capitals(j.typed, token);
-  j.opens = EndsWithColon(token) || j.capitals > 1;
+  j.opens = EndsClause(token) || j.capitals > 1;
+  j.begins[0] = EndsSentenceOrClause(token);
+  j.begins[1] = j.begins[0];
   j.letter[0] = IsLetterName(j.typed, token, typed);
   j.letter[1] = false;
   j.bracketed = typed.length == 1 && IsBracketed(j.typed, token);
@@ -499,12 +507,15 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   if (typed.strength == 2) j.other -= kOwnWordBias;
   if (typed.strength == 0 && other.reading.strength == 0)
     j.other = j.as_typed + std::min(j.other - j.as_typed, kLetterCap) - kUnknownBothWays;
-  // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word.
-  if (j.capitals > 1 && other.reading.strength < 2) j.other -= kAbbreviation;
+  // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word that
+  // people use.
+  if (j.capitals > 1 && (other.reading.strength < 2 || other.score <= kUnseenWord))
+    j.other -= kAbbreviation;
   j.letter[1] = !other.punctuation && IsLetterName(other.meant, other.word(), other.reading);
   Mean(j.typed, token, other, at_message_end, reading);
   j.ends_sentence |= EndsSentence(std::string_view(reading, token.size()));
-  j.opens |= EndsWithColon(std::string_view(reading, token.size()));
+  j.opens |= EndsClause(std::string_view(reading, token.size()));
+  j.begins[1] = EndsSentenceOrClause(std::string_view(reading, token.size()));
   return true;
 }
 
@@ -560,6 +571,7 @@ std::string Repair(std::string_view message) {
   float best[2] = {0, 0};
   Language language[2] = {};
   bool first = true, boundary = false, opens = false;
+  bool begins[2] = {false, false};  // a sentence or clause begins after each reading
   ForEachToken(message, [&](std::size_t begin, std::size_t end) {
     const std::string_view token = message.substr(begin, end - begin);
     Judgement j;
@@ -567,19 +579,24 @@ std::string Repair(std::string_view message) {
     bits.push_back(0);
     if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
       boundary |= capital || EndsSentence(token);
-      opens = EndsWithColon(token);
+      opens = EndsClause(token);
+      begins[0] = begins[1] = EndsSentenceOrClause(token);
       return;
     }
     boundary |= capital;
     const Language meant[2] = {j.typed, Other(j.typed)};
-    // A single capital inside a sentence, or a letter between brackets, names a letter or a
-    // language («C», «R», «(b)») in either reading: its neighbours say which.
-    const bool letter_name = j.bracketed || (j.capitals == 1 && !first && !boundary && !opens);
-    float score[2] = {j.as_typed, j.other};
-    if (letter_name)
-      for (int o = 0; o < 2; ++o)
-        if (j.letter[o])
-          score[o] = meant[o] == Language::kEnglish ? kLetterName : kRussianLetterName;
+    // A single letter names a letter, in either reading, between brackets («(b)»), as a capital
+    // inside a sentence («C», «R») or in small letters where a sentence begins («c текущий
+    // каталог»): its neighbours say which. Elsewhere it may be a word («b» for «и»). Where a
+    // sentence begins depends on how the token before was read («ghbdtn?» is «привет,»), so a
+    // small letter's reading is weighed for each way to it.
+    const bool letter_name =
+        j.bracketed || (!first && j.capitals == 1 && j.letter[0] && !boundary && !opens);
+    const bool small_letter = !first && j.capitals == 0 && j.letter[0];
+    float score[2] = {j.as_typed, j.other}, name[2] = {score[0], score[1]};
+    for (int o = 0; o < 2; ++o)
+      if (j.letter[o]) name[o] = meant[o] == Language::kEnglish ? kLetterName : kRussianLetterName;
+    if (letter_name) score[0] = name[0], score[1] = name[1];
     float next[2];
     for (int o = 0; o < 2; ++o) {
       if (first) {
@@ -590,8 +607,9 @@ std::string Repair(std::string_view message) {
       const float scale = boundary ? kAcrossSentences : 1;
       float from[2];
       for (int p = 0; p < 2; ++p)
-        from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1);
-      next[o] = score[o] + std::max(from[0], from[1]);
+        from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1) +
+                  (small_letter && begins[p] ? name[o] : score[o]);
+      next[o] = std::max(from[0], from[1]);
       if (from[1] > from[0]) bits.back() |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
     }
     bits.back() |= kJudged;
@@ -600,6 +618,7 @@ std::string Repair(std::string_view message) {
     first = false;
     boundary = j.ends_sentence;
     opens = j.opens;
+    begins[0] = j.begins[0], begins[1] = j.begins[1];
   });
 
   // Backward over the tokens: the reading each judged token takes on the likeliest chain. A

@@ -130,6 +130,19 @@ TEST(FixLayout, LetterNamesFollowTheirNeighbours) {
   });
 }
 
+// A single small letter where a sentence or a clause begins names a letter (sentences begin
+// with capitals), so its neighbours decide; after an ellipsis it may be a word. A word in
+// capitals stays an abbreviation unless its other reading is a word people use.
+TEST(FixLayout, SmallLettersWhereASentenceBegins) {
+  ExpectRepairs({
+      {"Тип доступа: c текущий каталог. e работающий файл. r корневой каталог.",
+       "Тип доступа: c текущий каталог. e работающий файл. r корневой каталог."},
+      {"Привет. b ns nj;t", "Привет. и ты тоже"},
+      {"Аппетит приходит... b уходит", "Аппетит приходит... и уходит"},
+      {"Соответствующий FHS глобальный кэш", "Соответствующий FHS глобальный кэш"},
+  });
+}
+
 TEST(FixLayout, KeepsEveryByteBetweenTheWords) {
   ExpectRepairs({
       {"  ghbdtn\t\trfr\r\n", "  привет\t\tкак\r\n"},
