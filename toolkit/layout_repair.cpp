@@ -251,6 +251,17 @@ char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
   return static_cast<char>(c);
 }
 
+// The natural logarithm of a word's count: a table for the counts most words have, since every
+// reading's words are counted and the logarithm took a twentieth of the repair's time.
+float LogCount(std::uint32_t count) {
+  static const std::array<float, 1024> kLogs = [] {
+    std::array<float, 1024> logs{};
+    for (std::size_t i = 1; i < logs.size(); ++i) logs[i] = std::log(static_cast<float>(i));
+    return logs;
+  }();
+  return count < kLogs.size() ? kLogs[count] : std::log(static_cast<float>(count));
+}
+
 // The log-probability of one word of the language: by how often it is used when it was counted,
 // else by whether a dictionary holds it, else by its letters.
 float WordScore(Language language, std::string_view word, int& strength) {
@@ -263,7 +274,7 @@ float WordScore(Language language, std::string_view word, int& strength) {
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kEnglish)) + 1)};
   const float counted =
-      count > 0 ? std::log(static_cast<float>(count)) - kCounted[static_cast<int>(language)]
+      count > 0 ? LogCount(count) - kCounted[static_cast<int>(language)]
                 : -std::numeric_limits<float>::infinity();
   // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
   if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
