@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -128,6 +129,25 @@ bool HoldsSeparator(std::string_view answers) {
   return answers.find(kSeparator) != std::string_view::npos;
 }
 
+// Sorts entries (each below end) by rising number: by their digits of 11 bits from the lowest,
+// each pass a counting sort, linear where a comparison sort of the many entries of a long
+// message's lists is not.
+void SortEntries(std::vector<std::uint32_t>& entries, std::uint32_t end) {
+  constexpr int kDigit = 11;
+  constexpr std::size_t kFewEntries = 1024;
+  if (entries.size() < kFewEntries) return std::sort(entries.begin(), entries.end());
+  std::vector<std::uint32_t> sorted(entries.size());
+  const int bits =
+      std::max(1, static_cast<int>(std::bit_width(std::max<std::uint32_t>(end, 1) - 1)));
+  for (int shift = 0; shift < bits; shift += kDigit) {
+    std::array<std::uint32_t, (1u << kDigit) + 1> at{};
+    for (const std::uint32_t e : entries) ++at[((e >> shift) & ((1u << kDigit) - 1)) + 1];
+    for (std::size_t d = 1; d < at.size(); ++d) at[d] += at[d - 1];
+    for (const std::uint32_t e : entries) sorted[at[(e >> shift) & ((1u << kDigit) - 1)]++] = e;
+    entries.swap(sorted);
+  }
+}
+
 }  // namespace
 
 QuestionIndex::QuestionIndex(const std::filesystem::path& path) {
@@ -231,9 +251,22 @@ void QuestionIndex::Added(std::uint32_t lineAt) {
   replaced_.push_back(false);
 }
 
-std::string_view QuestionIndex::Form(std::uint32_t entry) const {
-  return std::string_view(forms_).substr(formStart_[entry],
-                                         formStart_[entry + 1] - formStart_[entry]);
+// The candidates' forms lie anywhere in memory, far beyond the caches: they are asked for a few
+// comparisons ahead of their turn, their place in formStart_ further ahead, so that the waits
+// for memory overlap.
+void QuestionIndex::FetchAhead(const std::vector<Candidate>& candidates, std::size_t at) const {
+  constexpr std::size_t kFormsAhead = 8, kPlacesAhead = 16;
+  if (at + kPlacesAhead < candidates.size()) {
+    const std::uint32_t entry = candidates[at + kPlacesAhead].entry;
+    __builtin_prefetch(&formStart_[entry]);
+    __builtin_prefetch(&allowance_[entry]);
+  }
+  if (at + kFormsAhead < candidates.size()) {
+    const std::string_view form = Form(candidates[at + kFormsAhead].entry);
+    for (std::size_t line = 0; line < form.size(); line += 64) {
+      __builtin_prefetch(form.data() + line);
+    }
+  }
 }
 
 // Counts every triple, then lists each entry under its rarest ones.
@@ -276,6 +309,21 @@ void QuestionIndex::IndexForms() {
   }
 }
 
+// A stable counting sort by how many triples each shares, the most first: candidates arrive by
+// form and by entry, which is the order among those that share as many.
+std::vector<QuestionIndex::Candidate> QuestionIndex::MostShared(
+    const std::vector<Candidate>& candidates, std::size_t most) {
+  std::array<std::size_t, kMessageGrams + 2> at{};
+  for (const Candidate& c : candidates) ++at[kMessageGrams + 1 - c.shared];
+  for (std::size_t s = 1; s < at.size(); ++s) at[s] += at[s - 1];
+  std::vector<Candidate> ordered(std::min(most, candidates.size()));
+  for (const Candidate& c : candidates) {
+    const std::size_t place = at[kMessageGrams - c.shared]++;
+    if (place < ordered.size()) ordered[place] = c;
+  }
+  return ordered;
+}
+
 std::uint32_t QuestionIndex::Frequency(std::uint32_t gram) const {
   const auto at = std::lower_bound(grams_.begin(), grams_.end(), gram);
   return at != grams_.end() && *at == gram ? gramCount_[at - grams_.begin()] : 0;
@@ -302,7 +350,7 @@ void QuestionIndex::Collect(std::string_view form, std::uint32_t formIndex,
        RarestGrams(form, kMessageGrams, [&](std::uint32_t g) { return Frequency(g); })) {
     ForEachListed(gram, kMostListed, [&](std::uint32_t e) { found.push_back(e); });
   }
-  std::sort(found.begin(), found.end());
+  SortEntries(found, static_cast<std::uint32_t>(Size()));
   // Each entry once, with how many of the form's triples it is listed under.
   for (std::size_t i = 0; i < found.size();) {
     std::size_t j = i;
@@ -328,15 +376,17 @@ std::optional<QuestionIndex::Match> QuestionIndex::Search(std::string_view messa
   }
   std::vector<Candidate> candidates;
   for (std::uint32_t f = 0; f < forms.size(); ++f) Collect(forms[f], f, candidates);
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.shared != b.shared) return a.shared > b.shared;
-    return a.form != b.form ? a.form < b.form : a.entry < b.entry;
-  });
-  if (candidates.size() > kMostCompared) candidates.resize(kMostCompared);
+  candidates = MostShared(candidates, kMostCompared);
+  std::vector<question_form::CharacterCounts> counts;
+  for (const std::string& form : forms) counts.push_back(question_form::CountCharacters(form));
   std::optional<Match> best;
-  for (const Candidate& c : candidates) {
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    FetchAhead(candidates, i);
+    const Candidate& c = candidates[i];
     double limit = allowance_[c.entry] / 2.0;
     if (best) limit = std::min(limit, best->distance);
+    // The counts rule out most candidates for a fraction of a comparison's cost.
+    if (question_form::DistanceBound(counts[c.form], Form(c.entry)) > limit) continue;
     const double d = question_form::TypoDistance(Form(c.entry), forms[c.form], limit);
     if (d > limit) continue;
     if (!best || d < best->distance || (d == best->distance && c.entry < best->entry)) {

@@ -235,6 +235,47 @@ bool NeighbouringKeys(char a, char b) {
   return kNeighbours[static_cast<unsigned char>(a)][static_cast<unsigned char>(b)];
 }
 
+namespace {
+
+// Each character of a normal form as one of 64 kinds: each letter of the two alphabets its own.
+std::array<std::uint8_t, 256> MakeKinds() {
+  std::array<std::uint8_t, 256> kinds{};
+  std::uint8_t next = 1;
+  for (int b = 0xE0; b <= 0xFF; ++b) kinds[b] = next++;  // а … я
+  for (int b = 'a'; b <= 'z'; ++b) kinds[b] = next++;
+  const std::uint8_t digits = next++, others = next++;
+  for (int b = 0; b < 256; ++b) {
+    if (kinds[b] == 0 && b != ' ') kinds[b] = b >= '0' && b <= '9' ? digits : others;
+  }
+  return kinds;
+}
+
+const std::array<std::uint8_t, 256> kKinds = MakeKinds();
+
+}  // namespace
+
+CharacterCounts CountCharacters(std::string_view form) {
+  CharacterCounts c;
+  for (const char ch : form) ++c.counts[kKinds[static_cast<unsigned char>(ch)]];
+  c.size = form.size();
+  return c;
+}
+
+// A replacement takes one character from a's counts and gives one of b's, for at least ½; an
+// insertion or a deletion one of either, for 1; a swap changes no count. So the typos cost at
+// least half the larger of what a holds beyond b and what b holds beyond a; the two differ by
+// the difference in length.
+double DistanceBound(const CharacterCounts& counts, std::string_view b) {
+  std::array<std::int32_t, 64> apart = counts.counts;
+  for (const char ch : b) --apart[kKinds[static_cast<unsigned char>(ch)]];
+  std::int64_t both = 0;
+  for (const std::int32_t d : apart) both += d < 0 ? -d : d;
+  const std::int64_t lengths =
+      static_cast<std::int64_t>(counts.size) - static_cast<std::int64_t>(b.size());
+  const std::int64_t larger = (both + (lengths < 0 ? -lengths : lengths)) / 2;
+  return static_cast<double>(larger) / 2;
+}
+
 // The restricted Damerau-Levenshtein distance (no character edited twice) by rows, within the
 // band of diagonals that a cost of limit can reach: every insertion or deletion costs a whole
 // typo. A row whose every cell exceeds the limit ends the comparison.
