@@ -118,11 +118,24 @@ std::optional<std::int32_t> PlainNumber(std::string_view digits) {
   return n;
 }
 
+// The same for keys that differ only in letters' case, and different for any two other keys of
+// one length: each step, over eight bytes made small, is one to one.
 std::uint64_t FoldedHash(std::string_view key) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (char c : key)
-    h = (h ^ static_cast<unsigned char>(case_table::ToLower(c))) * 1099511628211ull;
-  return h;
+  const auto word = [&](std::size_t at, std::size_t n) {
+    std::uint64_t w = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      w |= std::uint64_t{case_table::kLower[static_cast<unsigned char>(key[at + k])]} << (8 * k);
+    }
+    return w;
+  };
+  const auto step = [](std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+  };
+  std::uint64_t h = key.size();
+  std::size_t at = 0;
+  for (; at + 8 <= key.size(); at += 8) h = step(h, word(at, 8));
+  return step(h, word(at, key.size() - at));
 }
 
 bool HoldsSeparator(std::string_view answers) {
@@ -147,6 +160,55 @@ void SortEntries(std::vector<std::uint32_t>& entries, std::uint32_t end) {
     entries.swap(sorted);
   }
 }
+
+// Every triple's place in the order of rarity (by count, then by code): where the index is built,
+// a triple's place tells at once what Rank tells by comparing.
+class RarityOrder {
+ public:
+  explicit RarityOrder(const std::vector<std::uint16_t>& counts)
+      : placeOf_(kGramCount), gramAt_(kGramCount) {
+    std::vector<std::uint32_t> next(std::size_t{0xFFFF} + 2, 0);
+    for (const std::uint16_t c : counts) ++next[c + 1];
+    for (std::size_t c = 1; c < next.size(); ++c) next[c] += next[c - 1];
+    for (std::uint32_t g = 0; g < kGramCount; ++g) {
+      placeOf_[g] = next[counts[g]]++;
+      gramAt_[placeOf_[g]] = g;
+    }
+  }
+
+  // The `most` rarest distinct triples of form, as RarestGrams gives them, into grams. A set of
+  // places in three levels of bits finds them with no comparison of one triple with another.
+  void Rarest(std::string_view form, std::size_t most, std::vector<std::uint32_t>& grams) {
+    places_.clear();
+    ForEachGram(form, [&](std::uint32_t gram) {
+      const std::uint32_t p = placeOf_[gram];
+      places_.push_back(p);
+      words_[p >> 6] |= std::uint64_t{1} << (p & 63);
+      groups_[p >> 12] |= std::uint64_t{1} << ((p >> 6) & 63);
+      top_ |= std::uint64_t{1} << (p >> 12);
+    });
+    grams.clear();
+    for (std::uint64_t top = top_; top != 0 && grams.size() < most; top &= top - 1) {
+      const int group = std::countr_zero(top);
+      for (std::uint64_t words = groups_[group]; words != 0 && grams.size() < most;
+           words &= words - 1) {
+        const int word = group * 64 + std::countr_zero(words);
+        for (std::uint64_t bits = words_[word]; bits != 0 && grams.size() < most;
+             bits &= bits - 1) {
+          grams.push_back(gramAt_[static_cast<std::uint32_t>(word) * 64 + std::countr_zero(bits)]);
+        }
+      }
+    }
+    for (const std::uint32_t p : places_) words_[p >> 6] = 0, groups_[p >> 12] = 0;
+    top_ = 0;
+  }
+
+ private:
+  std::vector<std::uint32_t> placeOf_, gramAt_, places_;
+  std::array<std::uint64_t, kGramCount / 64> words_{};
+  std::array<std::uint64_t, kGramCount / 64 / 64> groups_{};
+  std::uint64_t top_ = 0;
+};
 
 }  // namespace
 
@@ -176,7 +238,9 @@ QuestionIndex::~QuestionIndex() {
 
 // The lines as the INI layer reads them: ended by LF, a CR before it belonging to the line end.
 void QuestionIndex::Read(int fd, std::size_t size) {
-  forms_.reserve(size / 2);
+  // Room for the longest forms there can be: only what they fill is ever taken from memory, and
+  // forms_ is never copied to grow.
+  forms_.reserve(size);
   std::string chunk(kChunk, '\0');
   std::string carry;
   std::size_t at = 0, lineStart = 0;
@@ -280,12 +344,12 @@ void QuestionIndex::IndexForms() {
   for (std::uint32_t e = 0; e < n; e += stride) {
     ForEachGram(Form(e), [&](std::uint32_t gram) { counts[gram] += counts[gram] != 0xFFFF; });
   }
+  RarityOrder order(counts);
   std::vector<std::uint32_t> listedStart(n + 1, 0), listedGrams, grams;
   listedGrams.reserve(static_cast<std::size_t>(n) * kMessageGrams);
   std::vector<std::uint32_t> perGram(kGramCount, 0);
   for (std::uint32_t e = 0; e < n; ++e) {
-    RarestGrams(
-        Form(e), ListedGrams(allowance_[e]), [&](std::uint32_t g) { return counts[g]; }, grams);
+    order.Rarest(Form(e), ListedGrams(allowance_[e]), grams);
     for (std::uint32_t g : grams) ++perGram[g];
     listedGrams.insert(listedGrams.end(), grams.begin(), grams.end());
     listedStart[e + 1] = static_cast<std::uint32_t>(listedGrams.size());

@@ -110,16 +110,23 @@ inline int ReplacementCost(char a, char b) {
 
 }  // namespace
 
+// Written in place, a blank kept only after something else, so that the loop has no branch to
+// mispredict on text of words and blanks.
 void AppendFolded(std::string_view text, std::string& out) {
   const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* const begin = out.data() + start;
+  char* at = begin;
   bool separated = true;  // nothing yet, or a separator last
   for (const char c : text) {
     const char f = kFolding[static_cast<unsigned char>(c)];
-    if (f == kSeparator && separated) continue;
-    separated = f == kSeparator;
-    out.push_back(f);
+    const bool separator = f == kSeparator;
+    *at = f;
+    at += !(separator && separated);
+    separated = separator;
   }
-  if (out.size() > start && separated) out.pop_back();
+  if (at > begin && separated) --at;
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 std::string Folded(std::string_view text) {
@@ -216,18 +223,24 @@ std::string MinoritySwapped(std::string_view text) {
   return Folded(other);
 }
 
+// More than six letters make more than two words or a word longer than three letters, so only a
+// short form needs its words counted.
 double Allowance(std::string_view form) {
-  std::size_t letters = 0, words = 0, longest = 0, word = 0;
-  for (std::size_t i = 0; i <= form.size(); ++i) {
-    if (i < form.size() && form[i] != kSeparator) {
-      ++letters, ++word;
-      continue;
+  const std::size_t letters =
+      form.size() - static_cast<std::size_t>(std::count(form.begin(), form.end(), kSeparator));
+  if (letters <= 6) {
+    std::size_t words = 0, longest = 0, word = 0;
+    for (std::size_t i = 0; i <= form.size(); ++i) {
+      if (i < form.size() && form[i] != kSeparator) {
+        ++word;
+        continue;
+      }
+      if (word > 0) ++words;
+      longest = std::max(longest, word);
+      word = 0;
     }
-    if (word > 0) ++words;
-    longest = std::max(longest, word);
-    word = 0;
+    if (words <= 2 && longest <= 3) return 0;
   }
-  if (words <= 2 && longest <= 3) return 0;
   return std::min(static_cast<double>(letters) / 4, kMostTypos);
 }
 

@@ -91,12 +91,12 @@ TEST(QuestionForm, AllowanceIsAQuarterOfTheLettersAndNoneForShortQuestions) {
     double allowance;
   };
   const std::vector<Case> cases = {
-      {u8"кот", 0},
-      {u8"ну и", 0},  // one or two words of at most three letters
-      {u8"как дела", 1.75},
-      {u8"привет", 1.5},
-      {u8"кот и пес", 1.75},  // three words
-      {u8"", 0},
+      {u8"кот", 0},         {u8"ну и", 0},  // one or two words of at most three letters
+      {u8"как дела", 1.75}, {u8"привет", 1.5}, {u8"кот и пес", 1.75},  // three words
+      {u8"ab cd ef", 1.5},                                             // three short words
+      {u8"abc def", 0},  // six letters, in two short words
+      {u8"abcd", 1},     // a word longer than three letters
+      {u8"abc defg", 1.75}, {u8"", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Allowance(W(c.form)), c.allowance);
   EXPECT_EQ(Allowance(std::string(1000, 'a')), 16);  // at most 16 however long
