@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,12 @@ TEST(FileLock, LockFileLiesBesideTheSymbolicLinksTarget) {
   fs::create_symlink("data/real.ini", folder / "base.ini");
   EXPECT_EQ(LockFileOf(folder.File("base.ini")), folder / "data" / "real.ini.lock");
   EXPECT_EQ(LockFileOf(folder.File("plain.ini")), folder / "plain.ini.lock");
+  // A target longer than a first read of it takes.
+  const std::string longName(200, 'd');
+  fs::create_directories(folder / longName / longName);
+  const fs::path deep = folder / longName / longName / "real.ini";
+  fs::create_symlink(deep, folder / "deep.ini");
+  EXPECT_EQ(LockFileOf(folder.File("deep.ini")), deep.string() + ".lock");
 }
 
 // Sets the umask for the test's duration.
@@ -258,6 +265,9 @@ TEST(LockQueue, AWaiterWithoutAPlaceInTheQueueWaitsUnqueued) {
   }
 }
 
+// The inotify descriptor made for a watch, until it is closed.
+std::atomic<int> inotifyFd{-1};
+
 TEST(LockQueue, AWaiterIsWokenByTheRelease) {
   const struct {
     const char* label;
@@ -269,12 +279,18 @@ TEST(LockQueue, AWaiterIsWokenByTheRelease) {
        [](LockSystem& s) { s.inotifyInit = [](int) { return errno = EMFILE, -1; }; }},
       {"the watches' limit reached (ENOSPC)", false,
        [](LockSystem& s) {
+         s.inotifyInit = [](int flags) { return inotifyFd = ::inotify_init1(flags); };
          s.inotifyAddWatch = [](int, const char*, std::uint32_t) { return errno = ENOSPC, -1; };
+         s.close = [](int fd) {
+           if (fd == inotifyFd) inotifyFd = -1;
+           return ::close(fd);
+         };
        }},
   };
   for (const auto& way : ways) {
     const bool watches = way.watches;
     SCOPED_TRACE(way.label);
+    inotifyFd = -1;
     TestFolder folder;
     const fs::path lockPath = folder / "base.ini.lock";
     LockSystemReplaced system;
@@ -309,6 +325,7 @@ TEST(LockQueue, AWaiterIsWokenByTheRelease) {
     if (!watches) {
       EXPECT_GT(sleeps, 0);
     }
+    EXPECT_EQ(inotifyFd, -1) << "the watch's descriptor left open";
   }
 }
 
