@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -65,6 +66,12 @@ TEST(FileLock, LockFileLiesBesideTheSymbolicLinksTarget) {
   fs::create_symlink("data/real.ini", folder / "base.ini");
   EXPECT_EQ(LockFileOf(folder.File("base.ini")), folder / "data" / "real.ini.lock");
   EXPECT_EQ(LockFileOf(folder.File("plain.ini")), folder / "plain.ini.lock");
+  // A target longer than a first read of it takes.
+  const std::string longName(200, 'd');
+  fs::create_directories(folder / longName / longName);
+  const fs::path deep = folder / longName / longName / "real.ini";
+  fs::create_symlink(deep, folder / "deep.ini");
+  EXPECT_EQ(LockFileOf(folder.File("deep.ini")), deep.string() + ".lock");
 }
 
 // Sets the umask for the test's duration.
@@ -258,6 +265,15 @@ TEST(LockQueue, AWaiterWithoutAPlaceInTheQueueWaitsUnqueued) {
   }
 }
 
+// Counts a wait and wakes whoever waits for one.
+void TellWaited(std::atomic<int>& waited) {
+  ++waited;
+  waited.notify_all();
+}
+
+// The inotify descriptor made for a watch, until it is closed.
+std::atomic<int> inotifyFd{-1};
+
 TEST(LockQueue, AWaiterIsWokenByTheRelease) {
   const struct {
     const char* label;
@@ -269,26 +285,34 @@ TEST(LockQueue, AWaiterIsWokenByTheRelease) {
        [](LockSystem& s) { s.inotifyInit = [](int) { return errno = EMFILE, -1; }; }},
       {"the watches' limit reached (ENOSPC)", false,
        [](LockSystem& s) {
+         s.inotifyInit = [](int flags) { return inotifyFd = ::inotify_init1(flags); };
          s.inotifyAddWatch = [](int, const char*, std::uint32_t) { return errno = ENOSPC, -1; };
+         s.close = [](int fd) {
+           if (fd == inotifyFd) inotifyFd = -1;
+           return ::close(fd);
+         };
        }},
   };
   for (const auto& way : ways) {
     const bool watches = way.watches;
     SCOPED_TRACE(way.label);
+    inotifyFd = -1;
     TestFolder folder;
     const fs::path lockPath = folder / "base.ini.lock";
     LockSystemReplaced system;
-    static std::atomic<int> polls, wakes, sleeps;
-    polls = wakes = sleeps = 0;
+    static std::atomic<int> polls, wakes, sleeps, waited;
+    polls = wakes = sleeps = waited = 0;
     // A poll that only the release ends: a wake that comes is the watch's.
     system.calls().poll = [](pollfd* fds, nfds_t count, int) {
       ++polls;
+      TellWaited(waited);
       const int ready = ::poll(fds, count, 10'000);
       if (ready > 0) ++wakes;
       return ready;
     };
     system.calls().sleep = [](std::chrono::milliseconds duration) {
       ++sleeps;
+      TellWaited(waited);
       std::this_thread::sleep_for(duration);
     };
     way.fault(system.calls());
@@ -297,11 +321,10 @@ TEST(LockQueue, AWaiterIsWokenByTheRelease) {
     std::thread waiter([&] {
       held = FileLock::Acquire(lockPath, 0600, nullptr, std::chrono::seconds(20)).state() ==
              State::kHeld;
+      TellWaited(waited);  // also when it never waited, so that the test goes on
     });
-    // The waiter waits once it polls (or sleeps); bounded, for a wait that never polls.
-    for (int i = 0; i < 2000 && polls == 0 && sleeps == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The holder lets go once the waiter waits.
+    waited.wait(0);
     holder.reset();
     waiter.join();
     EXPECT_TRUE(held);
@@ -309,6 +332,7 @@ TEST(LockQueue, AWaiterIsWokenByTheRelease) {
     if (!watches) {
       EXPECT_GT(sleeps, 0);
     }
+    EXPECT_EQ(inotifyFd, -1) << "the watch's descriptor left open";
   }
 }
 

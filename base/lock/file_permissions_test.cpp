@@ -30,6 +30,16 @@ ssize_t StatusWithoutUmask(int, void* bytes, std::size_t count) {
   return static_cast<ssize_t>(kStatus.size());
 }
 
+// /proc/self/status read as far as "Umask:\t00" of "Umask:\t0027", then failing.
+ssize_t StatusCutByAFailure(int, void* bytes, std::size_t count) {
+  static bool told = false;
+  constexpr std::string_view kStart = "Name:\tbase_tests\nUmask:\t00";
+  if (told || count < kStart.size()) return told = false, errno = EIO, -1;
+  told = true;
+  std::memcpy(bytes, kStart.data(), kStart.size());
+  return static_cast<ssize_t>(kStart.size());
+}
+
 TEST(NewFileMode, ReadsTheUmaskFromProcWithoutChangingIt) {
   LockSystemReplaced system;
   umaskCalls = 0;
@@ -48,10 +58,7 @@ TEST(NewFileMode, WhereProcDoesNotTellTheUmaskSetsItAndPutsItBack) {
       {"no /proc",
        [](LockSystem& s) { s.open = [](const char*, int, mode_t) { return errno = ENOENT, -1; }; }},
       {"no umask line", [](LockSystem& s) { s.read = StatusWithoutUmask; }},
-      {"a failed read",
-       [](LockSystem& s) {
-         s.read = [](int, void*, std::size_t) -> ssize_t { return errno = EIO, -1; };
-       }},
+      {"a read that fails after a cut line", [](LockSystem& s) { s.read = StatusCutByAFailure; }},
   };
   for (const auto& f : faults) {
     SCOPED_TRACE(f.label);
