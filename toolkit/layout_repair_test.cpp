@@ -143,6 +143,19 @@ TEST(FixLayout, SmallLettersWhereASentenceBegins) {
   });
 }
 
+// Digits and punctuation between words typed in the other layout, on the same keyboard, were
+// typed there too; beside words typed right, or at the message's end, they stay.
+TEST(FixLayout, NumbersAmongWordsTypedWrongFollowThem) {
+  ExpectRepairs({
+      {"Ше сщыеы ;40 ещвфн", "It costs $40 today"},
+      {"Dthcbz 1/2 dsikf", "Версия 1.2 вышла"},
+      {"Версия 1.2 вышла", "Версия 1.2 вышла"},
+      {"Ше сщыеы ;40", "It costs ;40"},
+      {"Dthcbz 1/2 вышла", "Версия 1/2 вышла"},
+      {"Dthcbz 1.5 dsikf", "Версия 1.5 вышла"},  // its keys give a letter: «1ю5»
+  });
+}
+
 TEST(FixLayout, KeepsEveryByteBetweenTheWords) {
   ExpectRepairs({
       {"  ghbdtn\t\trfr\r\n", "  привет\t\tкак\r\n"},
