@@ -78,6 +78,15 @@ HWY_INLINE hn::Vec<DB> CompactionIndices(DB db, std::uint64_t keep) {
   }
 }
 
+// How many of the low eight bits are set: a table where the target has no popcount instruction.
+HWY_INLINE std::size_t HalfCount(std::uint64_t bits) {
+#if HWY_TARGET == HWY_SSSE3
+  return kCompaction.count[bits & 0xFF];
+#else
+  return static_cast<std::size_t>(__builtin_popcountll(bits & 0xFF));
+#endif
+}
+
 // Stores the packed halves of each 16-byte block of packed in order at out, each where the one
 // before ends; returns how many bytes they are.
 template <class DB>
@@ -86,9 +95,9 @@ HWY_INLINE std::size_t StorePacked(DB db, hn::Vec<DB> packed, std::uint64_t keep
   if constexpr (hn::MaxLanes(DB()) == 16) {
     const hn::Full64<std::uint8_t> d8;
     hn::StoreU(packed, db, out);
-    const std::size_t low = kCompaction.count[keep & 0xFF];
+    const std::size_t low = HalfCount(keep);
     hn::StoreU(hn::UpperHalf(d8, packed), d8, out + low);
-    return low + kCompaction.count[(keep >> 8) & 0xFF];
+    return low + HalfCount(keep >> 8);
   } else {
     const hn::Half<DB> dh;
     const std::size_t low = StorePacked(dh, hn::LowerHalf(dh, packed), keep, out);
