@@ -156,6 +156,15 @@ TEST(FixLayout, NumbersAmongWordsTypedWrongFollowThem) {
   });
 }
 
+// Initials and abbreviations of single letters with full stops weigh as one doubtful word.
+TEST(FixLayout, AbbreviationsOfSingleLetters) {
+  ExpectRepairs({
+      {"визуальное выделение и т.п.", "визуальное выделение и т.п."},
+      {"Ghfdrf cnhjrb b n/g/", "Правка строки и т.п."},
+      {"Вы хотите удалить его? (y/N)", "Вы хотите удалить его? (y/N)"},
+  });
+}
+
 TEST(FixLayout, KeepsEveryByteBetweenTheWords) {
   ExpectRepairs({
       {"  ghbdtn\t\trfr\r\n", "  привет\t\tкак\r\n"},
