@@ -528,9 +528,11 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   if (typed.strength == 2) j.other -= kOwnWordBias;
   if (typed.strength == 0 && other.reading.strength == 0)
     j.other = j.as_typed + std::min(j.other - j.as_typed, kLetterCap) - kUnknownBothWays;
-  // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word that
-  // people use.
-  if (j.capitals > 1 && (other.reading.strength < 2 || other.score <= kUnseenWord))
+  // Latin capitals as typed are an abbreviation («FHS», «C»), in text of either language,
+  // unless the other reading is a word that people use; Cyrillic ones are one in Russian text
+  // only, which the neighbours tell («ЙЩЕВЖ Ерфе» is «QOTD: That»).
+  if (j.capitals > 1 && j.typed == Language::kEnglish &&
+      (other.reading.strength < 2 || other.score <= kUnseenWord))
     j.other -= kAbbreviation;
   j.letter[1] = !other.punctuation && IsLetterName(other.meant, other.word(), other.reading);
   Mean(j.typed, token, other, at_message_end, reading);
