@@ -142,6 +142,27 @@ bool HoldsSeparator(std::string_view answers) {
   return answers.find(kSeparator) != std::string_view::npos;
 }
 
+// Whether values holds any value twice; reorders it. The values are first put in order of their
+// highest bits, as many as tell the values apart in about as many groups as there are values,
+// so that only the few of each group are sorted.
+bool AnyTwiceIn(std::vector<std::uint64_t>& values) {
+  const int bits = std::max(1, static_cast<int>(std::bit_width(values.size())) - 4);
+  const auto group = [&](std::uint64_t v) { return static_cast<std::size_t>(v >> (64 - bits)); };
+  std::vector<std::uint32_t> start((std::size_t{1} << bits) + 1, 0);
+  for (const std::uint64_t v : values) ++start[group(v) + 1];
+  for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+  std::vector<std::uint64_t> grouped(values.size());
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  for (const std::uint64_t v : values) grouped[next[group(v)]++] = v;
+  for (std::size_t g = 0; g + 1 < start.size(); ++g) {
+    if (start[g + 1] - start[g] < 2) continue;
+    const auto from = grouped.begin() + start[g], to = grouped.begin() + start[g + 1];
+    std::sort(from, to);
+    if (std::adjacent_find(from, to) != to) return true;
+  }
+  return false;
+}
+
 // Sorts entries (each below end) by rising number: by their digits of 11 bits from the lowest,
 // each pass a counting sort, linear where a comparison sort of the many entries of a long
 // message's lists is not.
@@ -263,13 +284,7 @@ void QuestionIndex::Read(int fd, std::size_t size) {
     at += piece.size();
   }
   if (!carry.empty()) Line(carry, lineStart);
-  std::sort(keyHashes_.begin(), keyHashes_.end());
-  if (std::adjacent_find(keyHashes_.begin(), keyHashes_.end()) != keyHashes_.end())
-    regular_ = false;
-  std::sort(sectionsSeen_.begin(), sectionsSeen_.end());
-  if (std::adjacent_find(sectionsSeen_.begin(), sectionsSeen_.end()) != sectionsSeen_.end()) {
-    regular_ = false;
-  }
+  if (AnyTwiceIn(keyHashes_) || AnyTwiceIn(sectionsSeen_)) regular_ = false;
   keyHashes_ = {}, sectionsSeen_ = {}, lastNumber_ = {};
 }
 

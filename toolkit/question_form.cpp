@@ -5,6 +5,7 @@
 #include <bitset>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -223,11 +224,30 @@ std::string MinoritySwapped(std::string_view text) {
   return Folded(other);
 }
 
+namespace {
+
+// How many separators text holds, eight bytes at a time: a byte of the word that is the
+// separator becomes zero, and each zero byte gives one high bit.
+std::size_t Separators(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t count = 0, at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(kSeparator));
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += ((zero >> 7) * kOnes) >> 56;
+  }
+  for (; at < text.size(); ++at) count += text[at] == kSeparator;
+  return count;
+}
+
+}  // namespace
+
 // More than six letters make more than two words or a word longer than three letters, so only a
 // short form needs its words counted.
 double Allowance(std::string_view form) {
-  const std::size_t letters =
-      form.size() - static_cast<std::size_t>(std::count(form.begin(), form.end(), kSeparator));
+  const std::size_t letters = form.size() - Separators(form);
   if (letters <= 6) {
     std::size_t words = 0, longest = 0, word = 0;
     for (std::size_t i = 0; i <= form.size(); ++i) {
