@@ -369,10 +369,11 @@ void QuestionIndex::IndexForms() {
     listedGrams.insert(listedGrams.end(), grams.begin(), grams.end());
     listedStart[e + 1] = static_cast<std::uint32_t>(listedGrams.size());
   }
-  // perGram becomes where each triple's list is filled next.
+  // perGram becomes where each triple's list is filled next. A triple that the sample missed has
+  // a list all the same when entries are listed under it: being the rarest, it is their first.
   listStart_.push_back(0);
   for (std::uint32_t g = 0; g < counts.size(); ++g) {
-    if (counts[g] == 0) continue;
+    if (counts[g] == 0 && perGram[g] == 0) continue;
     grams_.push_back(g);
     gramCount_.push_back(counts[g]);
     const std::uint32_t listed = perGram[g];

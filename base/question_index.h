@@ -111,8 +111,9 @@ class QuestionIndex {
   // Entries added by Update: their question and answers text.
   std::unordered_map<std::uint32_t, std::pair<Text, Text>> added_;
 
-  // The triples present at reading, in rising code, with how often each occurs and where its
-  // list of entries begins in listed_ (the list of triple i ends where that of i + 1 begins).
+  // The triples present at reading (in the sample counted, or listing an entry), in rising code,
+  // with how often each occurs in the sample and where its list of entries begins in listed_
+  // (the list of triple i ends where that of i + 1 begins).
   std::vector<std::uint32_t> grams_, gramCount_, listStart_, listed_;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> addedListed_;
 };
