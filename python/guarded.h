@@ -36,19 +36,28 @@ struct GuardedBot : lexomat::vBot {
   ForkSafeMutex mutex;
 };
 
+// Class T's Python type. Looked up once: a bound class lives as long as the module.
+template <class T>
+PyTypeObject* TypeOf() {
+  static PyTypeObject* const type = reinterpret_cast<PyTypeObject*>(pybind11::type::of<T>().ptr());
+  return type;
+}
+
 // The name that Python gives class T, for messages.
 template <class T>
 std::string ClassName() {
-  return pybind11::str(pybind11::type::of<T>().attr("__name__"));
+  const pybind11::handle type(reinterpret_cast<PyObject*>(TypeOf<T>()));
+  return pybind11::str(type.attr("__name__"));
 }
 
 // The object that the Python object self holds; TypeError for an object of another class (a
 // property's getter called on one, say) and for one made by __new__ without __init__, which
-// holds none: the holder's cast refuses it, where a cast to T* would give a null pointer.
+// holds none. The holder's cast refuses such an object, where a cast to T* would hand out
+// storage in which no T was ever made.
 template <class T>
 std::shared_ptr<T> HolderOf(pybind11::handle self) {
   namespace py = pybind11;
-  if (!py::isinstance(self, py::type::of<T>())) {
+  if (!PyObject_TypeCheck(self.ptr(), TypeOf<T>())) {
     throw py::type_error("expected " + ClassName<T>() + ", got " + Py_TYPE(self.ptr())->tp_name);
   }
   try {
@@ -71,7 +80,7 @@ template <class T>
 std::shared_ptr<T> Held(pybind11::handle o) {
   namespace py = pybind11;
   if (o.is_none()) return nullptr;
-  if (!py::isinstance(o, py::type::of<T>())) {
+  if (!PyObject_TypeCheck(o.ptr(), TypeOf<T>())) {
     throw py::type_error("expected " + ClassName<T>() + " or None, got " +
                          Py_TYPE(o.ptr())->tp_name);
   }

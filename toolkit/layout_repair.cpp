@@ -251,6 +251,17 @@ char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
   return static_cast<char>(c);
 }
 
+// The natural logarithm of a word's count: a table for the counts most words have, since every
+// reading's words are counted and the logarithm took a twentieth of the repair's time.
+float LogCount(std::uint32_t count) {
+  static const std::array<float, 1024> kLogs = [] {
+    std::array<float, 1024> logs{};
+    for (std::size_t i = 1; i < logs.size(); ++i) logs[i] = std::log(static_cast<float>(i));
+    return logs;
+  }();
+  return count < kLogs.size() ? kLogs[count] : std::log(static_cast<float>(count));
+}
+
 // The log-probability of one word of the language: by how often it is used when it was counted,
 // else by whether a dictionary holds it, else by its letters.
 float WordScore(Language language, std::string_view word, int& strength) {
@@ -262,9 +273,8 @@ float WordScore(Language language, std::string_view word, int& strength) {
   static const float kCounted[2] = {
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kEnglish)) + 1)};
-  const float counted =
-      count > 0 ? std::log(static_cast<float>(count)) - kCounted[static_cast<int>(language)]
-                : -std::numeric_limits<float>::infinity();
+  const float counted = count > 0 ? LogCount(count) - kCounted[static_cast<int>(language)]
+                                  : -std::numeric_limits<float>::infinity();
   // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
   if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
   if (count > 0) return counted;
@@ -281,13 +291,24 @@ struct Scored {
 };
 Scored Score(Language language, std::string_view s) {
   Scored total{0, {2, 0}};
+  int words = 0, capitals = 0;
+  bool initials = true;  // single letters, each followed by a full stop or the end
   ForEachWord(language, s, [&](std::string_view word) {
     int strength;
     total.score += WordScore(language, word, strength);
     total.reading.strength = std::min(total.reading.strength, strength);
     total.reading.length += word.size();
+    const std::size_t after = static_cast<std::size_t>(word.data() - s.data()) + 1;
+    initials &= word.size() == 1 && (after == s.size() || s[after] == '.');
+    ++words;
+    capitals += IsCapital(At(word, 0));
   });
-  return total.reading.length == 0 ? Scored{} : total;
+  if (total.reading.length == 0) return Scored{};
+  // Initials or an abbreviation («А.С.», «т.п.», «e.g.») are one doubtful word, not several
+  // letters.
+  if (initials && words > 1 && (capitals == 0 || capitals == words))
+    total.score = kDoubtfulWord, total.reading.strength = 1;
+  return total;
 }
 
 // The token read in the other layout: what it gives, and where the word in it lies.
@@ -507,9 +528,11 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   if (typed.strength == 2) j.other -= kOwnWordBias;
   if (typed.strength == 0 && other.reading.strength == 0)
     j.other = j.as_typed + std::min(j.other - j.as_typed, kLetterCap) - kUnknownBothWays;
-  // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word that
-  // people use.
-  if (j.capitals > 1 && (other.reading.strength < 2 || other.score <= kUnseenWord))
+  // Latin capitals as typed are an abbreviation («FHS», «C»), in text of either language,
+  // unless the other reading is a word that people use; Cyrillic ones are one in Russian text
+  // only, which the neighbours tell («ЙЩЕВЖ Ерфе» is «QOTD: That»).
+  if (j.capitals > 1 && j.typed == Language::kEnglish &&
+      (other.reading.strength < 2 || other.score <= kUnseenWord))
     j.other -= kAbbreviation;
   j.letter[1] = !other.punctuation && IsLetterName(other.meant, other.word(), other.reading);
   Mean(j.typed, token, other, at_message_end, reading);
@@ -550,7 +573,22 @@ enum TokenBits : std::uint8_t {
   kJudged = 1,
   kFromOtherToTyped = 2,  // the best way to the reading as typed comes from the other one
   kFromOtherToOther = 4,
+  kTypedRussian = 8,  // a judged token typed on ЙЦУКЕН
+  // A token that was not judged: a judged one comes before it, typed on ЙЦУКЕН.
+  kAfterJudged = 16,
+  kAfterRussian = 32,
 };
+
+// Digits and punctuation typed with the other layout active («1.2» for «1/2», «11Ж00» for
+// «11:00»): what their keys give there, written to text, when no letter comes of it.
+bool KeysGiveNoLetter(Language typed, std::string_view token, char* text) {
+  const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
+                                                 : keyboard_keys::kLatinFromRussian;
+  for (std::size_t i = 0; i < token.size(); ++i)
+    if (kClasses[keys[At(token, i)]] & (kLatin | kRussian | kOtherCyrillic)) return false;
+  for (std::size_t i = 0; i < token.size(); ++i) text[i] = static_cast<char>(keys[At(token, i)]);
+  return true;
+}
 
 }  // namespace
 
@@ -578,6 +616,8 @@ std::string Repair(std::string_view message) {
     const bool capital = StartsWithCapital(token);
     bits.push_back(0);
     if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
+      if (!first)
+        bits.back() = kAfterJudged | (language[0] == Language::kRussian ? kAfterRussian : 0);
       boundary |= capital || EndsSentence(token);
       opens = EndsClause(token);
       begins[0] = begins[1] = EndsSentenceOrClause(token);
@@ -612,7 +652,7 @@ std::string Repair(std::string_view message) {
       next[o] = std::max(from[0], from[1]);
       if (from[1] > from[0]) bits.back() |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
     }
-    bits.back() |= kJudged;
+    bits.back() |= kJudged | (j.typed == Language::kRussian ? kTypedRussian : 0);
     best[0] = next[0], best[1] = next[1];
     language[0] = meant[0], language[1] = meant[1];
     first = false;
@@ -623,9 +663,13 @@ std::string Repair(std::string_view message) {
 
   // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
   // reading is as long as its token: the repaired message is the message with the readings of
-  // the tokens that change copied over them.
+  // the tokens that change copied over them. A token of digits and punctuation between judged
+  // ones that were both typed in the other layout, on the same keyboard, was typed there too.
+  // Walking back, other is the reading of the judged token before, next that of the one after.
   std::string repaired(message);
   bool other = best[1] > best[0];
+  int next = -1;  // the judged token after: -1 none, else its keyboard when it takes the other
+                  // reading (1 ЙЦУКЕН, 0 QWERTY), else 2
   std::size_t end = message.size();
   for (std::size_t t = bits.size(); t-- > 0;) {
     while (IsSpace(At(message, end - 1))) --end;
@@ -633,7 +677,14 @@ std::string Repair(std::string_view message) {
     while (begin > 0 && !IsSpace(At(message, begin - 1))) --begin;
     if (bits[t] & kJudged) {
       if (other) std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
+      next = other ? (bits[t] & kTypedRussian ? 1 : 0) : 2;
       other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
+    } else {
+      const bool after = bits[t] & kAfterJudged;
+      const int before = after ? (other ? (bits[t] & kAfterRussian ? 1 : 0) : 2) : -1;
+      if (before == next && (next == 0 || next == 1))
+        KeysGiveNoLetter(next == 1 ? Language::kRussian : Language::kEnglish,
+                         message.substr(begin, end - begin), repaired.data() + begin);
     }
     end = begin;
   }

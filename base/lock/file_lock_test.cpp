@@ -265,6 +265,12 @@ TEST(LockQueue, AWaiterWithoutAPlaceInTheQueueWaitsUnqueued) {
   }
 }
 
+// Counts a wait and wakes whoever waits for one.
+void TellWaited(std::atomic<int>& waited) {
+  ++waited;
+  waited.notify_all();
+}
+
 // The inotify descriptor made for a watch, until it is closed.
 std::atomic<int> inotifyFd{-1};
 
@@ -294,17 +300,19 @@ TEST(LockQueue, AWaiterIsWokenByTheRelease) {
     TestFolder folder;
     const fs::path lockPath = folder / "base.ini.lock";
     LockSystemReplaced system;
-    static std::atomic<int> polls, wakes, sleeps;
-    polls = wakes = sleeps = 0;
+    static std::atomic<int> polls, wakes, sleeps, waited;
+    polls = wakes = sleeps = waited = 0;
     // A poll that only the release ends: a wake that comes is the watch's.
     system.calls().poll = [](pollfd* fds, nfds_t count, int) {
       ++polls;
+      TellWaited(waited);
       const int ready = ::poll(fds, count, 10'000);
       if (ready > 0) ++wakes;
       return ready;
     };
     system.calls().sleep = [](std::chrono::milliseconds duration) {
       ++sleeps;
+      TellWaited(waited);
       std::this_thread::sleep_for(duration);
     };
     way.fault(system.calls());
@@ -313,11 +321,10 @@ TEST(LockQueue, AWaiterIsWokenByTheRelease) {
     std::thread waiter([&] {
       held = FileLock::Acquire(lockPath, 0600, nullptr, std::chrono::seconds(20)).state() ==
              State::kHeld;
+      TellWaited(waited);  // also when it never waited, so that the test goes on
     });
-    // The waiter waits once it polls (or sleeps); bounded, for a wait that never polls.
-    for (int i = 0; i < 2000 && polls == 0 && sleeps == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The holder lets go once the waiter waits.
+    waited.wait(0);
     holder.reset();
     waiter.join();
     EXPECT_TRUE(held);
