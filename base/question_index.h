@@ -82,8 +82,16 @@ class QuestionIndex {
   // Appends the entries listed under the rarest triples of form, each once.
   void Collect(std::string_view form, std::uint32_t formIndex,
                std::vector<Candidate>& candidates) const;
+  // The first most of candidates when ordered by shared, the most first, and then as they are.
+  static std::vector<Candidate> MostShared(const std::vector<Candidate>& candidates,
+                                           std::size_t most);
   std::uint32_t Frequency(std::uint32_t gram) const;
-  std::string_view Form(std::uint32_t entry) const;
+  std::string_view Form(std::uint32_t entry) const {
+    return std::string_view(forms_).substr(formStart_[entry],
+                                           formStart_[entry + 1] - formStart_[entry]);
+  }
+  // Asks memory early for what comparing the candidates after the one at at will read.
+  void FetchAhead(const std::vector<Candidate>& candidates, std::size_t at) const;
   template <typename Visit>
   void ForEachListed(std::uint32_t gram, std::size_t most, Visit visit) const;
 

@@ -25,30 +25,76 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
-// One lane holds no 16-byte row to shuffle: the baseline target runs the plain loops.
+// One lane holds no 16-byte row to shuffle: the baseline target runs byte loops, eight bytes a
+// step with one branch a step, all of a step's loads before its stores; the plain loops beside
+// them are their reference.
+
+// Whether bad(i) is nonzero for some i below n, eight at a step.
+template <class Bad>
+HWY_INLINE bool AnyBad(std::size_t n, Bad bad) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    if ((bad(i) | bad(i + 1) | bad(i + 2) | bad(i + 3) | bad(i + 4) | bad(i + 5) | bad(i + 6) |
+         bad(i + 7)) != 0) {
+      return true;
+    }
+  }
+  for (; i < n; ++i) {
+    if (bad(i) != 0) return true;
+  }
+  return false;
+}
+
 void Map(const ByteTable& table, const ByteRows&, const std::uint8_t* in, std::uint8_t* out,
          std::size_t n) {
-  plain::MapBytes(table.data(), in, out, n);
+  const unsigned char* t = table.data();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint8_t* p = in + i;
+    const std::uint8_t b0 = t[p[0]], b1 = t[p[1]], b2 = t[p[2]], b3 = t[p[3]];
+    const std::uint8_t b4 = t[p[4]], b5 = t[p[5]], b6 = t[p[6]], b7 = t[p[7]];
+    std::uint8_t* q = out + i;
+    q[0] = b0, q[1] = b1, q[2] = b2, q[3] = b3, q[4] = b4, q[5] = b5, q[6] = b6, q[7] = b7;
+  }
+  plain::MapBytes(t, in + i, out + i, n - i);
 }
+
+// Eight bytes a word, their high bits or-ed together.
 bool AnyHigh(const std::uint8_t* in, std::size_t n) {
-  return plain::AnyHighByte(in, n);
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= n && high == 0; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in + i, sizeof word);
+    high = word & 0x8080808080808080;
+  }
+  return high != 0 || plain::AnyHighByte(in + i, n - i);
 }
+
 bool Equal(const ByteTable& table, const ByteRows&, const std::uint8_t* a, const std::uint8_t* b,
            std::size_t n) {
-  return plain::EqualMapped(table.data(), a, b, n);
+  const unsigned char* t = table.data();
+  return !AnyBad(n, [&](std::size_t i) { return unsigned{t[a[i]]} ^ t[b[i]]; });
 }
+
 bool Fits(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
           const std::uint8_t* word, std::size_t n, std::uint8_t wildcard) {
-  return plain::FitsMapped(table.data(), mask, word, n, wildcard);
+  const unsigned char* t = table.data();
+  return !AnyBad(n, [&](std::size_t i) {
+    const unsigned m = t[mask[i]];
+    return unsigned{m != wildcard} & unsigned{t[word[i]] != m};
+  });
 }
-bool EqualPaired(const ByteTable& table, const ByteRows&, const std::uint8_t* a,
+
+bool EqualPaired(const ByteTable& table, const ByteRows& rows, const std::uint8_t* a,
                  const std::uint8_t* b, std::size_t n, bool) {
-  return plain::EqualMapped(table.data(), a, b, n);
+  return Equal(table, rows, a, b, n);
 }
-bool FitsPaired(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
+
+bool FitsPaired(const ByteTable& table, const ByteRows& rows, const std::uint8_t* mask,
                 const std::uint8_t* word, std::size_t n, std::uint8_t wildcard, const std::uint8_t*,
                 bool) {
-  return plain::FitsMapped(table.data(), mask, word, n, wildcard);
+  return Fits(table, rows, mask, word, n, wildcard);
 }
 #else
 using D = hn::ScalableTag<std::uint8_t>;

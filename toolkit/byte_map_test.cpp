@@ -160,7 +160,7 @@ TEST(MapBytes, EveryByteOfEveryLengthAroundTheUnrolledStep) {
 TEST(VectorByteMaps, TwoTablePermuteMapsLikeThePlainLoop) {
   if (!SimdTargetsHere().front().vbmi) GTEST_SKIP() << "the processor has no AVX-512 VBMI";
   std::mt19937 random(12);
-  for (std::size_t n : {0, 1, 63, 64, 65, 127, 128, 200, 4097}) {
+  for (std::size_t n : {0, 1, 63, 64, 65, 127, 128, 200, 255, 256, 257, 320, 321, 4097}) {
     for (std::size_t offset : {0, 1, 7}) {
       const std::string src = RandomBytes(random, n + offset);
       for (const ByteTable& table : TablesOfEveryShape(random)) {

@@ -63,24 +63,27 @@ HWY_INLINE std::uint64_t Bits(D d, M m) {
   return word;
 }
 
-// Writes the lanes of v whose bits are set, in order, at out, eight lanes at a time packed by a
-// shuffle within their 16-byte block; a whole vector at out may be written.
+// Writes the lanes of v whose bits are set, in order, at out, a 16-byte block at a time: each
+// half of a block packed by one shuffle whose indices two loads take from the table by the
+// half's eight bits, the upper half stored where the lower one's lanes end. A whole vector at
+// out may be written.
 HWY_INLINE std::size_t StoreCompacted(D d, V v, std::uint64_t keep, std::uint8_t* out) {
-  const std::size_t lanes = hn::Lanes(d);
-  alignas(64) std::uint8_t at[HWY_MAX_BYTES];
-  alignas(64) std::uint8_t packed[HWY_MAX_BYTES];
-  for (std::size_t k = 0; k < lanes; k += 8) {
-    std::uint64_t positions;
-    std::memcpy(&positions, kCompaction.at[(keep >> k) & 0xFF], 8);
-    // The upper half of a 16-byte block picks from its own eight lanes.
-    positions += (k & 8) ? 0x0808080808080808ull : 0;
-    std::memcpy(at + k, &positions, 8);
-  }
-  hn::Store(hn::TableLookupBytes(v, hn::Load(d, at)), d, packed);
+  const hn::Full128<std::uint8_t> d16;
+  const hn::Full64<std::uint8_t> d8;
+  alignas(64) std::uint8_t bytes[hn::MaxLanes(D())];
+  hn::Store(v, d, bytes);
+  // The upper half's indices pick from its own eight lanes.
+  const auto upperLanes = hn::Combine(d16, hn::Set(d8, 8), hn::Zero(d8));
   std::size_t written = 0;
-  for (std::size_t k = 0; k < lanes; k += 8) {
-    std::memcpy(out + written, packed + k, 8);
-    written += kCompaction.count[(keep >> k) & 0xFF];
+  for (std::size_t k = 0; k < hn::Lanes(d); k += 16) {
+    const unsigned low = (keep >> k) & 0xFF, high = (keep >> (k + 8)) & 0xFF;
+    const auto at =
+        hn::Combine(d16, hn::LoadU(d8, kCompaction.at[high]), hn::LoadU(d8, kCompaction.at[low]));
+    const auto packed = hn::TableLookupBytes(hn::Load(d16, bytes + k), hn::Add(at, upperLanes));
+    hn::StoreU(packed, d16, out + written);
+    written += kCompaction.count[low];
+    hn::StoreU(hn::UpperHalf(d8, packed), d8, out + written);
+    written += kCompaction.count[high];
   }
   return written;
 }
@@ -198,10 +201,43 @@ HWY_EXPORT(DecodeCommon);
 HWY_EXPORT(Ucs2Common);
 }  // namespace vectors
 
-Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out) {
+namespace {
+
+Progress DecodeBlocks(const char* in, std::size_t n, char* out) {
   if (VbmiChosen()) return VbmiDecodeCommonUtf8(in, n, out);
   return HWY_DYNAMIC_DISPATCH(vectors::DecodeCommon)(reinterpret_cast<const std::uint8_t*>(in), n,
                                                      reinterpret_cast<std::uint8_t*>(out));
+}
+
+// What is left near the end, up to this many bytes, the blocks read from a copy padded with zero
+// bytes, whole blocks of every target and the two bytes read beyond. A zero byte is a character
+// of its own and no continuation, so the real characters end where they did; each zero byte read
+// wrote one.
+constexpr std::size_t kPaddedEnd = 128;
+
+Progress DecodeEnd(const char* in, std::size_t n, char* out) {
+  char padded[kPaddedEnd + 2] = {};
+  char decoded[kPaddedEnd + 2];
+  std::memcpy(padded, in, n);
+  const Progress p = DecodeBlocks(padded, sizeof padded, decoded);
+  if (p.read <= n) {
+    std::memcpy(out, decoded, p.written);
+    return p;
+  }
+  std::memcpy(out, decoded, p.written - (p.read - n));
+  return {n, p.written - (p.read - n)};
+}
+
+}  // namespace
+
+// The blocks stop two bytes and a block before the end, and what they leave of a text's end is
+// decoded from a padded copy.
+Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out) {
+  Progress p = DecodeBlocks(in, n, out);
+  const std::size_t left = n - p.read;
+  if (left == 0 || left > kPaddedEnd) return p;
+  const Progress end = DecodeEnd(in + p.read, left, out + p.written);
+  return {p.read + end.read, p.written + end.written};
 }
 
 std::size_t Ucs2CommonToBytes(const std::uint16_t* in, std::size_t n, char* out) {

@@ -46,6 +46,9 @@ constexpr float kOwnWordBias = 2;
 constexpr float kUnknownBothWays = 2;
 constexpr float kLetterCap = 6;
 constexpr float kAbbreviation = 4;
+// A letter's name: mostly a Latin letter's, in Russian text too («по оси X»).
+constexpr float kLetterName = -14.5f;
+constexpr float kRussianLetterName = kLetterName - 2;
 // What happens between two words, and its cost: the language changes (kLanguageSwitch), and
 // the user then forgets to switch the layout (kForgotToSwitch more: «привет руддщ»), or
 // switches it when the language stays (kAccidentalSwitch: «привет rfr ltkf»), or switches it
@@ -248,6 +251,17 @@ char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
   return static_cast<char>(c);
 }
 
+// The natural logarithm of a word's count: a table for the counts most words have, since every
+// reading's words are counted and the logarithm took a twentieth of the repair's time.
+float LogCount(std::uint32_t count) {
+  static const std::array<float, 1024> kLogs = [] {
+    std::array<float, 1024> logs{};
+    for (std::size_t i = 1; i < logs.size(); ++i) logs[i] = std::log(static_cast<float>(i));
+    return logs;
+  }();
+  return count < kLogs.size() ? kLogs[count] : std::log(static_cast<float>(count));
+}
+
 // The log-probability of one word of the language: by how often it is used when it was counted,
 // else by whether a dictionary holds it, else by its letters.
 float WordScore(Language language, std::string_view word, int& strength) {
@@ -259,9 +273,8 @@ float WordScore(Language language, std::string_view word, int& strength) {
   static const float kCounted[2] = {
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kEnglish)) + 1)};
-  const float counted =
-      count > 0 ? std::log(static_cast<float>(count)) - kCounted[static_cast<int>(language)]
-                : -std::numeric_limits<float>::infinity();
+  const float counted = count > 0 ? LogCount(count) - kCounted[static_cast<int>(language)]
+                                  : -std::numeric_limits<float>::infinity();
   // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
   if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
   if (count > 0) return counted;
@@ -401,9 +414,10 @@ bool TypedLanguage(std::string_view token, Language& language) {
     link_marks |= b == ':' || b == '@' || b == '.';
   }
   if (latin == russian || (link_marks && IsLinkOrAddress(token))) return false;
-  // A command's option («-r», «--force») is no word.
-  if (latin && token.size() > 1 && token[0] == '-' &&
-      (IsLatinLetter(At(token, 1)) || token[1] == '-'))
+  // A command's option («-r», «--force», «(-e)») is no word.
+  const std::size_t dash = std::min(token.find_first_not_of("([\"'\xAB"), token.size());
+  if (latin && token.size() > dash + 1 && token[dash] == '-' &&
+      (IsLatinLetter(At(token, dash + 1)) || token[dash + 1] == '-'))
     return false;
   language = latin ? Language::kEnglish : Language::kRussian;
   return true;
@@ -420,14 +434,46 @@ bool StartsWithCapital(std::string_view token) {
 bool EndsSentence(std::string_view s) {
   return !s.empty() && (s.back() == '.' || s.back() == '!' || s.back() == '?');
 }
+// After a colon or a semicolon a capital may begin a sentence too («Note: A file»), as after a
+// heading in capitals («ОПИСАНИЕ В»).
+bool EndsClause(std::string_view s) {
+  return !s.empty() && (s.back() == ':' || s.back() == ';');
+}
+// What may follow in small letters only if it is no word: after a sentence or a clause, not
+// after an ellipsis («Свобода... в железе»).
+bool EndsSentenceOrClause(std::string_view s) {
+  return (EndsSentence(s) && !s.ends_with("..")) || EndsClause(s);
+}
 
 // A token's two readings weighed: as typed and in the other layout, in the language of each.
 struct Judgement {
   Language typed;
   float as_typed, other;
   bool ends_sentence;  // as typed or as read in the other layout
+  bool opens;          // ends a clause, or is a heading in capitals
+  bool begins[2];      // each reading ends a sentence or a clause
   int capitals;        // letters as typed, when they are all capitals; else 0
+  // One letter between brackets («(b)», «(-r)» aside): a list's item or an option's name.
+  bool bracketed;
+  // Each reading is a single letter (English «I» aside), which may be a letter's name.
+  bool letter[2];
 };
+
+// A reading of one letter, but the English word «I», may name the letter.
+bool IsLetterName(Language language, std::string_view s, const Reading& reading) {
+  if (reading.length != 1) return false;
+  if (language == Language::kRussian) return true;
+  return s.find_first_of("Ii") == std::string_view::npos;
+}
+
+// The token's one letter stands between brackets: «(b)», «[r],».
+bool IsBracketed(Language language, std::string_view token) {
+  const std::size_t at =
+      std::find_if(token.begin(), token.end(), [&](char c) { return IsLetter(language, c); }) -
+      token.begin();
+  return at > 0 && at + 1 < token.size() && (token[at - 1] == '(' || token[at - 1] == '[') &&
+         (token[at + 1] == ')' || token[at + 1] == ']');
+}
 
 int Capitals(Language language, std::string_view token) {
   int letters = 0;
@@ -450,6 +496,12 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   j.as_typed = scored.score;
   j.ends_sentence = EndsSentence(token);
   j.capitals = Capitals(j.typed, token);
+  j.opens = EndsClause(token) || j.capitals > 1;
+  j.begins[0] = EndsSentenceOrClause(token);
+  j.begins[1] = j.begins[0];
+  j.letter[0] = IsLetterName(j.typed, token, typed);
+  j.letter[1] = false;
+  j.bracketed = typed.length == 1 && IsBracketed(j.typed, token);
   // A long word of its own dictionary stays whatever its keys give in the other layout: no word
   // that long is a word of both languages.
   if (typed.strength == 2 && typed.length >= kLongWord) {
@@ -465,10 +517,15 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   if (typed.strength == 2) j.other -= kOwnWordBias;
   if (typed.strength == 0 && other.reading.strength == 0)
     j.other = j.as_typed + std::min(j.other - j.as_typed, kLetterCap) - kUnknownBothWays;
-  // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word.
-  if (j.capitals > 1 && other.reading.strength < 2) j.other -= kAbbreviation;
+  // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word that
+  // people use.
+  if (j.capitals > 1 && (other.reading.strength < 2 || other.score <= kUnseenWord))
+    j.other -= kAbbreviation;
+  j.letter[1] = !other.punctuation && IsLetterName(other.meant, other.word(), other.reading);
   Mean(j.typed, token, other, at_message_end, reading);
   j.ends_sentence |= EndsSentence(std::string_view(reading, token.size()));
+  j.opens |= EndsClause(std::string_view(reading, token.size()));
+  j.begins[1] = EndsSentenceOrClause(std::string_view(reading, token.size()));
   return true;
 }
 
@@ -503,7 +560,22 @@ enum TokenBits : std::uint8_t {
   kJudged = 1,
   kFromOtherToTyped = 2,  // the best way to the reading as typed comes from the other one
   kFromOtherToOther = 4,
+  kTypedRussian = 8,  // a judged token typed on ЙЦУКЕН
+  // A token that was not judged: a judged one comes before it, typed on ЙЦУКЕН.
+  kAfterJudged = 16,
+  kAfterRussian = 32,
 };
+
+// Digits and punctuation typed with the other layout active («1.2» for «1/2», «11Ж00» for
+// «11:00»): what their keys give there, written to text, when no letter comes of it.
+bool KeysGiveNoLetter(Language typed, std::string_view token, char* text) {
+  const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
+                                                 : keyboard_keys::kLatinFromRussian;
+  for (std::size_t i = 0; i < token.size(); ++i)
+    if (kClasses[keys[At(token, i)]] & (kLatin | kRussian | kOtherCyrillic)) return false;
+  for (std::size_t i = 0; i < token.size(); ++i) text[i] = static_cast<char>(keys[At(token, i)]);
+  return true;
+}
 
 }  // namespace
 
@@ -523,21 +595,35 @@ std::string Repair(std::string_view message) {
   std::string readings(message.size(), '\0');
   float best[2] = {0, 0};
   Language language[2] = {};
-  bool first = true, boundary = false;
+  bool first = true, boundary = false, opens = false;
+  bool begins[2] = {false, false};  // a sentence or clause begins after each reading
   ForEachToken(message, [&](std::size_t begin, std::size_t end) {
     const std::string_view token = message.substr(begin, end - begin);
     Judgement j;
     const bool capital = StartsWithCapital(token);
     bits.push_back(0);
     if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
+      if (!first)
+        bits.back() = kAfterJudged | (language[0] == Language::kRussian ? kAfterRussian : 0);
       boundary |= capital || EndsSentence(token);
+      opens = EndsClause(token);
+      begins[0] = begins[1] = EndsSentenceOrClause(token);
       return;
     }
     boundary |= capital;
     const Language meant[2] = {j.typed, Other(j.typed)};
-    // A single capital inside a sentence names a letter or a language («C», «R»).
-    const bool letter_name = j.capitals == 1 && !first && !boundary;
-    const float score[2] = {j.as_typed, j.other - (letter_name ? kAbbreviation : 0)};
+    // A single letter names a letter, in either reading, between brackets («(b)»), as a capital
+    // inside a sentence («C», «R») or in small letters where a sentence begins («c текущий
+    // каталог»): its neighbours say which. Elsewhere it may be a word («b» for «и»). Where a
+    // sentence begins depends on how the token before was read («ghbdtn?» is «привет,»), so a
+    // small letter's reading is weighed for each way to it.
+    const bool letter_name =
+        j.bracketed || (!first && j.capitals == 1 && j.letter[0] && !boundary && !opens);
+    const bool small_letter = !first && j.capitals == 0 && j.letter[0];
+    float score[2] = {j.as_typed, j.other}, name[2] = {score[0], score[1]};
+    for (int o = 0; o < 2; ++o)
+      if (j.letter[o]) name[o] = meant[o] == Language::kEnglish ? kLetterName : kRussianLetterName;
+    if (letter_name) score[0] = name[0], score[1] = name[1];
     float next[2];
     for (int o = 0; o < 2; ++o) {
       if (first) {
@@ -548,22 +634,29 @@ std::string Repair(std::string_view message) {
       const float scale = boundary ? kAcrossSentences : 1;
       float from[2];
       for (int p = 0; p < 2; ++p)
-        from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1);
-      next[o] = score[o] + std::max(from[0], from[1]);
+        from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1) +
+                  (small_letter && begins[p] ? name[o] : score[o]);
+      next[o] = std::max(from[0], from[1]);
       if (from[1] > from[0]) bits.back() |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
     }
-    bits.back() |= kJudged;
+    bits.back() |= kJudged | (j.typed == Language::kRussian ? kTypedRussian : 0);
     best[0] = next[0], best[1] = next[1];
     language[0] = meant[0], language[1] = meant[1];
     first = false;
     boundary = j.ends_sentence;
+    opens = j.opens;
+    begins[0] = j.begins[0], begins[1] = j.begins[1];
   });
 
   // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
   // reading is as long as its token: the repaired message is the message with the readings of
-  // the tokens that change copied over them.
+  // the tokens that change copied over them. A token of digits and punctuation between judged
+  // ones that were both typed in the other layout, on the same keyboard, was typed there too.
+  // Walking back, other is the reading of the judged token before, next that of the one after.
   std::string repaired(message);
   bool other = best[1] > best[0];
+  int next = -1;  // the judged token after: -1 none, else its keyboard when it takes the other
+                  // reading (1 ЙЦУКЕН, 0 QWERTY), else 2
   std::size_t end = message.size();
   for (std::size_t t = bits.size(); t-- > 0;) {
     while (IsSpace(At(message, end - 1))) --end;
@@ -571,7 +664,14 @@ std::string Repair(std::string_view message) {
     while (begin > 0 && !IsSpace(At(message, begin - 1))) --begin;
     if (bits[t] & kJudged) {
       if (other) std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
+      next = other ? (bits[t] & kTypedRussian ? 1 : 0) : 2;
       other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
+    } else {
+      const bool after = bits[t] & kAfterJudged;
+      const int before = after ? (other ? (bits[t] & kAfterRussian ? 1 : 0) : 2) : -1;
+      if (before == next && (next == 0 || next == 1))
+        KeysGiveNoLetter(next == 1 ? Language::kRussian : Language::kEnglish,
+                         message.substr(begin, end - begin), repaired.data() + begin);
     }
     end = begin;
   }

@@ -115,6 +115,47 @@ TEST(FixLayout, WhatStandsBesideTheWords) {
   });
 }
 
+// A single capital inside a sentence, or a letter between brackets, names a letter in either
+// reading, so its neighbours decide; an option in brackets is no word; a reading of
+// punctuation only is weighed as it stands («Ж)» is «:)»).
+TEST(FixLayout, LetterNamesFollowTheirNeighbours) {
+  ExpectRepairs({
+      {"Ш дшлу С ыщ ьгср", "I like C so much"},
+      {"Еру сщккусе фтыцук шы (и).", "The correct answer is (b)."},
+      {"Регулярное выражение (-r), шаблон (-w).", "Регулярное выражение (-r), шаблон (-w)."},
+      {"руфвук тфьу Ж)", "header name :)"},
+      {"Язык C хорош", "Язык C хорош"},
+      {"ОПИСАНИЕ В Linux", "ОПИСАНИЕ В Linux"},  // a heading, then a sentence
+      {"Ищщлыб т.Ж Ф ьфпшс ызуддю", "Books, n.: A magic spell."},
+  });
+}
+
+// A single small letter where a sentence or a clause begins names a letter (sentences begin
+// with capitals), so its neighbours decide; after an ellipsis it may be a word. A word in
+// capitals stays an abbreviation unless its other reading is a word people use.
+TEST(FixLayout, SmallLettersWhereASentenceBegins) {
+  ExpectRepairs({
+      {"Тип доступа: c текущий каталог. e работающий файл. r корневой каталог.",
+       "Тип доступа: c текущий каталог. e работающий файл. r корневой каталог."},
+      {"Привет. b ns nj;t", "Привет. и ты тоже"},
+      {"Аппетит приходит... b уходит", "Аппетит приходит... и уходит"},
+      {"Соответствующий FHS глобальный кэш", "Соответствующий FHS глобальный кэш"},
+  });
+}
+
+// Digits and punctuation between words typed in the other layout, on the same keyboard, were
+// typed there too; beside words typed right, or at the message's end, they stay.
+TEST(FixLayout, NumbersAmongWordsTypedWrongFollowThem) {
+  ExpectRepairs({
+      {"Ше сщыеы ;40 ещвфн", "It costs $40 today"},
+      {"Dthcbz 1/2 dsikf", "Версия 1.2 вышла"},
+      {"Версия 1.2 вышла", "Версия 1.2 вышла"},
+      {"Ше сщыеы ;40", "It costs ;40"},
+      {"Dthcbz 1/2 вышла", "Версия 1/2 вышла"},
+      {"Dthcbz 1.5 dsikf", "Версия 1.5 вышла"},  // its keys give a letter: «1ю5»
+  });
+}
+
 TEST(FixLayout, KeepsEveryByteBetweenTheWords) {
   ExpectRepairs({
       {"  ghbdtn\t\trfr\r\n", "  привет\t\tкак\r\n"},

@@ -110,16 +110,23 @@ inline int ReplacementCost(char a, char b) {
 
 }  // namespace
 
+// Written in place, a blank kept only after something else, so that the loop has no branch to
+// mispredict on text of words and blanks.
 void AppendFolded(std::string_view text, std::string& out) {
   const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char* const begin = out.data() + start;
+  char* at = begin;
   bool separated = true;  // nothing yet, or a separator last
   for (const char c : text) {
     const char f = kFolding[static_cast<unsigned char>(c)];
-    if (f == kSeparator && separated) continue;
-    separated = f == kSeparator;
-    out.push_back(f);
+    const bool separator = f == kSeparator;
+    *at = f;
+    at += !(separator && separated);
+    separated = separator;
   }
-  if (out.size() > start && separated) out.pop_back();
+  if (at > begin && separated) --at;
+  out.resize(static_cast<std::size_t>(at - out.data()));
 }
 
 std::string Folded(std::string_view text) {
@@ -216,23 +223,70 @@ std::string MinoritySwapped(std::string_view text) {
   return Folded(other);
 }
 
+// More than six letters make more than two words or a word longer than three letters, so only a
+// short form needs its words counted.
 double Allowance(std::string_view form) {
-  std::size_t letters = 0, words = 0, longest = 0, word = 0;
-  for (std::size_t i = 0; i <= form.size(); ++i) {
-    if (i < form.size() && form[i] != kSeparator) {
-      ++letters, ++word;
-      continue;
+  const std::size_t letters =
+      form.size() - static_cast<std::size_t>(std::count(form.begin(), form.end(), kSeparator));
+  if (letters <= 6) {
+    std::size_t words = 0, longest = 0, word = 0;
+    for (std::size_t i = 0; i <= form.size(); ++i) {
+      if (i < form.size() && form[i] != kSeparator) {
+        ++word;
+        continue;
+      }
+      if (word > 0) ++words;
+      longest = std::max(longest, word);
+      word = 0;
     }
-    if (word > 0) ++words;
-    longest = std::max(longest, word);
-    word = 0;
+    if (words <= 2 && longest <= 3) return 0;
   }
-  if (words <= 2 && longest <= 3) return 0;
   return std::min(static_cast<double>(letters) / 4, kMostTypos);
 }
 
 bool NeighbouringKeys(char a, char b) {
   return kNeighbours[static_cast<unsigned char>(a)][static_cast<unsigned char>(b)];
+}
+
+namespace {
+
+// Each character of a normal form as one of 64 kinds: each letter of the two alphabets its own.
+std::array<std::uint8_t, 256> MakeKinds() {
+  std::array<std::uint8_t, 256> kinds{};
+  std::uint8_t next = 1;
+  for (int b = 0xE0; b <= 0xFF; ++b) kinds[b] = next++;  // а … я
+  for (int b = 'a'; b <= 'z'; ++b) kinds[b] = next++;
+  const std::uint8_t digits = next++, others = next++;
+  for (int b = 0; b < 256; ++b) {
+    if (kinds[b] == 0 && b != ' ') kinds[b] = b >= '0' && b <= '9' ? digits : others;
+  }
+  return kinds;
+}
+
+const std::array<std::uint8_t, 256> kKinds = MakeKinds();
+
+}  // namespace
+
+CharacterCounts CountCharacters(std::string_view form) {
+  CharacterCounts c;
+  for (const char ch : form) ++c.counts[kKinds[static_cast<unsigned char>(ch)]];
+  c.size = form.size();
+  return c;
+}
+
+// A replacement takes one character from a's counts and gives one of b's, for at least ½; an
+// insertion or a deletion one of either, for 1; a swap changes no count. So the typos cost at
+// least half the larger of what a holds beyond b and what b holds beyond a; the two differ by
+// the difference in length.
+double DistanceBound(const CharacterCounts& counts, std::string_view b) {
+  std::array<std::int32_t, 64> apart = counts.counts;
+  for (const char ch : b) --apart[kKinds[static_cast<unsigned char>(ch)]];
+  std::int64_t both = 0;
+  for (const std::int32_t d : apart) both += d < 0 ? -d : d;
+  const std::int64_t lengths =
+      static_cast<std::int64_t>(counts.size) - static_cast<std::int64_t>(b.size());
+  const std::int64_t larger = (both + (lengths < 0 ? -lengths : lengths)) / 2;
+  return static_cast<double>(larger) / 2;
 }
 
 // The restricted Damerau-Levenshtein distance (no character edited twice) by rows, within the
