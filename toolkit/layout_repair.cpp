@@ -291,13 +291,24 @@ struct Scored {
 };
 Scored Score(Language language, std::string_view s) {
   Scored total{0, {2, 0}};
+  int words = 0, capitals = 0;
+  bool initials = true;  // single letters, each followed by a full stop or the end
   ForEachWord(language, s, [&](std::string_view word) {
     int strength;
     total.score += WordScore(language, word, strength);
     total.reading.strength = std::min(total.reading.strength, strength);
     total.reading.length += word.size();
+    const std::size_t after = static_cast<std::size_t>(word.data() - s.data()) + 1;
+    initials &= word.size() == 1 && (after == s.size() || s[after] == '.');
+    ++words;
+    capitals += IsCapital(At(word, 0));
   });
-  return total.reading.length == 0 ? Scored{} : total;
+  if (total.reading.length == 0) return Scored{};
+  // Initials or an abbreviation («А.С.», «т.п.», «e.g.») are one doubtful word, not several
+  // letters.
+  if (initials && words > 1 && (capitals == 0 || capitals == words))
+    total.score = kDoubtfulWord, total.reading.strength = 1;
+  return total;
 }
 
 // The token read in the other layout: what it gives, and where the word in it lies.
@@ -517,9 +528,11 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   if (typed.strength == 2) j.other -= kOwnWordBias;
   if (typed.strength == 0 && other.reading.strength == 0)
     j.other = j.as_typed + std::min(j.other - j.as_typed, kLetterCap) - kUnknownBothWays;
-  // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word that
-  // people use.
-  if (j.capitals > 1 && (other.reading.strength < 2 || other.score <= kUnseenWord))
+  // Latin capitals as typed are an abbreviation («FHS», «C»), in text of either language,
+  // unless the other reading is a word that people use; Cyrillic ones are one in Russian text
+  // only, which the neighbours tell («ЙЩЕВЖ Ерфе» is «QOTD: That»).
+  if (j.capitals > 1 && j.typed == Language::kEnglish &&
+      (other.reading.strength < 2 || other.score <= kUnseenWord))
     j.other -= kAbbreviation;
   j.letter[1] = !other.punctuation && IsLetterName(other.meant, other.word(), other.reading);
   Mean(j.typed, token, other, at_message_end, reading);
