@@ -19,11 +19,13 @@ namespace lexomat {
 
 namespace {
 
-// A message is looked for under its rarest triples, enough to meet a question two typos away: a
-// typo changes at most four triples (a swap of two characters the four that hold either).
-constexpr int kSureTypos = 2;
-constexpr std::size_t kGramsPerTypo = 4;
-constexpr std::size_t kMessageGrams = kGramsPerTypo * kSureTypos + 1;
+// A message is looked for under its rarest triples, enough to meet a question two typos away.
+// Counted per half typo, an edit changes at most three triples: a letter replaced by its key's
+// neighbour, half a typo, changes the three that hold it (a swap of two characters, a whole
+// typo, the four that hold either). Two typos are four halves.
+constexpr int kSureHalves = 4;
+constexpr std::size_t kGramsPerHalf = 3;
+constexpr std::size_t kMessageGrams = kGramsPerHalf * kSureHalves + 1;
 constexpr std::size_t kMostListed = 65536;
 constexpr std::size_t kMostCompared = 4096;
 constexpr std::size_t kChunk = 1 << 20;
@@ -101,8 +103,8 @@ std::vector<std::uint32_t> RarestGrams(std::string_view form, std::size_t most, 
 // How many triples a stored form is listed under: enough for the typos it allows (given in
 // halves), up to two.
 std::size_t ListedGrams(std::uint8_t allowanceInHalves) {
-  const int typos = std::min(kSureTypos, static_cast<int>(allowanceInHalves));
-  return kGramsPerTypo * static_cast<std::size_t>(typos) + 1;
+  const int halves = std::min(kSureHalves, static_cast<int>(allowanceInHalves));
+  return kGramsPerHalf * static_cast<std::size_t>(halves) + 1;
 }
 
 std::uint8_t AllowanceInHalves(std::string_view form) {
