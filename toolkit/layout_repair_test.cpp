@@ -140,6 +140,8 @@ TEST(FixLayout, SmallLettersWhereASentenceBegins) {
       {"Привет. b ns nj;t", "Привет. и ты тоже"},
       {"Аппетит приходит... b уходит", "Аппетит приходит... и уходит"},
       {"Соответствующий FHS глобальный кэш", "Соответствующий FHS глобальный кэш"},
+      {"ЙЩЕВЖ Ерфе шы еру йгуыешщт", "QOTD: That is the question"},
+      {"Санкции США против", "Санкции США против"},
   });
 }
 
@@ -153,6 +155,15 @@ TEST(FixLayout, NumbersAmongWordsTypedWrongFollowThem) {
       {"Ше сщыеы ;40", "It costs ;40"},
       {"Dthcbz 1/2 вышла", "Версия 1/2 вышла"},
       {"Dthcbz 1.5 dsikf", "Версия 1.5 вышла"},  // its keys give a letter: «1ю5»
+  });
+}
+
+// Initials and abbreviations of single letters with full stops weigh as one doubtful word.
+TEST(FixLayout, AbbreviationsOfSingleLetters) {
+  ExpectRepairs({
+      {"визуальное выделение и т.п.", "визуальное выделение и т.п."},
+      {"Ghfdrf cnhjrb b n/g/", "Правка строки и т.п."},
+      {"Вы хотите удалить его? (y/N)", "Вы хотите удалить его? (y/N)"},
   });
 }
 
