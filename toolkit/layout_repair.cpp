@@ -594,16 +594,15 @@ enum TokenBits : std::uint8_t {
   kAfterRussian = 32,
 };
 
-// Digits and punctuation typed on ЙЦУКЕН for English, which only that keyboard gives: the
-// letters of its punctuation keys («11Ж00» for «11:00», «2ю4» for «2.4») or «№» («№3» for «#3»).
-// Written to text as QWERTY's keys give them, when no letter comes of it. Digits and
-// punctuation of both keyboards («1.2», «...») are taken as meant.
+// A token that was not judged, typed on ЙЦУКЕН for English: it holds what only that keyboard
+// gives, Russian letters («ЬшП-25б» for «MiG-25,», «2ю4» for «2.4») or «№» («№3» for «#3»),
+// and no Latin ones. Written to text as QWERTY's keys give it. Digits and punctuation of both
+// keyboards («1.2», «...») are taken as meant.
 bool TypedOnRussianKeys(std::string_view token, char* text) {
   bool only_there = false;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const unsigned char b = At(token, i);
-    if (kClasses[keyboard_keys::kLatinFromRussian[b]] & (kLatin | kRussian | kOtherCyrillic))
-      return false;
+    if (kClasses[b] & (kLatin | kOtherCyrillic)) return false;
     only_there |= IsRussianLetter(b) || b == 0xB9;
   }
   if (!only_there) return false;
@@ -685,9 +684,9 @@ std::string Repair(std::string_view message) {
 
   // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
   // reading is as long as its token: the repaired message is the message with the readings of
-  // the tokens that change copied over them. A token of digits and punctuation between judged
-  // ones that were both typed on ЙЦУКЕН for English was typed there too. Walking back, other is
-  // the reading of the judged token before, next that of the one after.
+  // the tokens that change copied over them. A token that was not judged, between judged ones
+  // that were both typed on ЙЦУКЕН for English, was typed there too. Walking back, other is the
+  // reading of the judged token before, next that of the one after.
   std::string repaired(message);
   bool other = best[1] > best[0];
   int next = -1;  // the judged token after: -1 none, else its keyboard when it takes the other
