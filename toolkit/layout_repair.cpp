@@ -81,6 +81,9 @@ enum ByteClass : std::uint8_t {
   kOtherCyrillic = 4,  // ї, ў, ђ …: no ЙЦУКЕН key gives them
   kDigit = 8,
   kSpace = 16,
+  kHyphen = 32,      // inside words of both languages
+  kApostrophe = 64,  // inside English words: «'», «’»
+  kLinkMark = 128,   // «:» and «@», which links and addresses have
 };
 constexpr std::array<std::uint8_t, 256> kClasses = [] {
   std::array<std::uint8_t, 256> classes{};
@@ -92,6 +95,9 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
     classes[b] = kOtherCyrillic;
   for (int b = '0'; b <= '9'; ++b) classes[b] = kDigit;
   for (int b : {0x20, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0xA0}) classes[b] = kSpace;
+  classes['-'] = kHyphen;
+  classes['\''] = classes[0x92] = kApostrophe;
+  classes[':'] = classes['@'] = kLinkMark;
   return classes;
 }();
 
@@ -113,12 +119,11 @@ bool IsCapital(unsigned char b) {
 bool IsSpace(unsigned char b) {
   return kClasses[b] & kSpace;
 }
-// A character that may stand inside a word between letters: a hyphen, in English apostrophes.
-bool IsInnerMark(Language language, unsigned char b) {
-  return b == '-' || (language == Language::kEnglish && (b == '\'' || b == 0x92));
-}
+// A letter of the language, or a character that may stand inside a word between letters: a
+// hyphen, in English apostrophes.
 bool IsWordByte(Language language, unsigned char b) {
-  return IsLetter(language, b) || IsInnerMark(language, b);
+  return kClasses[b] &
+         (language == Language::kRussian ? kRussian | kHyphen : kLatin | kHyphen | kApostrophe);
 }
 
 // The one-letter words; the dictionaries' other single letters (Russian «г.», «т.», English
@@ -221,7 +226,9 @@ bool IsLinkOrAddress(std::string_view token) {
 // Emoticons: eyes («:», «;», «=», «8»), perhaps a nose («-», «'», «^», «o»), then a mouth of
 // letters and signs («:-D», «;P», «:O»); or «xD». The letters in them are no word's.
 bool IsEmoticon(std::string_view token) {
-  if (token.size() < 2 || std::string_view(":;=8xX").find(token[0]) == std::string_view::npos)
+  const char eyes = token.empty() ? 0 : token[0];
+  if (token.size() < 2 ||
+      !(eyes == ':' || eyes == ';' || eyes == '=' || eyes == '8' || eyes == 'x' || eyes == 'X'))
     return false;
   if (token == "xD" || token == "XD") return true;
   if (token.size() < 2 || std::string_view(":;=8").find(token[0]) == std::string_view::npos)
@@ -408,6 +415,11 @@ void Mean(Language typed, std::string_view token, const Candidate& c, bool at_me
       text[i] = MeantPunctuation(typed, At(token, i), at_message_end);
 }
 
+// What may open a token before a word or an option: brackets and quotes («, 0xAB).
+bool IsOpening(unsigned char b) {
+  return b == '(' || b == '[' || b == '"' || b == '\'' || b == 0xAB;
+}
+
 // The script of the token's letters: English for Latin, Russian for Russian letters; none when
 // it holds no letters, both scripts or other Cyrillic letters, or is a link, an e-mail address
 // or a command's option. Digits may stand beside the letters («12б» for «12,», «18-nb» for
@@ -422,11 +434,14 @@ bool TypedLanguage(std::string_view token, Language& language) {
     digit_after_letter |= (kClasses[b] & kDigit) && (latin || russian);
     latin |= IsLatinLetter(b);
     russian |= IsRussianLetter(b);
-    link_marks |= b == ':' || b == '@' || b == '.';
+    link_marks |= kClasses[b] & kLinkMark;
   }
+  // What a link or an address needs: «://», «@», or «www.» at the start.
+  link_marks |= token.size() > 4 && token[3] == '.' && (token[0] | 0x20) == 'w';
   if (latin == russian || (link_marks && IsLinkOrAddress(token))) return false;
   // A command's option («-r», «--force», «(-e)») is no word.
-  const std::size_t dash = std::min(token.find_first_not_of("([\"'\xAB"), token.size());
+  std::size_t dash = 0;
+  while (latin && dash < token.size() && IsOpening(At(token, dash))) ++dash;
   if (latin && token.size() > dash + 1 && token[dash] == '-' &&
       (IsLatinLetter(At(token, dash + 1)) || token[dash + 1] == '-'))
     return false;
