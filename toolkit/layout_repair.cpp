@@ -594,14 +594,20 @@ enum TokenBits : std::uint8_t {
   kAfterRussian = 32,
 };
 
-// Digits and punctuation typed with the other layout active («1.2» for «1/2», «11Ж00» for
-// «11:00»): what their keys give there, written to text, when no letter comes of it.
-bool KeysGiveNoLetter(Language typed, std::string_view token, char* text) {
-  const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
-                                                 : keyboard_keys::kLatinFromRussian;
+// A token that was not judged, typed on ЙЦУКЕН for English: it holds what only that keyboard
+// gives, Russian letters («ЬшП-25б» for «MiG-25,», «2ю4» for «2.4») or «№» («№3» for «#3»),
+// and no Latin ones. Written to text as QWERTY's keys give it. Digits and punctuation of both
+// keyboards («1.2», «...») are taken as meant.
+bool TypedOnRussianKeys(std::string_view token, char* text) {
+  bool only_there = false;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const unsigned char b = At(token, i);
+    if (kClasses[b] & (kLatin | kOtherCyrillic)) return false;
+    only_there |= IsRussianLetter(b) || b == 0xB9;
+  }
+  if (!only_there) return false;
   for (std::size_t i = 0; i < token.size(); ++i)
-    if (kClasses[keys[At(token, i)]] & (kLatin | kRussian | kOtherCyrillic)) return false;
-  for (std::size_t i = 0; i < token.size(); ++i) text[i] = static_cast<char>(keys[At(token, i)]);
+    text[i] = static_cast<char>(keyboard_keys::kLatinFromRussian[At(token, i)]);
   return true;
 }
 
@@ -678,9 +684,9 @@ std::string Repair(std::string_view message) {
 
   // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
   // reading is as long as its token: the repaired message is the message with the readings of
-  // the tokens that change copied over them. A token of digits and punctuation between judged
-  // ones that were both typed in the other layout, on the same keyboard, was typed there too.
-  // Walking back, other is the reading of the judged token before, next that of the one after.
+  // the tokens that change copied over them. A token that was not judged, between judged ones
+  // that were both typed on ЙЦУКЕН for English, was typed there too. Walking back, other is the
+  // reading of the judged token before, next that of the one after.
   std::string repaired(message);
   bool other = best[1] > best[0];
   int next = -1;  // the judged token after: -1 none, else its keyboard when it takes the other
@@ -697,9 +703,8 @@ std::string Repair(std::string_view message) {
     } else {
       const bool after = bits[t] & kAfterJudged;
       const int before = after ? (other ? (bits[t] & kAfterRussian ? 1 : 0) : 2) : -1;
-      if (before == next && (next == 0 || next == 1))
-        KeysGiveNoLetter(next == 1 ? Language::kRussian : Language::kEnglish,
-                         message.substr(begin, end - begin), repaired.data() + begin);
+      if (before == 1 && next == 1)
+        TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
     }
     end = begin;
   }
