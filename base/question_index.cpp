@@ -1,6 +1,7 @@
 #include "base/question_index.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -258,6 +259,9 @@ QuestionIndex::QuestionIndex(const std::filesystem::path& path) {
   }
   Read(fd_, static_cast<std::size_t>(s.st_size));
   IndexForms();
+  // The reading's and the listing's scratch, tens of megabytes, may have come from the heap, which
+  // keeps what is freed: it goes back to the system, so that only the index stays in memory.
+  malloc_trim(0);
 }
 
 QuestionIndex::~QuestionIndex() {
