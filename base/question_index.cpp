@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -18,11 +19,13 @@ namespace lexomat {
 
 namespace {
 
-// A message is looked for under its rarest triples, enough to meet a question two typos away: a
-// typo changes at most four triples (a swap of two characters the four that hold either).
-constexpr int kSureTypos = 2;
-constexpr std::size_t kGramsPerTypo = 4;
-constexpr std::size_t kMessageGrams = kGramsPerTypo * kSureTypos + 1;
+// A message is looked for under its rarest triples, enough to meet a question two typos away.
+// Counted per half typo, an edit changes at most three triples: a letter replaced by its key's
+// neighbour, half a typo, changes the three that hold it (a swap of two characters, a whole
+// typo, the four that hold either). Two typos are four halves.
+constexpr int kSureHalves = 4;
+constexpr std::size_t kGramsPerHalf = 3;
+constexpr std::size_t kMessageGrams = kGramsPerHalf * kSureHalves + 1;
 constexpr std::size_t kMostListed = 65536;
 constexpr std::size_t kMostCompared = 4096;
 constexpr std::size_t kChunk = 1 << 20;
@@ -100,8 +103,8 @@ std::vector<std::uint32_t> RarestGrams(std::string_view form, std::size_t most, 
 // How many triples a stored form is listed under: enough for the typos it allows (given in
 // halves), up to two.
 std::size_t ListedGrams(std::uint8_t allowanceInHalves) {
-  const int typos = std::min(kSureTypos, static_cast<int>(allowanceInHalves));
-  return kGramsPerTypo * static_cast<std::size_t>(typos) + 1;
+  const int halves = std::min(kSureHalves, static_cast<int>(allowanceInHalves));
+  return kGramsPerHalf * static_cast<std::size_t>(halves) + 1;
 }
 
 std::uint8_t AllowanceInHalves(std::string_view form) {
@@ -117,16 +120,118 @@ std::optional<std::int32_t> PlainNumber(std::string_view digits) {
   return n;
 }
 
+// The same for keys that differ only in letters' case, and different for any two other keys of
+// one length: each step, over eight bytes made small, is one to one.
 std::uint64_t FoldedHash(std::string_view key) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (char c : key)
-    h = (h ^ static_cast<unsigned char>(case_table::ToLower(c))) * 1099511628211ull;
-  return h;
+  const auto word = [&](std::size_t at, std::size_t n) {
+    std::uint64_t w = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      w |= std::uint64_t{case_table::kLower[static_cast<unsigned char>(key[at + k])]} << (8 * k);
+    }
+    return w;
+  };
+  const auto step = [](std::uint64_t h, std::uint64_t w) {
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    return h ^ (h >> 32);
+  };
+  std::uint64_t h = key.size();
+  std::size_t at = 0;
+  for (; at + 8 <= key.size(); at += 8) h = step(h, word(at, 8));
+  return step(h, word(at, key.size() - at));
 }
 
 bool HoldsSeparator(std::string_view answers) {
   return answers.find(kSeparator) != std::string_view::npos;
 }
+
+// Whether values holds any value twice; reorders it. The values are first put in order of their
+// highest bits, as many as tell the values apart in about as many groups as there are values,
+// so that only the few of each group are sorted.
+bool AnyTwiceIn(std::vector<std::uint64_t>& values) {
+  const int bits = std::max(1, static_cast<int>(std::bit_width(values.size())) - 4);
+  const auto group = [&](std::uint64_t v) { return static_cast<std::size_t>(v >> (64 - bits)); };
+  std::vector<std::uint32_t> start((std::size_t{1} << bits) + 1, 0);
+  for (const std::uint64_t v : values) ++start[group(v) + 1];
+  for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+  std::vector<std::uint64_t> grouped(values.size());
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  for (const std::uint64_t v : values) grouped[next[group(v)]++] = v;
+  for (std::size_t g = 0; g + 1 < start.size(); ++g) {
+    if (start[g + 1] - start[g] < 2) continue;
+    const auto from = grouped.begin() + start[g], to = grouped.begin() + start[g + 1];
+    std::sort(from, to);
+    if (std::adjacent_find(from, to) != to) return true;
+  }
+  return false;
+}
+
+// Sorts entries (each below end) by rising number: by their digits of 11 bits from the lowest,
+// each pass a counting sort, linear where a comparison sort of the many entries of a long
+// message's lists is not.
+void SortEntries(std::vector<std::uint32_t>& entries, std::uint32_t end) {
+  constexpr int kDigit = 11;
+  constexpr std::size_t kFewEntries = 1024;
+  if (entries.size() < kFewEntries) return std::sort(entries.begin(), entries.end());
+  std::vector<std::uint32_t> sorted(entries.size());
+  const int bits =
+      std::max(1, static_cast<int>(std::bit_width(std::max<std::uint32_t>(end, 1) - 1)));
+  for (int shift = 0; shift < bits; shift += kDigit) {
+    std::array<std::uint32_t, (1u << kDigit) + 1> at{};
+    for (const std::uint32_t e : entries) ++at[((e >> shift) & ((1u << kDigit) - 1)) + 1];
+    for (std::size_t d = 1; d < at.size(); ++d) at[d] += at[d - 1];
+    for (const std::uint32_t e : entries) sorted[at[(e >> shift) & ((1u << kDigit) - 1)]++] = e;
+    entries.swap(sorted);
+  }
+}
+
+// Every triple's place in the order of rarity (by count, then by code): where the index is built,
+// a triple's place tells at once what Rank tells by comparing.
+class RarityOrder {
+ public:
+  explicit RarityOrder(const std::vector<std::uint16_t>& counts)
+      : placeOf_(kGramCount), gramAt_(kGramCount) {
+    std::vector<std::uint32_t> next(std::size_t{0xFFFF} + 2, 0);
+    for (const std::uint16_t c : counts) ++next[c + 1];
+    for (std::size_t c = 1; c < next.size(); ++c) next[c] += next[c - 1];
+    for (std::uint32_t g = 0; g < kGramCount; ++g) {
+      placeOf_[g] = next[counts[g]]++;
+      gramAt_[placeOf_[g]] = g;
+    }
+  }
+
+  // The `most` rarest distinct triples of form, as RarestGrams gives them, into grams. A set of
+  // places in three levels of bits finds them with no comparison of one triple with another.
+  void Rarest(std::string_view form, std::size_t most, std::vector<std::uint32_t>& grams) {
+    places_.clear();
+    ForEachGram(form, [&](std::uint32_t gram) {
+      const std::uint32_t p = placeOf_[gram];
+      places_.push_back(p);
+      words_[p >> 6] |= std::uint64_t{1} << (p & 63);
+      groups_[p >> 12] |= std::uint64_t{1} << ((p >> 6) & 63);
+      top_ |= std::uint64_t{1} << (p >> 12);
+    });
+    grams.clear();
+    for (std::uint64_t top = top_; top != 0 && grams.size() < most; top &= top - 1) {
+      const int group = std::countr_zero(top);
+      for (std::uint64_t words = groups_[group]; words != 0 && grams.size() < most;
+           words &= words - 1) {
+        const int word = group * 64 + std::countr_zero(words);
+        for (std::uint64_t bits = words_[word]; bits != 0 && grams.size() < most;
+             bits &= bits - 1) {
+          grams.push_back(gramAt_[static_cast<std::uint32_t>(word) * 64 + std::countr_zero(bits)]);
+        }
+      }
+    }
+    for (const std::uint32_t p : places_) words_[p >> 6] = 0, groups_[p >> 12] = 0;
+    top_ = 0;
+  }
+
+ private:
+  std::vector<std::uint32_t> placeOf_, gramAt_, places_;
+  std::array<std::uint64_t, kGramCount / 64> words_{};
+  std::array<std::uint64_t, kGramCount / 64 / 64> groups_{};
+  std::uint64_t top_ = 0;
+};
 
 }  // namespace
 
@@ -156,7 +261,9 @@ QuestionIndex::~QuestionIndex() {
 
 // The lines as the INI layer reads them: ended by LF, a CR before it belonging to the line end.
 void QuestionIndex::Read(int fd, std::size_t size) {
-  forms_.reserve(size / 2);
+  // Room for the longest forms there can be: only what they fill is ever taken from memory, and
+  // forms_ is never copied to grow.
+  forms_.reserve(size);
   std::string chunk(kChunk, '\0');
   std::string carry;
   std::size_t at = 0, lineStart = 0;
@@ -179,13 +286,7 @@ void QuestionIndex::Read(int fd, std::size_t size) {
     at += piece.size();
   }
   if (!carry.empty()) Line(carry, lineStart);
-  std::sort(keyHashes_.begin(), keyHashes_.end());
-  if (std::adjacent_find(keyHashes_.begin(), keyHashes_.end()) != keyHashes_.end())
-    regular_ = false;
-  std::sort(sectionsSeen_.begin(), sectionsSeen_.end());
-  if (std::adjacent_find(sectionsSeen_.begin(), sectionsSeen_.end()) != sectionsSeen_.end()) {
-    regular_ = false;
-  }
+  if (AnyTwiceIn(keyHashes_) || AnyTwiceIn(sectionsSeen_)) regular_ = false;
   keyHashes_ = {}, sectionsSeen_ = {}, lastNumber_ = {};
 }
 
@@ -231,9 +332,22 @@ void QuestionIndex::Added(std::uint32_t lineAt) {
   replaced_.push_back(false);
 }
 
-std::string_view QuestionIndex::Form(std::uint32_t entry) const {
-  return std::string_view(forms_).substr(formStart_[entry],
-                                         formStart_[entry + 1] - formStart_[entry]);
+// The candidates' forms lie anywhere in memory, far beyond the caches: they are asked for a few
+// comparisons ahead of their turn, their place in formStart_ further ahead, so that the waits
+// for memory overlap.
+void QuestionIndex::FetchAhead(const std::vector<Candidate>& candidates, std::size_t at) const {
+  constexpr std::size_t kFormsAhead = 8, kPlacesAhead = 16;
+  if (at + kPlacesAhead < candidates.size()) {
+    const std::uint32_t entry = candidates[at + kPlacesAhead].entry;
+    __builtin_prefetch(&formStart_[entry]);
+    __builtin_prefetch(&allowance_[entry]);
+  }
+  if (at + kFormsAhead < candidates.size()) {
+    const std::string_view form = Form(candidates[at + kFormsAhead].entry);
+    for (std::size_t line = 0; line < form.size(); line += 64) {
+      __builtin_prefetch(form.data() + line);
+    }
+  }
 }
 
 // Counts every triple, then lists each entry under its rarest ones.
@@ -247,20 +361,21 @@ void QuestionIndex::IndexForms() {
   for (std::uint32_t e = 0; e < n; e += stride) {
     ForEachGram(Form(e), [&](std::uint32_t gram) { counts[gram] += counts[gram] != 0xFFFF; });
   }
+  RarityOrder order(counts);
   std::vector<std::uint32_t> listedStart(n + 1, 0), listedGrams, grams;
   listedGrams.reserve(static_cast<std::size_t>(n) * kMessageGrams);
   std::vector<std::uint32_t> perGram(kGramCount, 0);
   for (std::uint32_t e = 0; e < n; ++e) {
-    RarestGrams(
-        Form(e), ListedGrams(allowance_[e]), [&](std::uint32_t g) { return counts[g]; }, grams);
+    order.Rarest(Form(e), ListedGrams(allowance_[e]), grams);
     for (std::uint32_t g : grams) ++perGram[g];
     listedGrams.insert(listedGrams.end(), grams.begin(), grams.end());
     listedStart[e + 1] = static_cast<std::uint32_t>(listedGrams.size());
   }
-  // perGram becomes where each triple's list is filled next.
+  // perGram becomes where each triple's list is filled next. A triple that the sample missed has
+  // a list all the same when entries are listed under it: being the rarest, it is their first.
   listStart_.push_back(0);
   for (std::uint32_t g = 0; g < counts.size(); ++g) {
-    if (counts[g] == 0) continue;
+    if (counts[g] == 0 && perGram[g] == 0) continue;
     grams_.push_back(g);
     gramCount_.push_back(counts[g]);
     const std::uint32_t listed = perGram[g];
@@ -274,6 +389,21 @@ void QuestionIndex::IndexForms() {
       listed_[perGram[listedGrams[k]]++] = e;
     }
   }
+}
+
+// A stable counting sort by how many triples each shares, the most first: candidates arrive by
+// form and by entry, which is the order among those that share as many.
+std::vector<QuestionIndex::Candidate> QuestionIndex::MostShared(
+    const std::vector<Candidate>& candidates, std::size_t most) {
+  std::array<std::size_t, kMessageGrams + 2> at{};
+  for (const Candidate& c : candidates) ++at[kMessageGrams + 1 - c.shared];
+  for (std::size_t s = 1; s < at.size(); ++s) at[s] += at[s - 1];
+  std::vector<Candidate> ordered(std::min(most, candidates.size()));
+  for (const Candidate& c : candidates) {
+    const std::size_t place = at[kMessageGrams - c.shared]++;
+    if (place < ordered.size()) ordered[place] = c;
+  }
+  return ordered;
 }
 
 std::uint32_t QuestionIndex::Frequency(std::uint32_t gram) const {
@@ -302,7 +432,7 @@ void QuestionIndex::Collect(std::string_view form, std::uint32_t formIndex,
        RarestGrams(form, kMessageGrams, [&](std::uint32_t g) { return Frequency(g); })) {
     ForEachListed(gram, kMostListed, [&](std::uint32_t e) { found.push_back(e); });
   }
-  std::sort(found.begin(), found.end());
+  SortEntries(found, static_cast<std::uint32_t>(Size()));
   // Each entry once, with how many of the form's triples it is listed under.
   for (std::size_t i = 0; i < found.size();) {
     std::size_t j = i;
@@ -328,15 +458,17 @@ std::optional<QuestionIndex::Match> QuestionIndex::Search(std::string_view messa
   }
   std::vector<Candidate> candidates;
   for (std::uint32_t f = 0; f < forms.size(); ++f) Collect(forms[f], f, candidates);
-  std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
-    if (a.shared != b.shared) return a.shared > b.shared;
-    return a.form != b.form ? a.form < b.form : a.entry < b.entry;
-  });
-  if (candidates.size() > kMostCompared) candidates.resize(kMostCompared);
+  candidates = MostShared(candidates, kMostCompared);
+  std::vector<question_form::CharacterCounts> counts;
+  for (const std::string& form : forms) counts.push_back(question_form::CountCharacters(form));
   std::optional<Match> best;
-  for (const Candidate& c : candidates) {
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    FetchAhead(candidates, i);
+    const Candidate& c = candidates[i];
     double limit = allowance_[c.entry] / 2.0;
     if (best) limit = std::min(limit, best->distance);
+    // The counts rule out most candidates for a fraction of a comparison's cost.
+    if (question_form::DistanceBound(counts[c.form], Form(c.entry)) > limit) continue;
     const double d = question_form::TypoDistance(Form(c.entry), forms[c.form], limit);
     if (d > limit) continue;
     if (!best || d < best->distance || (d == best->distance && c.entry < best->entry)) {

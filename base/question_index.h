@@ -5,9 +5,10 @@
 // holds the file open and reads a found entry's line from that same version.
 //
 // How a message finds its question: each normal form is cut into the triples of neighbouring
-// characters it holds (with a mark at each end); a typo changes at most four of them. Every
-// stored form is listed under its 4k + 1 triples that are rarest in the base, k being the typos
-// it allows (at most 2), and a message looks among the questions listed under its own 9 rarest:
+// characters it holds (with a mark at each end); a typo changes at most four of them, and a
+// letter replaced by its key's neighbour, half a typo, three. Every stored form is listed under
+// its 3h + 1 triples that are rarest in the base, h being the halves of a typo it allows (at most
+// 4), and a message looks among the questions listed under its own 13 rarest:
 // a question within two typos of the message shares one of them, whatever the rest of the base
 // holds. The few questions found so are compared character by character, those that share the
 // most triples first, so that a close one found early cuts the others' comparisons short.
@@ -81,8 +82,16 @@ class QuestionIndex {
   // Appends the entries listed under the rarest triples of form, each once.
   void Collect(std::string_view form, std::uint32_t formIndex,
                std::vector<Candidate>& candidates) const;
+  // The first most of candidates when ordered by shared, the most first, and then as they are.
+  static std::vector<Candidate> MostShared(const std::vector<Candidate>& candidates,
+                                           std::size_t most);
   std::uint32_t Frequency(std::uint32_t gram) const;
-  std::string_view Form(std::uint32_t entry) const;
+  std::string_view Form(std::uint32_t entry) const {
+    return std::string_view(forms_).substr(formStart_[entry],
+                                           formStart_[entry + 1] - formStart_[entry]);
+  }
+  // Asks memory early for what comparing the candidates after the one at at will read.
+  void FetchAhead(const std::vector<Candidate>& candidates, std::size_t at) const;
   template <typename Visit>
   void ForEachListed(std::uint32_t gram, std::size_t most, Visit visit) const;
 
@@ -103,8 +112,9 @@ class QuestionIndex {
   // Entries added by Update: their question and answers text.
   std::unordered_map<std::uint32_t, std::pair<Text, Text>> added_;
 
-  // The triples present at reading, in rising code, with how often each occurs and where its
-  // list of entries begins in listed_ (the list of triple i ends where that of i + 1 begins).
+  // The triples present at reading (in the sample counted, or listing an entry), in rising code,
+  // with how often each occurs in the sample and where its list of entries begins in listed_
+  // (the list of triple i ends where that of i + 1 begins).
   std::vector<std::uint32_t> grams_, gramCount_, listStart_, listed_;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> addedListed_;
 };

@@ -12,9 +12,10 @@
 // other layout for some words, some letters by look-alikes of the other script, and one or two
 // typos (a neighbouring key, a letter left out, doubled or swapped with the next). Printed per
 // size: the share of queries whose meant question comes first, of kept-out queries that find
-// nothing, the median and 99th percentile of one lookup (one core), the index's build time and
-// memory, a lookup after another process's write and after the process's own; then the same for
-// FTS5, and the safety cases at the largest size.
+// nothing (every answer, with its distance, goes to answers-SIZE.txt beside the failures), the
+// median and 99th percentile of one lookup (one core), the index's build time and memory, a lookup
+// after another process's write and after the process's own; then the same for FTS5, and the safety
+// cases at the largest size.
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -370,9 +372,16 @@ class Fts5 {
   sqlite3_stmt* select_ = nullptr;
 };
 
-std::optional<std::string> QuestionOf(vBot& bot, const std::string& message) {
+// The question found for message; each answer, with its distance, also into answers, so that two
+// builds' answers to the same queries can be compared line by line.
+std::optional<std::string> QuestionOf(vBot& bot, const std::string& message,
+                                      std::ostream& answers) {
   const auto found = bot.NaytiVopros(Text(message));
-  if (!found) return std::nullopt;
+  if (!found) {
+    answers << "-\n";
+    return std::nullopt;
+  }
+  answers << found->distance << ' ' << cp1251::ToUtf8(found->question) << '\n';
   return std::string(found->question.view());
 }
 
@@ -451,9 +460,11 @@ void MeasureSize(const Corpus& corpus, std::size_t size, const std::filesystem::
   bot.base = std::make_unique<vDataForBase>(Text(path.string()));
   bot.NaytiVopros(Text("x"));
   std::vector<std::string> failures;
+  std::ostringstream answered;
   Row("Lexomat",
       Measure(
-          meant, keptOut, [&](const std::string& m) { return QuestionOf(bot, m); }, &failures));
+          meant, keptOut, [&](const std::string& m) { return QuestionOf(bot, m, answered); },
+          &failures));
 
   // Another process writes: the next lookup reads the file afresh.
   const pid_t child = fork();
@@ -477,6 +488,7 @@ void MeasureSize(const Corpus& corpus, std::size_t size, const std::filesystem::
   Safety(bot, questions[0]);
   std::ofstream failed(folder / ("failures-" + std::to_string(size) + ".txt"));
   for (const std::string& f : failures) failed << f << '\n';
+  std::ofstream(folder / ("answers-" + std::to_string(size) + ".txt")) << answered.str();
   std::filesystem::remove(path);
   if (!withFts5) return;
   start = Clock::now();

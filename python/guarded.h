@@ -36,19 +36,42 @@ struct GuardedBot : lexomat::vBot {
   ForkSafeMutex mutex;
 };
 
-// The object that the Python object self holds; TypeError for one made by __new__ without
-// __init__, which holds none.
+// Class T's Python type. Looked up once: a bound class lives as long as the module.
 template <class T>
-T& Initialised(PyObject* self) {
+PyTypeObject* TypeOf() {
+  static PyTypeObject* const type = reinterpret_cast<PyTypeObject*>(pybind11::type::of<T>().ptr());
+  return type;
+}
+
+// The name that Python gives class T, for messages.
+template <class T>
+std::string ClassName() {
+  const pybind11::handle type(reinterpret_cast<PyObject*>(TypeOf<T>()));
+  return pybind11::str(type.attr("__name__"));
+}
+
+// The object that the Python object self holds; TypeError for an object of another class (a
+// property's getter called on one, say) and for one made by __new__ without __init__, which
+// holds none. The holder's cast refuses such an object, where a cast to T* would hand out
+// storage in which no T was ever made.
+template <class T>
+std::shared_ptr<T> HolderOf(pybind11::handle self) {
   namespace py = pybind11;
-  auto* inst = reinterpret_cast<py::detail::instance*>(self);
-  const py::detail::value_and_holder vh =
-      inst->get_value_and_holder(py::detail::get_type_info(typeid(T)), false);
-  if (!vh || !vh.holder_constructed() || vh.value_ptr() == nullptr) {
-    const std::string name = Py_TYPE(self)->tp_name;
+  if (!PyObject_TypeCheck(self.ptr(), TypeOf<T>())) {
+    throw py::type_error("expected " + ClassName<T>() + ", got " + Py_TYPE(self.ptr())->tp_name);
+  }
+  try {
+    return py::cast<std::shared_ptr<T>>(self);
+  } catch (const py::cast_error&) {
+    const std::string name = ClassName<T>();
     throw py::type_error(name + " object was not initialised: make it with " + name + "(...)");
   }
-  return *vh.template holder<std::shared_ptr<T>>();
+}
+
+// The same as a reference, for the time that the caller holds self.
+template <class T>
+T& Initialised(PyObject* self) {
+  return *HolderOf<T>(pybind11::handle(self));
 }
 
 // The object of a Python object of class T, shared with it; None gives nullptr, an object of
@@ -57,16 +80,11 @@ template <class T>
 std::shared_ptr<T> Held(pybind11::handle o) {
   namespace py = pybind11;
   if (o.is_none()) return nullptr;
-  const py::handle type(reinterpret_cast<PyObject*>(py::detail::get_type_info(typeid(T))->type));
-  if (!py::isinstance(o, type)) {
-    throw py::type_error(std::string("expected ") +
-                         py::str(type.attr("__name__")).cast<std::string>() + " or None, got " +
+  if (!PyObject_TypeCheck(o.ptr(), TypeOf<T>())) {
+    throw py::type_error("expected " + ClassName<T>() + " or None, got " +
                          Py_TYPE(o.ptr())->tp_name);
   }
-  Initialised<T>(o.ptr());
-  auto* inst = reinterpret_cast<py::detail::instance*>(o.ptr());
-  return inst->get_value_and_holder(py::detail::get_type_info(typeid(T)))
-      .template holder<std::shared_ptr<T>>();
+  return HolderOf<T>(o);
 }
 
 // f(self) with self's mutex held; the caller keeps the GIL (a short step).

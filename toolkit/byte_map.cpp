@@ -25,30 +25,86 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
-// One lane holds no 16-byte row to shuffle: the baseline target runs the plain loops.
+// One lane holds no 16-byte row to shuffle: the baseline target runs byte loops, eight bytes a
+// step with one branch a step, all of a step's loads before its stores; the plain loops beside
+// them are their reference.
+
+// Whether bad(i) is nonzero for some i below n, eight at a step.
+template <class Bad>
+HWY_INLINE bool AnyBad(std::size_t n, Bad bad) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    if ((bad(i) | bad(i + 1) | bad(i + 2) | bad(i + 3) | bad(i + 4) | bad(i + 5) | bad(i + 6) |
+         bad(i + 7)) != 0) {
+      return true;
+    }
+  }
+  for (; i < n; ++i) {
+    if (bad(i) != 0) return true;
+  }
+  return false;
+}
+
+void MapThrough(const ByteTable& table, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+  const unsigned char* t = table.data();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint8_t* p = in + i;
+    const std::uint8_t b0 = t[p[0]], b1 = t[p[1]], b2 = t[p[2]], b3 = t[p[3]];
+    const std::uint8_t b4 = t[p[4]], b5 = t[p[5]], b6 = t[p[6]], b7 = t[p[7]];
+    std::uint8_t* q = out + i;
+    q[0] = b0, q[1] = b1, q[2] = b2, q[3] = b3, q[4] = b4, q[5] = b5, q[6] = b6, q[7] = b7;
+  }
+  plain::MapBytes(t, in + i, out + i, n - i);
+}
+
 void Map(const ByteTable& table, const ByteRows&, const std::uint8_t* in, std::uint8_t* out,
          std::size_t n) {
-  plain::MapBytes(table.data(), in, out, n);
+  MapThrough(table, in, out, n);
 }
+
+// The classes serve the vectors alone; here the table is looked up.
+void MapByClasses(const ByteTable& table, const ByteClasses&, const std::uint8_t* in,
+                  std::uint8_t* out, std::size_t n) {
+  MapThrough(table, in, out, n);
+}
+
+// Eight bytes a word, their high bits or-ed together.
 bool AnyHigh(const std::uint8_t* in, std::size_t n) {
-  return plain::AnyHighByte(in, n);
+  std::size_t i = 0;
+  std::uint64_t high = 0;
+  for (; i + 8 <= n && high == 0; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, in + i, sizeof word);
+    high = word & 0x8080808080808080;
+  }
+  return high != 0 || plain::AnyHighByte(in + i, n - i);
 }
+
 bool Equal(const ByteTable& table, const ByteRows&, const std::uint8_t* a, const std::uint8_t* b,
            std::size_t n) {
-  return plain::EqualMapped(table.data(), a, b, n);
+  const unsigned char* t = table.data();
+  return !AnyBad(n, [&](std::size_t i) { return unsigned{t[a[i]]} ^ t[b[i]]; });
 }
+
 bool Fits(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
           const std::uint8_t* word, std::size_t n, std::uint8_t wildcard) {
-  return plain::FitsMapped(table.data(), mask, word, n, wildcard);
+  const unsigned char* t = table.data();
+  return !AnyBad(n, [&](std::size_t i) {
+    const unsigned m = t[mask[i]];
+    return unsigned{m != wildcard} & unsigned{t[word[i]] != m};
+  });
 }
-bool EqualPaired(const ByteTable& table, const ByteRows&, const std::uint8_t* a,
+
+bool EqualPaired(const ByteTable& table, const ByteRows& rows, const std::uint8_t* a,
                  const std::uint8_t* b, std::size_t n, bool) {
-  return plain::EqualMapped(table.data(), a, b, n);
+  return Equal(table, rows, a, b, n);
 }
-bool FitsPaired(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
+
+bool FitsPaired(const ByteTable& table, const ByteRows& rows, const std::uint8_t* mask,
                 const std::uint8_t* word, std::size_t n, std::uint8_t wildcard, const std::uint8_t*,
                 bool) {
-  return plain::FitsMapped(table.data(), mask, word, n, wildcard);
+  return Fits(table, rows, mask, word, n, wildcard);
 }
 #else
 using D = hn::ScalableTag<std::uint8_t>;
@@ -124,6 +180,57 @@ void Map(const ByteTable&, const ByteRows& rows, const std::uint8_t* in, std::ui
   std::memcpy(tail.a, in + i, n - i);
   MapStep(d, rows, tail.a, tail.a);
   std::memcpy(out + i, tail.a, n - i);
+}
+
+// The four lookups of a class cover, loaded once per call.
+struct ClassLookups {
+  V rows, columns, low, high;
+};
+
+// Twelve operations a vector: the class from its row's and its column's, then the two changes.
+// The low lookup gives zero for a class with bit 7, as the cover expects.
+template <bool kXor>
+HWY_INLINE V ClassMapped(D d, const ClassLookups& k, V x) {
+  const V lowNibble = hn::Set(d, 0x0F);
+  const V cls = hn::And(hn::TableLookupBytes(k.rows, hn::ShiftRight<4>(x)),
+                        hn::TableLookupBytes(k.columns, hn::And(x, lowNibble)));
+  const V low = hn::TableLookupBytesOr0(k.low, cls);
+  const V high = hn::TableLookupBytes(k.high, hn::ShiftRight<4>(cls));
+  if constexpr (kXor) return hn::Xor(x, hn::Xor(low, high));
+  return hn::Add(x, hn::Add(low, high));
+}
+
+template <bool kXor>
+HWY_INLINE void ClassStep(D d, const ClassLookups& k, const std::uint8_t* in, std::uint8_t* out) {
+  const std::size_t lanes = hn::Lanes(d);
+  const V x0 = hn::LoadU(d, in), x1 = hn::LoadU(d, in + lanes);
+  const V x2 = hn::LoadU(d, in + 2 * lanes), x3 = hn::LoadU(d, in + 3 * lanes);
+  hn::StoreU(ClassMapped<kXor>(d, k, x0), d, out);
+  hn::StoreU(ClassMapped<kXor>(d, k, x1), d, out + lanes);
+  hn::StoreU(ClassMapped<kXor>(d, k, x2), d, out + 2 * lanes);
+  hn::StoreU(ClassMapped<kXor>(d, k, x3), d, out + 3 * lanes);
+}
+
+template <bool kXor>
+HWY_INLINE void MapClassesWith(const ByteClasses& classes, const std::uint8_t* in,
+                               std::uint8_t* out, std::size_t n) {
+  const D d;
+  const ClassLookups k{hn::LoadDup128(d, classes.rowClass), hn::LoadDup128(d, classes.columnClass),
+                       hn::LoadDup128(d, classes.lowChange), hn::LoadDup128(d, classes.highChange)};
+  const std::size_t step = 4 * hn::Lanes(d);
+  std::size_t i = 0;
+  for (; i + step <= n; i += step) ClassStep<kXor>(d, k, in + i, out + i);
+  if (i == n) return;
+  Tail tail;
+  std::memcpy(tail.a, in + i, n - i);
+  ClassStep<kXor>(d, k, tail.a, tail.a);
+  std::memcpy(out + i, tail.a, n - i);
+}
+
+void MapByClasses(const ByteTable&, const ByteClasses& classes, const std::uint8_t* in,
+                  std::uint8_t* out, std::size_t n) {
+  if (classes.xorChanges) return MapClassesWith<true>(classes, in, out, n);
+  MapClassesWith<false>(classes, in, out, n);
 }
 
 // Four vectors or-ed per test: the scan runs at the rate of the loads.
@@ -316,6 +423,7 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace byte_map_kernels {
 HWY_EXPORT(Map);
+HWY_EXPORT(MapByClasses);
 HWY_EXPORT(AnyHigh);
 HWY_EXPORT(Equal);
 HWY_EXPORT(Fits);
@@ -332,10 +440,14 @@ const std::uint8_t* Bytes(const char* p) {
 }  // namespace
 
 // The two-table permute, where the processor has it, maps any table at the rate of a copy; the
-// rows serve every other vector unit.
+// classes or the rows, whichever takes fewer operations, serve every other vector unit.
 void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
   if (VbmiChosen()) return VbmiMapBytes(map.table().data(), Bytes(src), out, n);
+  if (map.classes()) {
+    return HWY_DYNAMIC_DISPATCH(byte_map_kernels::MapByClasses)(map.table(), *map.classes(),
+                                                                Bytes(src), out, n);
+  }
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(map.table(), map.rows(), Bytes(src), out, n);
 }
 
@@ -363,7 +475,11 @@ std::string MappedCopy(const ByteTable& table, std::string_view text) {
 
 // The partners are worked out when every class of bytes that the table maps alike has two
 // members at most and the table folds (maps each byte to one that it maps to itself).
+// The rows' lookup takes three operations a row, beside three for the nibbles and nine for the
+// flipped alphabets; the classes' takes twelve, whatever the table.
 ByteMap::ByteMap(const ByteTable& table) : table_(table), rows_(MappingRowsOf(table)) {
+  const std::size_t rowOperations = 3 + 3 * rows_.count + (rows_.flips ? 9 : 0);
+  if (rowOperations > 12) classes_ = ClassesOf(table);
   std::array<int, 256> first;
   first.fill(-1);
   ByteTable partner = kSameByte;

@@ -6,8 +6,6 @@
 
 #include <cstring>
 
-#include "toolkit/plain_byte_loops.h"
-
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "toolkit/byte_set.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
@@ -21,9 +19,19 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
-// One lane holds no 16-byte table to shuffle: the baseline target runs the plain loop.
-std::size_t FirstIn(const std::uint8_t (&bits)[2][16], const std::uint8_t* in, std::size_t n) {
-  return plain::FirstMember(bits, in, n);
+// One lane holds no 16-byte table to shuffle: the baseline target looks each byte up in the byte
+// table, eight bytes to a branch.
+std::size_t FirstIn(const std::uint8_t (&)[2][16], const std::uint8_t* member,
+                    const std::uint8_t* in, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const unsigned any = member[in[i]] | member[in[i + 1]] | member[in[i + 2]] | member[in[i + 3]] |
+                         member[in[i + 4]] | member[in[i + 5]] | member[in[i + 6]] |
+                         member[in[i + 7]];
+    if (any != 0) break;
+  }
+  while (i < n && member[in[i]] == 0) ++i;
+  return i;
 }
 #else
 using D = hn::ScalableTag<std::uint8_t>;
@@ -41,7 +49,8 @@ HWY_INLINE V Members(D d, V lower, V upper, V rowBits, V x) {
 }
 
 // Two vectors per test; the tail is copied into a zero-padded block and its padding masked off.
-std::size_t FirstIn(const std::uint8_t (&bits)[2][16], const std::uint8_t* in, std::size_t n) {
+std::size_t FirstIn(const std::uint8_t (&bits)[2][16], const std::uint8_t*, const std::uint8_t* in,
+                    std::size_t n) {
   const D d;
   const std::size_t lanes = hn::Lanes(d);
   const V lower = hn::LoadDup128(d, bits[0]), upper = hn::LoadDup128(d, bits[1]);
@@ -86,6 +95,7 @@ ByteSet::ByteSet(const std::array<unsigned char, 256>& members) {
     for (int lo = 0; lo < 16; ++lo) {
       const int member = members[16 * r + lo] != 0;
       bits_[r >> 3][lo] = static_cast<std::uint8_t>(bits_[r >> 3][lo] | (member << (r & 7)));
+      member_[16 * r + lo] = static_cast<std::uint8_t>(member);
     }
   }
 }
@@ -93,7 +103,8 @@ ByteSet::ByteSet(const std::array<unsigned char, 256>& members) {
 std::size_t ByteSet::FirstIn(std::string_view text, std::size_t from) const {
   if (from >= text.size()) return text.size();
   const auto* in = reinterpret_cast<const std::uint8_t*>(text.data()) + from;
-  return from + HWY_DYNAMIC_DISPATCH(byte_set_kernels::FirstIn)(bits_, in, text.size() - from);
+  return from +
+         HWY_DYNAMIC_DISPATCH(byte_set_kernels::FirstIn)(bits_, member_, in, text.size() - from);
 }
 #endif  // HWY_ONCE
 

@@ -23,6 +23,26 @@ TEST(ByteSet, HoldsItsMembersUntilRemoved) {
   }
 }
 
+// A removed byte is passed over by both searches as by Contains, on every target, before and
+// after the first whole vector or word and the bytes that FirstNear tests one by one.
+TEST(ByteSet, SearchesPastRemovedMembers) {
+  ForEachSimdTarget([](const char* target) {
+    ByteSet set = ByteSet::Every();
+    for (int b = 0; b < 255; ++b) set.Remove(static_cast<unsigned char>(b));
+    for (std::size_t at : {0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 130}) {
+      std::string text(at, '\xFE');
+      text += '\xFF';
+      for (std::size_t from : {std::size_t{0}, at / 2}) {
+        EXPECT_EQ(set.FirstIn(text, from), at) << target << " from " << from;
+        EXPECT_EQ(set.FirstNear(text, from), at) << target << " from " << from;
+      }
+      text.back() = '\x00';
+      EXPECT_EQ(set.FirstIn(text, 0), text.size()) << target;
+      EXPECT_EQ(set.FirstNear(text, 0), text.size()) << target;
+    }
+  });
+}
+
 // Random sets of every density against the plain search, at every length from 0 to 100 and a
 // few longer, from every start up to an odd offset, on every vector target.
 TEST(ByteSet, FindsTheFirstMemberLikeThePlainLoop) {

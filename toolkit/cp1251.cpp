@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "toolkit/cp1251_forms.h"
 #include "toolkit/cp1251_vectors.h"
 #include "toolkit/errors.h"
 #include "toolkit/large_string.h"
@@ -15,24 +16,9 @@ namespace lexomat {
 namespace cp1251 {
 namespace {
 
-// Code points of the bytes 0x80–0xBF; 0xC0–0xFF are U+0410–U+044F in order. 0x98 is undefined
-// in the standard table and stands for U+0098 so that every byte has a Unicode form.
-constexpr char16_t kUpperHalf[64] = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 0x80
-    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 0x88
-    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 0x90
-    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 0x98
-    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // 0xA0
-    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // 0xA8
-    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // 0xB0
-    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // 0xB8
-};
-
 constexpr std::array<char16_t, 256> BuildCodePoints() {
   std::array<char16_t, 256> cps{};
-  for (int b = 0; b < 256; ++b) {
-    cps[b] = b < 0x80 ? char16_t(b) : b < 0xC0 ? kUpperHalf[b - 0x80] : char16_t(0x0410 + b - 0xC0);
-  }
+  for (int b = 0; b < 256; ++b) cps[b] = forms::CodePointOf(b);
   return cps;
 }
 
@@ -61,25 +47,13 @@ struct Utf8Forms {
 };
 
 constexpr Utf8Forms BuildUtf8Forms() {
-  Utf8Forms forms{};
+  Utf8Forms table{};
   for (int b = 0; b < 256; ++b) {
-    const char32_t cp = BuildCodePoints()[b];
-    std::uint8_t units[3] = {};
-    std::uint8_t n = 0;
-    if (cp < 0x80) {
-      units[n++] = static_cast<std::uint8_t>(cp);
-    } else if (cp < 0x800) {
-      units[n++] = static_cast<std::uint8_t>(0xC0 | (cp >> 6));
-      units[n++] = static_cast<std::uint8_t>(0x80 | (cp & 0x3F));
-    } else {
-      units[n++] = static_cast<std::uint8_t>(0xE0 | (cp >> 12));
-      units[n++] = static_cast<std::uint8_t>(0x80 | ((cp >> 6) & 0x3F));
-      units[n++] = static_cast<std::uint8_t>(0x80 | (cp & 0x3F));
-    }
-    forms.packed[b] = units[0] | (units[1] << 8) | (units[2] << 16);
-    forms.length[b] = n;
+    const forms::Form f = forms::FormOf(b);
+    table.packed[b] = f.unit[0] | (f.unit[1] << 8) | (f.unit[2] << 16);
+    table.length[b] = f.length;
   }
-  return forms;
+  return table;
 }
 
 constexpr Utf8Forms kUtf8 = BuildUtf8Forms();
@@ -129,10 +103,25 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-std::size_t Utf8Size(std::string_view t) {
-  std::size_t size = t.size();
-  for (unsigned char c : t) size += kUtf8.length[c] - 1;
-  return size;
+// The bytes the vector path left (all of them on a target without it): a word a character
+// while room for a word is left, then each character's own units.
+void EncodeRest(std::string_view in, char* out, std::size_t room) {
+  std::size_t i = 0;
+  while (i < in.size() && room >= 8) {
+    if (i + 8 <= in.size() && (Load8(in.data() + i) & kHighBits) == 0) {
+      std::memcpy(out, in.data() + i, 8);
+      out += 8, room -= 8, i += 8;
+      continue;
+    }
+    const auto c = static_cast<unsigned char>(in[i++]);
+    std::memcpy(out, &kUtf8.packed[c], 4);
+    out += kUtf8.length[c], room -= kUtf8.length[c];
+  }
+  for (; i < in.size(); ++i) {
+    const auto c = static_cast<unsigned char>(in[i]);
+    for (std::size_t k = 0; k < kUtf8.length[c]; ++k)
+      *out++ = static_cast<char>(kUtf8.packed[c] >> 8 * k);
+  }
 }
 
 }  // namespace
@@ -148,37 +137,55 @@ const std::array<std::int16_t, 0x200> kHighBytes = BuildReverse<kHighSize>(kHigh
   throw EConvertError(Text("Character U+") + Text(hex) + Text(" has no Windows-1251 form"));
 }
 
-// Runs of eight ASCII bytes are copied whole; every other byte writes its packed form as one
-// word and advances by its length, into room sized exactly beforehand (plus the word's slack).
+// Written once into room sized exactly beforehand: the vector path writes all but the end.
 std::string ToUtf8(const Text& t) {
   const std::string_view in = t.view();
-  if (VbmiChosen()) {
-    return FilledString(VbmiUtf8Size(in.data(), in.size()), [&](char* out, std::size_t size) {
-      VbmiEncodeUtf8(in.data(), in.size(), out, size);
-    });
-  }
-  const std::size_t size = Utf8Size(in);
-  std::string out;
-  ReserveForAppending(out, size + 3);
-  out.resize(size + 3);
-  char* o = out.data();
-  std::size_t i = 0;
-  while (i < in.size()) {
-    if (i + 8 <= in.size() && (Load8(in.data() + i) & kHighBits) == 0) {
-      std::memcpy(o, in.data() + i, 8);
-      o += 8, i += 8;
-      continue;
-    }
-    const auto c = static_cast<unsigned char>(in[i++]);
-    std::memcpy(o, &kUtf8.packed[c], 4);
-    o += kUtf8.length[c];
-  }
-  out.resize(size);
-  return out;
+  return FilledString(Utf8SizeOf(in.data(), in.size()), [&](char* out, std::size_t size) {
+    const Progress done = EncodeUtf8(in.data(), in.size(), out, size);
+    EncodeRest(in.substr(done.read), out + done.written, size - done.written);
+  });
 }
 
-// The vector path takes what it can; one character of another kind (or the last few bytes) is
-// decoded here, and the vector path goes on after it.
+namespace {
+
+// Decodes the character at utf8[i] (eight at once where they are ASCII) into out, advancing i
+// and out past it.
+void DecodeOne(std::string_view utf8, std::size_t& i, char*& o) {
+  if (i + 8 <= utf8.size() && (Load8(utf8.data() + i) & kHighBits) == 0) {
+    std::memcpy(o, utf8.data() + i, 8);
+    o += 8, i += 8;
+    return;
+  }
+  const auto lead = static_cast<unsigned char>(utf8[i]);
+  if (lead < 0x80) {
+    *o++ = static_cast<char>(lead);
+    ++i;
+    return;
+  }
+  // Cyrillic letters take two units: decoded here, the rest by the full decoder.
+  if (lead >= 0xC2 && lead <= 0xDF && i + 1 < utf8.size()) {
+    const auto next = static_cast<unsigned char>(utf8[i + 1]);
+    const int b = kLow[((lead & 0x1Fu) << 6) | (next & 0x3Fu)];
+    if ((next & 0xC0) == 0x80 && b >= 0) {
+      *o++ = static_cast<char>(b);
+      i += 2;
+      return;
+    }
+  }
+  const char32_t cp = NextCodePoint(utf8, i);
+  const int b = ByteOf(cp);
+  if (b < 0) Unmappable(cp);
+  *o++ = static_cast<char>(b);
+}
+
+// Where the vector path takes nothing (characters of other kinds in a row, or a target without
+// it), this many bytes are decoded here before it is asked again.
+constexpr std::size_t kScalarRun = 16;
+
+}  // namespace
+
+// The vector path takes what it can; one character of another kind is decoded here, and the
+// vector path goes on after it.
 Text FromUtf8(std::string_view utf8) {
   std::string out;
   ReserveForAppending(out, utf8.size());
@@ -188,31 +195,8 @@ Text FromUtf8(std::string_view utf8) {
     const Progress common = DecodeCommonUtf8(utf8.data() + i, utf8.size() - i, o);
     i += common.read, o += common.written;
     if (i == utf8.size()) break;
-    if (i + 8 <= utf8.size() && (Load8(utf8.data() + i) & kHighBits) == 0) {
-      std::memcpy(o, utf8.data() + i, 8);
-      o += 8, i += 8;
-      continue;
-    }
-    const auto lead = static_cast<unsigned char>(utf8[i]);
-    if (lead < 0x80) {
-      *o++ = static_cast<char>(lead);
-      ++i;
-      continue;
-    }
-    // Cyrillic letters take two units: decoded here, the rest by the full decoder.
-    if (lead >= 0xC2 && lead <= 0xDF && i + 1 < utf8.size()) {
-      const auto next = static_cast<unsigned char>(utf8[i + 1]);
-      const int b = kLow[((lead & 0x1Fu) << 6) | (next & 0x3Fu)];
-      if ((next & 0xC0) == 0x80 && b >= 0) {
-        *o++ = static_cast<char>(b);
-        i += 2;
-        continue;
-      }
-    }
-    const char32_t cp = NextCodePoint(utf8, i);
-    const int b = ByteOf(cp);
-    if (b < 0) Unmappable(cp);
-    *o++ = static_cast<char>(b);
+    const std::size_t until = common.read == 0 ? i + kScalarRun : i + 1;
+    while (i < until && i < utf8.size()) DecodeOne(utf8, i, o);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
   return Text(std::move(out));

@@ -1,7 +1,9 @@
-// The codec's vector paths for the characters that make up nearly all of a Russian text: ASCII,
-// the Cyrillic letters of D0/D1 (Ё and ё among them), the dashes and quotes of E2 80 9x, « » and
-// the no-break space. They stop where anything else comes, and the scalar codec (cp1251.cpp) goes
-// on from there, so that it alone decides every other character and every error.
+// The codec's vector paths. From UTF-8, for the characters that make up nearly all of a Russian
+// text: ASCII, the Cyrillic letters of D0/D1 (Ё and ё among them), the dashes and quotes of E2 80
+// 9x, « » and the no-break space; they stop where anything else comes, and the scalar codec
+// (cp1251.cpp) goes on from there, so that it alone decides every other character and every
+// error. Into UTF-8, for every byte, the scalar codec writing only what a target without vectors
+// leaves.
 #pragma once
 
 #include <cstddef>
@@ -26,11 +28,19 @@ Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out);
 std::size_t Ucs2CommonToBytes(const std::uint16_t* in, std::size_t n, char* out);
 std::size_t Latin1CommonToBytes(const std::uint8_t* in, std::size_t n, char* out);
 
+// The size of the UTF-8 form of the n Windows-1251 bytes at in.
+std::size_t Utf8SizeOf(const char* in, std::size_t n);
+
+// Writes the UTF-8 form of the n Windows-1251 bytes at in at out, which holds exactly its size
+// bytes, block by block while room for a whole block is left (cp1251_utf8_vectors.cpp); the
+// bytes not taken are left to the scalar codec.
+Progress EncodeUtf8(const char* in, std::size_t n, char* out, std::size_t size);
+
 // The same on AVX-512 VBMI2 (cp1251_vbmi.cpp); only where the processor has it.
 Progress VbmiDecodeCommonUtf8(const char* in, std::size_t n, char* out);
 
 // On AVX-512 VBMI2 only: the size of the UTF-8 form of the n Windows-1251 bytes at in, and that
-// form written at out, which holds exactly size bytes.
+// form written at out, which holds exactly size bytes, all of it.
 std::size_t VbmiUtf8Size(const char* in, std::size_t n);
 void VbmiEncodeUtf8(const char* in, std::size_t n, char* out, std::size_t size);
 

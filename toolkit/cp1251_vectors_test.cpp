@@ -72,16 +72,17 @@ std::string RandomUtf8(std::mt19937& random, std::size_t pieces) {
 
 }  // namespace
 
-// Each piece placed at every offset of texts of every length up to 80 bytes, among ASCII and
-// among Cyrillic letters: so that it meets every lane of a block, a block's last lanes and the
-// end of the text.
+// Each piece placed at every offset up to 140 bytes, among ASCII and among Cyrillic letters, and
+// followed by nothing, by a few bytes or by more than a block: so that it meets every lane of a
+// block, a block's last lanes, the end that the blocks leave and the end of the text.
 TEST(Cp1251Vectors, EveryPieceAtEveryOffsetDecodesAsTheScalarCodec) {
-  for (const char* filler : {"a", "ж"}) {
+  for (const std::string filler : {"a", "ж"}) {
+    std::string after;
+    while (after.size() < 70) after += filler;
     for (const std::string& piece : Pieces()) {
-      std::string before;
-      for (std::size_t length = 0; length <= 40; ++length, before += filler) {
-        std::string text = before + piece;
-        for (std::size_t after = 0; after < 3; ++after, text += filler) {
+      for (std::string before; before.size() <= 140; before += filler) {
+        for (const std::size_t count : {0, 2, 70}) {
+          const std::string text = before + piece + after.substr(0, count);
           ASSERT_EQ(Decoded(text), DecodedByTheScalarCodec(text)) << "\"" << text << "\"";
         }
       }
@@ -163,23 +164,42 @@ TEST(Cp1251Vectors, Latin1UnitsTakenAreTheirBytes) {
   }
 }
 
-// Every byte at every offset of texts up to 80 bytes, among ASCII and among Cyrillic letters, to
-// UTF-8 as the scalar codec gives it: so that it meets every lane of a step and the end.
-TEST(Cp1251Vectors, EveryByteAtEveryOffsetEncodesAsTheScalarCodec) {
+// What ToUtf8 gives on the scalar codec (the baseline target's).
+std::string EncodedByTheScalarCodec(const std::string& bytes) {
   const SimdTarget before = ChosenSimdTarget();
-  const SimdTarget scalar = SimdTargetsHere().back();
-  for (const char filler : {'a', '\xE6'}) {
+  ForceSimdTarget(SimdTargetsHere().back());
+  std::string encoded = cp1251::ToUtf8(Text(bytes));
+  ForceSimdTarget(before);
+  return encoded;
+}
+
+// Every byte at every offset of texts of 80 bytes, among bytes of one, two and three units, to
+// UTF-8 as the scalar codec gives it: so that it meets every lane of every target's block and of
+// each group of four bytes, and the end.
+TEST(Cp1251Vectors, EveryByteAtEveryOffsetEncodesAsTheScalarCodec) {
+  for (const char filler : {'a', '\xE6', '\x97'}) {
     for (int b = 0; b < 256; ++b) {
-      for (std::size_t length = 0; length <= 80; ++length) {
-        std::string bytes(length, filler);
-        bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(length % 37 % (length + 1)),
-                     static_cast<char>(b));
-        const std::string vector = cp1251::ToUtf8(Text(bytes));
-        ForceSimdTarget(scalar);
-        const std::string expected = cp1251::ToUtf8(Text(bytes));
-        ForceSimdTarget(before);
-        ASSERT_EQ(vector, expected) << "byte " << b << ", length " << length;
+      for (std::size_t at = 0; at < 80; ++at) {
+        std::string bytes(80, filler);
+        bytes[at] = static_cast<char>(b);
+        ASSERT_EQ(cp1251::ToUtf8(Text(bytes)), EncodedByTheScalarCodec(bytes))
+            << "byte " << b << " at " << at << " among " << int(filler);
       }
+    }
+  }
+}
+
+// Texts of every length up to 400 bytes of one, two and three units a byte and of all of them
+// mixed: the blocks stop where their forms would not fit, and the end is written to the byte.
+TEST(Cp1251Vectors, EveryLengthEncodesAsTheScalarCodec) {
+  std::mt19937 random(1251);
+  std::string mixed(400, '\0');
+  for (char& c : mixed) c = static_cast<char>(random());
+  for (const std::string& full :
+       {std::string(400, 'a'), std::string(400, '\xE6'), std::string(400, '\x97'), mixed}) {
+    for (std::size_t length = 0; length <= full.size(); ++length) {
+      const std::string bytes = full.substr(0, length);
+      ASSERT_EQ(cp1251::ToUtf8(Text(bytes)), EncodedByTheScalarCodec(bytes)) << "length " << length;
     }
   }
 }

@@ -82,13 +82,13 @@ std::uint32_t Count(Language language, std::string_view folded) {
       CountSlotOf(TheTables(), static_cast<int>(language), layout_words::Hash(folded)));
 }
 
-// The small table of counted words first: it holds the words used most, with their forms.
+// The small table of counted words first: it holds the words used most, with their forms. The
+// large table is not touched before the small one has missed: fetching its slot meanwhile cost
+// a page walk of its 10 MiB for every word, a third of the repair's time.
 Entry Look(Language language, std::string_view folded) {
   const std::uint64_t hash = layout_words::Hash(folded);
   const Tables& t = TheTables();
   const int l = static_cast<int>(language);
-  // The large table's slot is fetched meanwhile, for a word that was not counted.
-  __builtin_prefetch(t.slots[l] + layout_words::FirstSlot(hash, t.bits[l]));
   const std::uint64_t counted = CountSlotOf(t, l, hash);
   if (counted != 0)
     return {static_cast<Form>((counted >> 32) & 3u), static_cast<std::uint32_t>(counted)};

@@ -46,6 +46,9 @@ constexpr float kOwnWordBias = 2;
 constexpr float kUnknownBothWays = 2;
 constexpr float kLetterCap = 6;
 constexpr float kAbbreviation = 4;
+// A letter's name: mostly a Latin letter's, in Russian text too («по оси X»).
+constexpr float kLetterName = -14.5f;
+constexpr float kRussianLetterName = kLetterName - 2;
 // What happens between two words, and its cost: the language changes (kLanguageSwitch), and
 // the user then forgets to switch the layout (kForgotToSwitch more: «привет руддщ»), or
 // switches it when the language stays (kAccidentalSwitch: «привет rfr ltkf»), or switches it
@@ -78,6 +81,9 @@ enum ByteClass : std::uint8_t {
   kOtherCyrillic = 4,  // ї, ў, ђ …: no ЙЦУКЕН key gives them
   kDigit = 8,
   kSpace = 16,
+  kHyphen = 32,      // inside words of both languages
+  kApostrophe = 64,  // inside English words: «'», «’»
+  kLinkMark = 128,   // «:» and «@», which links and addresses have
 };
 constexpr std::array<std::uint8_t, 256> kClasses = [] {
   std::array<std::uint8_t, 256> classes{};
@@ -89,6 +95,9 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
     classes[b] = kOtherCyrillic;
   for (int b = '0'; b <= '9'; ++b) classes[b] = kDigit;
   for (int b : {0x20, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0xA0}) classes[b] = kSpace;
+  classes['-'] = kHyphen;
+  classes['\''] = classes[0x92] = kApostrophe;
+  classes[':'] = classes['@'] = kLinkMark;
   return classes;
 }();
 
@@ -110,12 +119,11 @@ bool IsCapital(unsigned char b) {
 bool IsSpace(unsigned char b) {
   return kClasses[b] & kSpace;
 }
-// A character that may stand inside a word between letters: a hyphen, in English apostrophes.
-bool IsInnerMark(Language language, unsigned char b) {
-  return b == '-' || (language == Language::kEnglish && (b == '\'' || b == 0x92));
-}
+// A letter of the language, or a character that may stand inside a word between letters: a
+// hyphen, in English apostrophes.
 bool IsWordByte(Language language, unsigned char b) {
-  return IsLetter(language, b) || IsInnerMark(language, b);
+  return kClasses[b] &
+         (language == Language::kRussian ? kRussian | kHyphen : kLatin | kHyphen | kApostrophe);
 }
 
 // The one-letter words; the dictionaries' other single letters (Russian «г.», «т.», English
@@ -218,7 +226,9 @@ bool IsLinkOrAddress(std::string_view token) {
 // Emoticons: eyes («:», «;», «=», «8»), perhaps a nose («-», «'», «^», «o»), then a mouth of
 // letters and signs («:-D», «;P», «:O»); or «xD». The letters in them are no word's.
 bool IsEmoticon(std::string_view token) {
-  if (token.size() < 2 || std::string_view(":;=8xX").find(token[0]) == std::string_view::npos)
+  const char eyes = token.empty() ? 0 : token[0];
+  if (token.size() < 2 ||
+      !(eyes == ':' || eyes == ';' || eyes == '=' || eyes == '8' || eyes == 'x' || eyes == 'X'))
     return false;
   if (token == "xD" || token == "XD") return true;
   if (token.size() < 2 || std::string_view(":;=8").find(token[0]) == std::string_view::npos)
@@ -248,6 +258,17 @@ char MeantPunctuation(Language typed, unsigned char c, bool at_message_end) {
   return static_cast<char>(c);
 }
 
+// The natural logarithm of a word's count: a table for the counts most words have, since every
+// reading's words are counted and the logarithm took a twentieth of the repair's time.
+float LogCount(std::uint32_t count) {
+  static const std::array<float, 1024> kLogs = [] {
+    std::array<float, 1024> logs{};
+    for (std::size_t i = 1; i < logs.size(); ++i) logs[i] = std::log(static_cast<float>(i));
+    return logs;
+  }();
+  return count < kLogs.size() ? kLogs[count] : std::log(static_cast<float>(count));
+}
+
 // The log-probability of one word of the language: by how often it is used when it was counted,
 // else by whether a dictionary holds it, else by its letters.
 float WordScore(Language language, std::string_view word, int& strength) {
@@ -259,9 +280,8 @@ float WordScore(Language language, std::string_view word, int& strength) {
   static const float kCounted[2] = {
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kEnglish)) + 1)};
-  const float counted =
-      count > 0 ? std::log(static_cast<float>(count)) - kCounted[static_cast<int>(language)]
-                : -std::numeric_limits<float>::infinity();
+  const float counted = count > 0 ? LogCount(count) - kCounted[static_cast<int>(language)]
+                                  : -std::numeric_limits<float>::infinity();
   // A doubtful match counts for less than its count says: «b» is mostly a letter's name.
   if (strength == 1) return std::max(kDoubtfulWord, counted - kDoubtfulCount);
   if (count > 0) return counted;
@@ -278,13 +298,24 @@ struct Scored {
 };
 Scored Score(Language language, std::string_view s) {
   Scored total{0, {2, 0}};
+  int words = 0, capitals = 0;
+  bool initials = true;  // single letters, each followed by a full stop or the end
   ForEachWord(language, s, [&](std::string_view word) {
     int strength;
     total.score += WordScore(language, word, strength);
     total.reading.strength = std::min(total.reading.strength, strength);
     total.reading.length += word.size();
+    const std::size_t after = static_cast<std::size_t>(word.data() - s.data()) + 1;
+    initials &= word.size() == 1 && (after == s.size() || s[after] == '.');
+    ++words;
+    capitals += IsCapital(At(word, 0));
   });
-  return total.reading.length == 0 ? Scored{} : total;
+  if (total.reading.length == 0) return Scored{};
+  // Initials or an abbreviation («А.С.», «т.п.», «e.g.») are one doubtful word, not several
+  // letters.
+  if (initials && words > 1 && (capitals == 0 || capitals == words))
+    total.score = kDoubtfulWord, total.reading.strength = 1;
+  return total;
 }
 
 // The token read in the other layout: what it gives, and where the word in it lies.
@@ -384,6 +415,11 @@ void Mean(Language typed, std::string_view token, const Candidate& c, bool at_me
       text[i] = MeantPunctuation(typed, At(token, i), at_message_end);
 }
 
+// What may open a token before a word or an option: brackets and quotes («, 0xAB).
+bool IsOpening(unsigned char b) {
+  return b == '(' || b == '[' || b == '"' || b == '\'' || b == 0xAB;
+}
+
 // The script of the token's letters: English for Latin, Russian for Russian letters; none when
 // it holds no letters, both scripts or other Cyrillic letters, or is a link, an e-mail address
 // or a command's option. Digits may stand beside the letters («12б» for «12,», «18-nb» for
@@ -398,12 +434,16 @@ bool TypedLanguage(std::string_view token, Language& language) {
     digit_after_letter |= (kClasses[b] & kDigit) && (latin || russian);
     latin |= IsLatinLetter(b);
     russian |= IsRussianLetter(b);
-    link_marks |= b == ':' || b == '@' || b == '.';
+    link_marks |= kClasses[b] & kLinkMark;
   }
+  // What a link or an address needs: «://», «@», or «www.» at the start.
+  link_marks |= token.size() > 4 && token[3] == '.' && (token[0] | 0x20) == 'w';
   if (latin == russian || (link_marks && IsLinkOrAddress(token))) return false;
-  // A command's option («-r», «--force») is no word.
-  if (latin && token.size() > 1 && token[0] == '-' &&
-      (IsLatinLetter(At(token, 1)) || token[1] == '-'))
+  // A command's option («-r», «--force», «(-e)») is no word.
+  std::size_t dash = 0;
+  while (latin && dash < token.size() && IsOpening(At(token, dash))) ++dash;
+  if (latin && token.size() > dash + 1 && token[dash] == '-' &&
+      (IsLatinLetter(At(token, dash + 1)) || token[dash + 1] == '-'))
     return false;
   language = latin ? Language::kEnglish : Language::kRussian;
   return true;
@@ -420,14 +460,46 @@ bool StartsWithCapital(std::string_view token) {
 bool EndsSentence(std::string_view s) {
   return !s.empty() && (s.back() == '.' || s.back() == '!' || s.back() == '?');
 }
+// After a colon or a semicolon a capital may begin a sentence too («Note: A file»), as after a
+// heading in capitals («ОПИСАНИЕ В»).
+bool EndsClause(std::string_view s) {
+  return !s.empty() && (s.back() == ':' || s.back() == ';');
+}
+// What may follow in small letters only if it is no word: after a sentence or a clause, not
+// after an ellipsis («Свобода... в железе»).
+bool EndsSentenceOrClause(std::string_view s) {
+  return (EndsSentence(s) && !s.ends_with("..")) || EndsClause(s);
+}
 
 // A token's two readings weighed: as typed and in the other layout, in the language of each.
 struct Judgement {
   Language typed;
   float as_typed, other;
   bool ends_sentence;  // as typed or as read in the other layout
+  bool opens;          // ends a clause, or is a heading in capitals
+  bool begins[2];      // each reading ends a sentence or a clause
   int capitals;        // letters as typed, when they are all capitals; else 0
+  // One letter between brackets («(b)», «(-r)» aside): a list's item or an option's name.
+  bool bracketed;
+  // Each reading is a single letter (English «I» aside), which may be a letter's name.
+  bool letter[2];
 };
+
+// A reading of one letter, but the English word «I», may name the letter.
+bool IsLetterName(Language language, std::string_view s, const Reading& reading) {
+  if (reading.length != 1) return false;
+  if (language == Language::kRussian) return true;
+  return s.find_first_of("Ii") == std::string_view::npos;
+}
+
+// The token's one letter stands between brackets: «(b)», «[r],».
+bool IsBracketed(Language language, std::string_view token) {
+  const std::size_t at =
+      std::find_if(token.begin(), token.end(), [&](char c) { return IsLetter(language, c); }) -
+      token.begin();
+  return at > 0 && at + 1 < token.size() && (token[at - 1] == '(' || token[at - 1] == '[') &&
+         (token[at + 1] == ')' || token[at + 1] == ']');
+}
 
 int Capitals(Language language, std::string_view token) {
   int letters = 0;
@@ -450,6 +522,12 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   j.as_typed = scored.score;
   j.ends_sentence = EndsSentence(token);
   j.capitals = Capitals(j.typed, token);
+  j.opens = EndsClause(token) || j.capitals > 1;
+  j.begins[0] = EndsSentenceOrClause(token);
+  j.begins[1] = j.begins[0];
+  j.letter[0] = IsLetterName(j.typed, token, typed);
+  j.letter[1] = false;
+  j.bracketed = typed.length == 1 && IsBracketed(j.typed, token);
   // A long word of its own dictionary stays whatever its keys give in the other layout: no word
   // that long is a word of both languages.
   if (typed.strength == 2 && typed.length >= kLongWord) {
@@ -465,10 +543,17 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   if (typed.strength == 2) j.other -= kOwnWordBias;
   if (typed.strength == 0 && other.reading.strength == 0)
     j.other = j.as_typed + std::min(j.other - j.as_typed, kLetterCap) - kUnknownBothWays;
-  // Capitals as typed are an abbreviation («FHS», «C») unless the other reading is a word.
-  if (j.capitals > 1 && other.reading.strength < 2) j.other -= kAbbreviation;
+  // Latin capitals as typed are an abbreviation («FHS», «C»), in text of either language,
+  // unless the other reading is a word that people use; Cyrillic ones are one in Russian text
+  // only, which the neighbours tell («ЙЩЕВЖ Ерфе» is «QOTD: That»).
+  if (j.capitals > 1 && j.typed == Language::kEnglish &&
+      (other.reading.strength < 2 || other.score <= kUnseenWord))
+    j.other -= kAbbreviation;
+  j.letter[1] = !other.punctuation && IsLetterName(other.meant, other.word(), other.reading);
   Mean(j.typed, token, other, at_message_end, reading);
   j.ends_sentence |= EndsSentence(std::string_view(reading, token.size()));
+  j.opens |= EndsClause(std::string_view(reading, token.size()));
+  j.begins[1] = EndsSentenceOrClause(std::string_view(reading, token.size()));
   return true;
 }
 
@@ -503,7 +588,28 @@ enum TokenBits : std::uint8_t {
   kJudged = 1,
   kFromOtherToTyped = 2,  // the best way to the reading as typed comes from the other one
   kFromOtherToOther = 4,
+  kTypedRussian = 8,  // a judged token typed on ЙЦУКЕН
+  // A token that was not judged: a judged one comes before it, typed on ЙЦУКЕН.
+  kAfterJudged = 16,
+  kAfterRussian = 32,
 };
+
+// A token that was not judged, typed on ЙЦУКЕН for English: it holds what only that keyboard
+// gives, Russian letters («ЬшП-25б» for «MiG-25,», «2ю4» for «2.4») or «№» («№3» for «#3»),
+// and no Latin ones. Written to text as QWERTY's keys give it. Digits and punctuation of both
+// keyboards («1.2», «...») are taken as meant.
+bool TypedOnRussianKeys(std::string_view token, char* text) {
+  bool only_there = false;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const unsigned char b = At(token, i);
+    if (kClasses[b] & (kLatin | kOtherCyrillic)) return false;
+    only_there |= IsRussianLetter(b) || b == 0xB9;
+  }
+  if (!only_there) return false;
+  for (std::size_t i = 0; i < token.size(); ++i)
+    text[i] = static_cast<char>(keyboard_keys::kLatinFromRussian[At(token, i)]);
+  return true;
+}
 
 }  // namespace
 
@@ -523,21 +629,35 @@ std::string Repair(std::string_view message) {
   std::string readings(message.size(), '\0');
   float best[2] = {0, 0};
   Language language[2] = {};
-  bool first = true, boundary = false;
+  bool first = true, boundary = false, opens = false;
+  bool begins[2] = {false, false};  // a sentence or clause begins after each reading
   ForEachToken(message, [&](std::size_t begin, std::size_t end) {
     const std::string_view token = message.substr(begin, end - begin);
     Judgement j;
     const bool capital = StartsWithCapital(token);
     bits.push_back(0);
     if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
+      if (!first)
+        bits.back() = kAfterJudged | (language[0] == Language::kRussian ? kAfterRussian : 0);
       boundary |= capital || EndsSentence(token);
+      opens = EndsClause(token);
+      begins[0] = begins[1] = EndsSentenceOrClause(token);
       return;
     }
     boundary |= capital;
     const Language meant[2] = {j.typed, Other(j.typed)};
-    // A single capital inside a sentence names a letter or a language («C», «R»).
-    const bool letter_name = j.capitals == 1 && !first && !boundary;
-    const float score[2] = {j.as_typed, j.other - (letter_name ? kAbbreviation : 0)};
+    // A single letter names a letter, in either reading, between brackets («(b)»), as a capital
+    // inside a sentence («C», «R») or in small letters where a sentence begins («c текущий
+    // каталог»): its neighbours say which. Elsewhere it may be a word («b» for «и»). Where a
+    // sentence begins depends on how the token before was read («ghbdtn?» is «привет,»), so a
+    // small letter's reading is weighed for each way to it.
+    const bool letter_name =
+        j.bracketed || (!first && j.capitals == 1 && j.letter[0] && !boundary && !opens);
+    const bool small_letter = !first && j.capitals == 0 && j.letter[0];
+    float score[2] = {j.as_typed, j.other}, name[2] = {score[0], score[1]};
+    for (int o = 0; o < 2; ++o)
+      if (j.letter[o]) name[o] = meant[o] == Language::kEnglish ? kLetterName : kRussianLetterName;
+    if (letter_name) score[0] = name[0], score[1] = name[1];
     float next[2];
     for (int o = 0; o < 2; ++o) {
       if (first) {
@@ -548,22 +668,29 @@ std::string Repair(std::string_view message) {
       const float scale = boundary ? kAcrossSentences : 1;
       float from[2];
       for (int p = 0; p < 2; ++p)
-        from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1);
-      next[o] = score[o] + std::max(from[0], from[1]);
+        from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1) +
+                  (small_letter && begins[p] ? name[o] : score[o]);
+      next[o] = std::max(from[0], from[1]);
       if (from[1] > from[0]) bits.back() |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
     }
-    bits.back() |= kJudged;
+    bits.back() |= kJudged | (j.typed == Language::kRussian ? kTypedRussian : 0);
     best[0] = next[0], best[1] = next[1];
     language[0] = meant[0], language[1] = meant[1];
     first = false;
     boundary = j.ends_sentence;
+    opens = j.opens;
+    begins[0] = j.begins[0], begins[1] = j.begins[1];
   });
 
   // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
   // reading is as long as its token: the repaired message is the message with the readings of
-  // the tokens that change copied over them.
+  // the tokens that change copied over them. A token that was not judged, between judged ones
+  // that were both typed on ЙЦУКЕН for English, was typed there too. Walking back, other is the
+  // reading of the judged token before, next that of the one after.
   std::string repaired(message);
   bool other = best[1] > best[0];
+  int next = -1;  // the judged token after: -1 none, else its keyboard when it takes the other
+                  // reading (1 ЙЦУКЕН, 0 QWERTY), else 2
   std::size_t end = message.size();
   for (std::size_t t = bits.size(); t-- > 0;) {
     while (IsSpace(At(message, end - 1))) --end;
@@ -571,7 +698,13 @@ std::string Repair(std::string_view message) {
     while (begin > 0 && !IsSpace(At(message, begin - 1))) --begin;
     if (bits[t] & kJudged) {
       if (other) std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
+      next = other ? (bits[t] & kTypedRussian ? 1 : 0) : 2;
       other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
+    } else {
+      const bool after = bits[t] & kAfterJudged;
+      const int before = after ? (other ? (bits[t] & kAfterRussian ? 1 : 0) : 2) : -1;
+      if (before == 1 && next == 1)
+        TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
     }
     end = begin;
   }

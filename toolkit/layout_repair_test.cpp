@@ -115,6 +115,61 @@ TEST(FixLayout, WhatStandsBesideTheWords) {
   });
 }
 
+// A single capital inside a sentence, or a letter between brackets, names a letter in either
+// reading, so its neighbours decide; an option in brackets is no word; a reading of
+// punctuation only is weighed as it stands («Ж)» is «:)»).
+TEST(FixLayout, LetterNamesFollowTheirNeighbours) {
+  ExpectRepairs({
+      {"Ш дшлу С ыщ ьгср", "I like C so much"},
+      {"Еру сщккусе фтыцук шы (и).", "The correct answer is (b)."},
+      {"Регулярное выражение (-r), шаблон (-w).", "Регулярное выражение (-r), шаблон (-w)."},
+      {"руфвук тфьу Ж)", "header name :)"},
+      {"Язык C хорош", "Язык C хорош"},
+      {"ОПИСАНИЕ В Linux", "ОПИСАНИЕ В Linux"},  // a heading, then a sentence
+      {"Ищщлыб т.Ж Ф ьфпшс ызуддю", "Books, n.: A magic spell."},
+  });
+}
+
+// A single small letter where a sentence or a clause begins names a letter (sentences begin
+// with capitals), so its neighbours decide; after an ellipsis it may be a word. A word in
+// capitals stays an abbreviation unless its other reading is a word people use.
+TEST(FixLayout, SmallLettersWhereASentenceBegins) {
+  ExpectRepairs({
+      {"Тип доступа: c текущий каталог. e работающий файл. r корневой каталог.",
+       "Тип доступа: c текущий каталог. e работающий файл. r корневой каталог."},
+      {"Привет. b ns nj;t", "Привет. и ты тоже"},
+      {"Аппетит приходит... b уходит", "Аппетит приходит... и уходит"},
+      {"Соответствующий FHS глобальный кэш", "Соответствующий FHS глобальный кэш"},
+      {"ЙЩЕВЖ Ерфе шы еру йгуыешщт", "QOTD: That is the question"},
+      {"Санкции США против", "Санкции США против"},
+  });
+}
+
+// A token that no dictionary judges (a name with digits, a number), between words typed on
+// ЙЦУКЕН for English, was typed there too when it holds what only that keyboard gives (Russian
+// letters, «№»); digits and punctuation of both keyboards are taken as meant, and so is
+// anything beside words typed right.
+TEST(FixLayout, NumbersAmongWordsTypedWrongFollowThem) {
+  ExpectRepairs({
+      {"Ершы шы ЬшП-25б ф ашпреук", "This is MiG-25, a fighter"},
+      {"Модель ЬшП-25б летит", "Модель ЬшП-25б летит"},
+      {"Ершы шы 2ю4ю3ю5 тщц", "This is 2.4.3.5 now"},
+      {"Шеуь №3 шы еруку", "Item #3 is there"},
+      {"Ше сщыеы 1.2 ещвфн", "It costs 1.2 today"},
+      {"Шеуь №3", "Item №3"},  // no judged word after it
+      {"Версия 2ю4ю3ю5 вышла", "Версия 2ю4ю3ю5 вышла"},
+  });
+}
+
+// Initials and abbreviations of single letters with full stops weigh as one doubtful word.
+TEST(FixLayout, AbbreviationsOfSingleLetters) {
+  ExpectRepairs({
+      {"визуальное выделение и т.п.", "визуальное выделение и т.п."},
+      {"Ghfdrf cnhjrb b n/g/", "Правка строки и т.п."},
+      {"Вы хотите удалить его? (y/N)", "Вы хотите удалить его? (y/N)"},
+  });
+}
+
 TEST(FixLayout, KeepsEveryByteBetweenTheWords) {
   ExpectRepairs({
       {"  ghbdtn\t\trfr\r\n", "  привет\t\tкак\r\n"},

@@ -4,6 +4,8 @@
 // unit Highway knows and chosen at run time.
 #include "toolkit/letter_tally.h"
 
+#include "toolkit/byte_tally.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -20,11 +22,14 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
+// Without vectors a compare per letter and byte costs more than tallying every byte once.
 void Tally(const std::uint8_t* in, std::size_t size, const LetterForms* forms, std::size_t n,
            std::uint64_t* counts) {
-  for (std::size_t i = 0; i < size; ++i) {
-    for (std::size_t k = 0; k < n; ++k)
-      counts[k] += in[i] == forms[k].one || in[i] == forms[k].other;
+  ByteCounts bytes{};
+  AddByteCounts(std::string_view(reinterpret_cast<const char*>(in), size), bytes);
+  for (std::size_t k = 0; k < n; ++k) {
+    counts[k] += bytes[forms[k].one];
+    if (forms[k].other != forms[k].one) counts[k] += bytes[forms[k].other];
   }
 }
 #else

@@ -2,6 +2,7 @@
 // with a 256-entry table or count array; no byte is ever searched for twice.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +10,7 @@
 
 #include "toolkit/byte_map.h"
 #include "toolkit/byte_set.h"
+#include "toolkit/byte_tally.h"
 #include "toolkit/case_table.h"
 #include "toolkit/large_string.h"
 #include "toolkit/letter_tally.h"
@@ -17,8 +19,6 @@
 namespace lexomat {
 
 namespace {
-
-using ByteCounts = std::array<std::size_t, 256>;
 
 unsigned char Byte(char c) {
   return static_cast<unsigned char>(c);
@@ -36,19 +36,10 @@ ByteTable BuildLatinTable() {
   return latin;
 }
 
-// How often each byte of bytes occurs, the bytes at even and at odd positions tallied apart so
-// that runs of one byte do not wait on each other's increments. The tallies are 32-bit, enough
-// for any Text and quicker to increment than 64-bit ones.
+// How often each byte of bytes occurs.
 ByteCounts RawCounts(std::string_view bytes) {
-  std::array<std::array<std::uint32_t, 256>, 2> t{};
-  std::size_t i = 0;
-  for (; i + 2 <= bytes.size(); i += 2) {
-    ++t[0][Byte(bytes[i])];
-    ++t[1][Byte(bytes[i + 1])];
-  }
-  if (i < bytes.size()) ++t[0][Byte(bytes[i])];
-  ByteCounts raw;
-  for (int b = 0; b < 256; ++b) raw[b] = std::size_t{t[0][b]} + t[1][b];
+  ByteCounts raw{};
+  AddByteCounts(bytes, raw);
   return raw;
 }
 
@@ -85,30 +76,38 @@ ByteCounts LowerCaseCounts(const Text& text) {
   return counts;
 }
 
-// count copies of each byte, in the given order, from out on to end. A short run, the common
-// case, is one fixed 32-byte store while there is room for it: the next runs overwrite what it
-// wrote beyond itself, and no branch waits on the count.
-void WriteRuns(char* out, const char* end, const std::array<unsigned char, 256>& order,
-               const ByteCounts& counts) {
-  constexpr std::size_t kShortRun = 32;
-  for (unsigned char b : order) {
-    const std::size_t n = counts[b];
-    if (n <= kShortRun && static_cast<std::size_t>(end - out) >= kShortRun) {
-      std::memset(out, b, kShortRun);
-    } else {
-      std::memset(out, b, n);
-    }
-    out += n;
+// The byte values whose count is not zero, in bits: bit b & 63 of word b >> 6.
+std::array<std::uint64_t, 4> Present(const ByteCounts& counts) {
+  std::array<std::uint64_t, 4> present{};
+  for (int w = 0; w < 4; ++w) {
+    std::uint64_t bits = 0;
+    for (int j = 0; j < 64; ++j) bits |= std::uint64_t{counts[64 * w + j] != 0} << j;
+    present[w] = bits;
   }
+  return present;
 }
 
-// The bytes in ascending order of their value as signed 8-bit numbers: 0x80 … 0xFF, 0x00 … 0x7F.
-constexpr std::array<unsigned char, 256> BuildSignedOrder() {
-  std::array<unsigned char, 256> order{};
-  for (int i = 0; i < 256; ++i) order[i] = static_cast<unsigned char>(i + 128);
-  return order;
+// count copies of each byte that occurs, in ascending order of the bytes' value as signed 8-bit
+// numbers (0x80 … 0xFF, 0x00 … 0x7F), from out on to end. Only the values that occur are visited,
+// a text holding a few dozen of the 256. A short run, the common case, is one fixed 32-byte store
+// while there is room for it: the next runs overwrite what it wrote beyond itself, and no branch
+// waits on the count.
+void WriteRunsInSignedOrder(char* out, const char* end, const ByteCounts& counts) {
+  constexpr std::size_t kShortRun = 32;
+  const std::array<std::uint64_t, 4> present = Present(counts);
+  for (int w : {2, 3, 0, 1}) {
+    for (std::uint64_t bits = present[w]; bits != 0; bits &= bits - 1) {
+      const auto b = static_cast<unsigned char>(64 * w + std::countr_zero(bits));
+      const std::size_t n = counts[b];
+      if (n <= kShortRun && static_cast<std::size_t>(end - out) >= kShortRun) {
+        std::memset(out, b, kShortRun);
+      } else {
+        std::memset(out, b, n);
+      }
+      out += n;
+    }
+  }
 }
-constexpr std::array<unsigned char, 256> kSignedOrder = BuildSignedOrder();
 
 // How many byte values a key table gives.
 std::size_t DistinctValues(const std::array<unsigned char, 256>& key) {
@@ -131,7 +130,8 @@ struct FewLetters {
 // costs two vector passes instead of a tally of every byte.
 bool FindFewLetters(std::string_view text, FewLetters& letters) {
   ByteSet fresh = ByteSet::Every();
-  for (std::size_t i = fresh.FirstIn(text, 0); i < text.size(); i = fresh.FirstIn(text, i + 1)) {
+  for (std::size_t i = fresh.FirstNear(text, 0); i < text.size();
+       i = fresh.FirstNear(text, i + 1)) {
     if (letters.n == kMaxTallied) return false;
     const unsigned char small = case_table::kLower[Byte(text[i])];
     const unsigned char capital = case_table::kUpper[small];
@@ -200,8 +200,7 @@ Truth HoldsManyLetters(std::string_view text, const ByteCounts& wanted) {
     if (missing == 0) return 1;
     if (missing > text.size() - at) return 0;
     stretch = std::min(stretch, text.size() - at);
-    const ByteCounts more = RawCounts(text.substr(at, stretch));
-    for (int b = 0; b < 256; ++b) raw[b] += more[b];
+    AddByteCounts(text.substr(at, stretch), raw);
   }
 }
 
@@ -221,7 +220,7 @@ TruthResult vText::NaRuss(const Text& text) {
 Text vText::Anagramma(const Text& text) {
   const ByteCounts counts = LowerCaseCounts(text);
   return Text(FilledString(text.view().size(), [&](char* out, std::size_t n) {
-    WriteRuns(out, out + n, kSignedOrder, counts);
+    WriteRunsInSignedOrder(out, out + n, counts);
   }));
 }
 
@@ -245,11 +244,7 @@ Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
     unique += static_cast<char>(k);
     fresh.Remove(k);
     fresh.Remove(capital[k]);
-    // Near the start of a text the next new byte is often close: a few bytes are tested one by
-    // one before a search.
-    const std::size_t near = std::min(in.size(), i + 17);
-    for (++i; i < near && !fresh.Contains(Byte(in[i]));) ++i;
-    if (i == near) i = fresh.FirstIn(in, i);
+    i = fresh.FirstNear(in, i + 1);
   }
   return Text(std::move(unique));
 }

@@ -3,7 +3,8 @@
 // written out by hand since -O2 does not unroll. The starts left after the last whole vector are
 // tested in the vector that ends at the last start, those tested before masked off; only a text
 // shorter than a vector is compared byte by byte. A folded candidate's inner bytes are folded as
-// they are compared.
+// they are compared. The baseline target, without a vector unit, tests eight starts at once in a
+// 64-bit word.
 #include "toolkit/phrase_finder.h"
 
 #include <algorithm>
@@ -83,6 +84,143 @@ HWY_INLINE bool TakeBits(const std::uint8_t* bits, std::size_t words, Search& s,
   return false;
 }
 
+// The other byte that folds to b: its capital, or b itself.
+std::uint8_t Variant(std::uint8_t b, bool fold) {
+  const std::uint8_t capital = case_table::kUpper[b];
+  return fold && case_table::kLower[capital] == b ? capital : b;
+}
+
+// Whether the two bytes that fold to b differ in more than one bit, or in one that b lacks; else
+// x | (b ^ other) equals b exactly for the two, one compare instead of two. Only a few letters
+// outside the two alphabets, ё and the other bytes of one form are so.
+bool NeedsTwoCompares(std::uint8_t b, bool fold) {
+  const auto spread = static_cast<std::uint8_t>(b ^ Variant(b, fold));
+  return (spread & (spread - 1)) != 0 || (b & spread) != spread;
+}
+
+// Tests the starts at through last one by one, for a text shorter than a vector or a word.
+template <bool kFold>
+std::size_t FindBytewise(Search& s, std::size_t n, std::size_t at, std::size_t last) {
+  const std::size_t back = n - 1;
+  const std::size_t inner = back > 0 ? back - 1 : 0;
+  for (; at <= last; ++at) {
+    const bool ends = Folded<kFold>(s.text[at]) == s.phrase[0] &&
+                      Folded<kFold>(s.text[at + inner]) == s.phrase[inner] &&
+                      Folded<kFold>(s.text[at + back]) == s.phrase[back];
+    if (ends && Take<kFold>(s, at, n)) return s.count;
+  }
+  return s.count;
+}
+
+// Counts the occurrences of a phrase of one or two bytes that start at at through end − 1.
+template <bool kFold>
+std::size_t CountBytewise(const std::uint8_t* text, const std::uint8_t* phrase, std::size_t n,
+                          std::size_t at, std::size_t end) {
+  const std::size_t back = n - 1;
+  std::size_t count = 0;
+  for (; at < end; ++at) {
+    count += Folded<kFold>(text[at]) == phrase[0] && Folded<kFold>(text[at + back]) == phrase[back];
+  }
+  return count;
+}
+
+#if HWY_TARGET == HWY_SCALAR
+// Without a vector unit, eight starts are tested at once in a 64-bit word: a byte compare is a
+// xor and an exact test for a zero byte, whose bit 7 then marks the start. A long text costs a
+// few operations a byte instead of a branch a byte.
+using Word = std::uint64_t;
+constexpr Word kEveryByte = 0x0101010101010101;
+constexpr Word kLow7 = 0x7F7F7F7F7F7F7F7F;
+
+// The eight bytes at p, the first in the lowest byte.
+HWY_INLINE Word LoadWord(const std::uint8_t* p) {
+  Word w;
+  std::memcpy(&w, p, sizeof w);
+  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
+  return w;
+}
+
+// Bit 7 of each zero byte of w: the sums stay within their bytes, so no borrow marks a neighbour.
+HWY_INLINE Word ZeroBytes(Word w) {
+  return ~(((w & kLow7) + kLow7) | w | kLow7);
+}
+
+// As the vector Variants, in every byte of a word.
+template <bool kTwo>
+struct WordVariants {
+  Word one, other;
+};
+
+template <bool kFold, bool kTwo>
+HWY_INLINE WordVariants<kTwo> WordVariantsOf(std::uint8_t b) {
+  const std::uint8_t other = Variant(b, kFold);
+  if constexpr (kTwo) return {kEveryByte * b, kEveryByte * other};
+  return {kEveryByte * b, kEveryByte * static_cast<std::uint8_t>(b ^ other)};
+}
+
+// Bit 7 of the bytes of the word at p that hold either variant.
+template <bool kTwo>
+HWY_INLINE Word Holds(const std::uint8_t* p, const WordVariants<kTwo>& v) {
+  const Word w = LoadWord(p);
+  if constexpr (kTwo) return ZeroBytes(w ^ v.one) | ZeroBytes(w ^ v.other);
+  return ZeroBytes((w | v.other) ^ v.one);
+}
+
+// Takes the candidates marked in marks, byte k standing for the start at + k; true once the
+// batch is full.
+template <bool kFold>
+bool TakeWord(Word marks, Search& s, std::size_t at, std::size_t n) {
+  for (; marks != 0; marks &= marks - 1) {
+    if (Take<kFold>(s, at + static_cast<std::size_t>(std::countr_zero(marks)) / 8, n)) return true;
+  }
+  return false;
+}
+
+// from ≤ last, the last start where the nonempty phrase fits.
+template <bool kFold, bool kTwo>
+std::size_t Find(Search& s, std::size_t n, std::size_t from) {
+  const std::size_t back = n - 1;
+  const std::size_t last = s.size - n;
+  const std::size_t inner = back > 0 ? back - 1 : 0;
+  const auto first = WordVariantsOf<kFold, kTwo>(s.phrase[0]);
+  const auto lastButOne = WordVariantsOf<kFold, kTwo>(s.phrase[inner]);
+  const auto final = WordVariantsOf<kFold, kTwo>(s.phrase[back]);
+  const auto candidates = [&](std::size_t at) {
+    const std::uint8_t* p = s.text + at;
+    return Holds(p, first) & Holds(p + back, final) & Holds(p + inner, lastButOne);
+  };
+  std::size_t at = from;
+  for (; at + 8 <= last + 1; at += 8) {
+    const Word marks = candidates(at);
+    if (marks != 0 && TakeWord<kFold>(marks, s, at, n)) return s.count;
+  }
+  if (at > last) return s.count;
+  if (last + 1 < 8) return FindBytewise<kFold>(s, n, at, last);
+  // The last whole word of starts, less those already tested.
+  const std::size_t tail = last + 1 - 8;
+  TakeWord<kFold>(candidates(tail) & ~((Word{1} << (8 * (at - tail))) - 1), s, tail, n);
+  return s.count;
+}
+
+// Occurrences of one or two bytes are their candidates, counted a word at a time.
+template <bool kFold, bool kTwo>
+std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::uint8_t* phrase,
+                       std::size_t n) {
+  const std::size_t back = n - 1;
+  const std::size_t end = size - back;  // one past the last start
+  const auto first = WordVariantsOf<kFold, kTwo>(phrase[0]);
+  const auto final = WordVariantsOf<kFold, kTwo>(phrase[back]);
+  std::size_t count = 0;
+  std::size_t at = 0;
+  for (; at + 8 <= end; at += 8) {
+    // One bit a byte at most: the multiply sums the bytes into the top one, with no call to a
+    // population count that the baseline lacks.
+    const Word marks = (Holds(text + at, first) & Holds(text + at + back, final)) >> 7;
+    count += static_cast<std::size_t>((marks * kEveryByte) >> 56);
+  }
+  return count + CountBytewise<kFold>(text, phrase, n, at, end);
+}
+#else
 // Takes the candidates marked in mask, the starts at through at + lanes − 1; an empty mask, the
 // common case, costs one test.
 template <bool kFold, class D, class M>
@@ -113,20 +251,6 @@ HWY_INLINE bool TakeMarked4(D d, M m0, M m1, M m2, M m3, Search& s, std::size_t 
   hn::StoreMaskBits(d, m2, bits + 2 * bytes);
   hn::StoreMaskBits(d, m3, bits + 3 * bytes);
   return TakeBits<kFold>(bits, (4 * bytes + 7) / 8, s, at, n);
-}
-
-// The other byte that folds to b: its capital, or b itself.
-std::uint8_t Variant(std::uint8_t b, bool fold) {
-  const std::uint8_t capital = case_table::kUpper[b];
-  return fold && case_table::kLower[capital] == b ? capital : b;
-}
-
-// Whether the two bytes that fold to b differ in more than one bit, or in one that b lacks; else
-// x | (b ^ other) equals b exactly for the two, one compare instead of two. Only a few letters
-// outside the two alphabets, ё and the other bytes of one form are so.
-bool NeedsTwoCompares(std::uint8_t b, bool fold) {
-  const auto spread = static_cast<std::uint8_t>(b ^ Variant(b, fold));
-  return (spread & (spread - 1)) != 0 || (b & spread) != spread;
 }
 
 // A byte of the phrase as the test for the bytes that fold to it: both compared when kTwo, else
@@ -199,35 +323,7 @@ std::size_t Find(Search& s, std::size_t n, std::size_t from) {
     TakeMarked<kFold>(d, hn::AndNot(hn::FirstN(d, at - tail), m), s, tail, n);
     return s.count;
   }
-  for (; at <= last; ++at) {
-    const bool ends = Folded<kFold>(s.text[at]) == s.phrase[0] &&
-                      Folded<kFold>(s.text[at + inner]) == s.phrase[inner] &&
-                      Folded<kFold>(s.text[at + back]) == s.phrase[back];
-    if (ends && Take<kFold>(s, at, n)) return s.count;
-  }
-  return s.count;
-}
-
-// Whether any of the bytes that the vector test compares needs two compares.
-bool TestsNeedTwoCompares(const std::uint8_t* phrase, std::size_t n, bool fold) {
-  const std::size_t back = n - 1;
-  const std::size_t inner = back > 0 ? back - 1 : 0;
-  return NeedsTwoCompares(phrase[0], fold) || NeedsTwoCompares(phrase[inner], fold) ||
-         NeedsTwoCompares(phrase[back], fold);
-}
-
-std::size_t FindAll(Search& s, std::size_t n, std::size_t from, bool fold) {
-  if (!fold) return Find<false, false>(s, n, from);
-  return TestsNeedTwoCompares(s.phrase, n, true) ? Find<true, true>(s, n, from)
-                                                 : Find<true, false>(s, n, from);
-}
-
-std::size_t FindOccurrencesHere(const std::uint8_t* text, std::size_t size,
-                                const std::uint8_t* phrase, std::size_t n, std::size_t from,
-                                std::size_t step, bool fold, std::size_t* starts,
-                                std::size_t capacity) {
-  Search s{text, phrase, size, from, step, starts, capacity, 0};
-  return FindAll(s, n, from, fold);
+  return FindBytewise<kFold>(s, n, at, last);
 }
 
 // Occurrences of one or two bytes are their candidates: each lane counts its own down from zero,
@@ -264,10 +360,31 @@ std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::ui
     const auto m = Candidates(d, text + tail, back, first, final);
     return count + hn::CountTrue(d, hn::AndNot(hn::FirstN(d, at - tail), m));
   }
-  for (; at < end; ++at) {
-    count += Folded<kFold>(text[at]) == phrase[0] && Folded<kFold>(text[at + back]) == phrase[back];
-  }
-  return count;
+  return count + CountBytewise<kFold>(text, phrase, n, at, end);
+}
+
+#endif  // HWY_TARGET == HWY_SCALAR
+
+// Whether any of the bytes that the vector test compares needs two compares.
+bool TestsNeedTwoCompares(const std::uint8_t* phrase, std::size_t n, bool fold) {
+  const std::size_t back = n - 1;
+  const std::size_t inner = back > 0 ? back - 1 : 0;
+  return NeedsTwoCompares(phrase[0], fold) || NeedsTwoCompares(phrase[inner], fold) ||
+         NeedsTwoCompares(phrase[back], fold);
+}
+
+std::size_t FindAll(Search& s, std::size_t n, std::size_t from, bool fold) {
+  if (!fold) return Find<false, false>(s, n, from);
+  return TestsNeedTwoCompares(s.phrase, n, true) ? Find<true, true>(s, n, from)
+                                                 : Find<true, false>(s, n, from);
+}
+
+std::size_t FindOccurrencesHere(const std::uint8_t* text, std::size_t size,
+                                const std::uint8_t* phrase, std::size_t n, std::size_t from,
+                                std::size_t step, bool fold, std::size_t* starts,
+                                std::size_t capacity) {
+  Search s{text, phrase, size, from, step, starts, capacity, 0};
+  return FindAll(s, n, from, fold);
 }
 
 std::size_t CountOccurrencesHere(const std::uint8_t* text, std::size_t size,

@@ -4,7 +4,9 @@
 // question a message means».
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -38,6 +40,19 @@ bool NeighbouringKeys(char a, char b);
 // limit; some value above limit otherwise. Takes time in proportion to the shorter length times
 // limit, however long the forms.
 double TypoDistance(std::string_view a, std::string_view b, double limit);
+
+// How many of each character a form holds, regardless of order (all digits as one character,
+// any other non-letter as another): what DistanceBound weighs a second form against.
+struct CharacterCounts {
+  std::array<std::int32_t, 64> counts{};
+  std::size_t size = 0;
+};
+CharacterCounts CountCharacters(std::string_view form);
+
+// A value never above TypoDistance(a, b, …) for the form a that counts were taken of: what the
+// typos must change of the characters the forms hold. Takes time in proportion to b's length.
+// DistanceBound(CountCharacters("abc"), "cab") is 0, and 1.5 for "xyz".
+double DistanceBound(const CharacterCounts& counts, std::string_view b);
 
 }  // namespace question_form
 

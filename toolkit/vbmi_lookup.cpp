@@ -22,12 +22,22 @@ LEXOMAT_VBMI inline __m512i Lookup(const __m512i (&quarters)[4], __m512i x) {
 
 }  // namespace
 
-// The tail is loaded and stored under a mask, so no byte beyond the n is read or written.
+// Four vectors a step, all loaded before any is looked up: with one vector a step a large map
+// waits on each load in turn and runs at two thirds of memcpy's rate. The tail is loaded and
+// stored under a mask, so no byte beyond the n is read or written.
 LEXOMAT_VBMI void VbmiMapBytes(const unsigned char* table, const std::uint8_t* in,
                                std::uint8_t* out, std::size_t n) {
   const __m512i quarters[4] = {_mm512_loadu_si512(table), _mm512_loadu_si512(table + 64),
                                _mm512_loadu_si512(table + 128), _mm512_loadu_si512(table + 192)};
   std::size_t i = 0;
+  for (; i + 256 <= n; i += 256) {
+    const __m512i x0 = _mm512_loadu_si512(in + i), x1 = _mm512_loadu_si512(in + i + 64);
+    const __m512i x2 = _mm512_loadu_si512(in + i + 128), x3 = _mm512_loadu_si512(in + i + 192);
+    _mm512_storeu_si512(out + i, Lookup(quarters, x0));
+    _mm512_storeu_si512(out + i + 64, Lookup(quarters, x1));
+    _mm512_storeu_si512(out + i + 128, Lookup(quarters, x2));
+    _mm512_storeu_si512(out + i + 192, Lookup(quarters, x3));
+  }
   for (; i + 64 <= n; i += 64) {
     _mm512_storeu_si512(out + i, Lookup(quarters, _mm512_loadu_si512(in + i)));
   }

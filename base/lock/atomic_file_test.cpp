@@ -1,5 +1,6 @@
 #include "base/lock/atomic_file.h"
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,6 +13,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -146,6 +148,77 @@ TEST(WriteFileAtomically, WithoutANoteLeavesTheFolderUnsearched) {
   WriteFileAtomically(file, "new\r\n");
   WriteFileAtomically(file, "newer\r\n");
   EXPECT_TRUE(std::filesystem::exists(folder / stale));
+}
+
+// The clean-up after a killed writer, under faults of the system: a writer of process 4711 is
+// gone, every other one runs.
+constexpr pid_t kKilledWriter = 4711;
+constexpr char kLeftByTheKilled[] = ".base.ini.tmp-4711-00000000deadbeef";
+int foldersOpen = 0;
+
+bool OnlyTheKilledIsGone(pid_t process) {
+  return process == kKilledWriter;
+}
+
+bool NamesTheLeftFile(const char* path) {
+  return std::string_view(path).ends_with(kLeftByTheKilled);
+}
+
+TEST(WriteFileAtomically, WhatTheCleanUpCannotListLookAtOrRemoveStaysAndTheWriteGoesOn) {
+  const struct {
+    const char* label;
+    void (*fault)(LockSystem&);
+    bool removed;
+  } faults[] = {
+      {"nothing fails", [](LockSystem&) {}, true},
+      {"the folder cannot be opened",
+       [](LockSystem& s) {
+         s.openFolder = [](const char*) -> DIR* { return errno = EACCES, nullptr; };
+       },
+       false},
+      {"its names cannot be read",
+       [](LockSystem& s) { s.readFolder = [](DIR*) -> dirent* { return errno = EIO, nullptr; }; },
+       false},
+      {"the file cannot be looked at",
+       [](LockSystem& s) {
+         s.lstat = [](const char* path, struct stat* info) {
+           return NamesTheLeftFile(path) ? (errno = EIO, -1) : ::lstat(path, info);
+         };
+       },
+       false},
+      {"the file cannot be removed",
+       [](LockSystem& s) {
+         s.unlink = [](const char* path) {
+           return NamesTheLeftFile(path) ? (errno = EPERM, -1) : ::unlink(path);
+         };
+       },
+       false},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.label);
+    TestFolder folder;
+    const Text file = folder.File("base.ini");
+    WriteFileBytes(cp1251::ToPath(file), "old\r\n");
+    WriteFileBytes(folder / kLeftByTheKilled, "half");
+    ::chmod((folder / kLeftByTheKilled).c_str(), 0600);
+    WriteFileBytes(folder / "base.ini.lock", std::to_string(kKilledWriter) + "\n");
+    LockSystemReplaced system;
+    system.calls().gone = OnlyTheKilledIsGone;
+    foldersOpen = 0;
+    system.calls().openFolder = [](const char* path) {
+      DIR* folder = ::opendir(path);
+      if (folder) ++foldersOpen;
+      return folder;
+    };
+    system.calls().closeFolder = [](DIR* folder) { return --foldersOpen, ::closedir(folder); };
+    f.fault(system.calls());
+
+    WriteFileAtomically(file, "new\r\n");
+    EXPECT_EQ(FileBytes(cp1251::ToPath(file)), "new\r\n");
+    EXPECT_EQ(std::filesystem::exists(folder / kLeftByTheKilled), !f.removed);
+    EXPECT_EQ(FileBytes(folder / "base.ini.lock"), "") << "the note is cleared";
+    EXPECT_EQ(foldersOpen, 0) << "a folder left open";
+  }
 }
 
 TEST(WriteFileAtomically, FailsOnAFolderInTheFilesPlace) {

@@ -25,7 +25,8 @@
 // (4) refuse the lock file if it is the base file itself; (5) open the base file and take its
 // version's lock, waiting for another writer's, passing over a reader's read lock; check that
 // the locked version is still the base file, else start (5) again. Writing: read the base once;
-// leave the note; write and flush the temporary file; look at the base and lock file again
+// where a note is left whose writer is gone, remove the temporary files it left; leave the note;
+// write and flush the temporary file; look at the base and lock file again
 // (BaseFileLock::LastLook); rename; clear the note; flush the folder. Releasing: unlock and
 // close the lock file first, then unlock and close the version; every unlock comes before the
 // close, since the close is what wakes the waiters. A forked child closes its copies at once.
@@ -44,7 +45,8 @@
 //   a stopped waiter, a place older than the wait, passed over at once
 //     a lock on the lock file that is no place
 //   a waiter that runs but never takes its turn    waited for half the wait, then passed over
-//   no queue place to be had                       waits unqueued
+//   no queue place to be had (ENOLCK, a lock of    waits unqueued, taking its turn as a newcomer
+//     another's over the queue)
 //   no inotify watch to be had (limits, none)      sleeps 2 ms between tries
 //   no open file's locks on the system             the version is not locked; lock file alone
 //   a reader's read lock on the base file          not waited for; the lock file alone, looked
@@ -55,6 +57,9 @@
 //                                                  may have been (see BaseFileLock::LastLook)
 //   the holder killed                              the system lets go of both locks; its note
 //                                                  makes the next writer remove its temporary
+//   that folder not to be listed, that temporary   passed over: the temporary stays, the write
+//     not to be looked at or removed               goes on
+//   the umask not told by /proc                    set and put back at once, to be read
 //
 // What no design under these rules closes: with a reader's lock on the base and the lock file
 // removed between a writer's last look and its rename, two writers may write at once. Writers

@@ -3,15 +3,19 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "base/ini_file.h"
@@ -62,6 +66,12 @@ TEST(FileLock, LockFileLiesBesideTheSymbolicLinksTarget) {
   fs::create_symlink("data/real.ini", folder / "base.ini");
   EXPECT_EQ(LockFileOf(folder.File("base.ini")), folder / "data" / "real.ini.lock");
   EXPECT_EQ(LockFileOf(folder.File("plain.ini")), folder / "plain.ini.lock");
+  // A target longer than a first read of it takes.
+  const std::string longName(200, 'd');
+  fs::create_directories(folder / longName / longName);
+  const fs::path deep = folder / longName / longName / "real.ini";
+  fs::create_symlink(deep, folder / "deep.ini");
+  EXPECT_EQ(LockFileOf(folder.File("deep.ini")), deep.string() + ".lock");
 }
 
 // Sets the umask for the test's duration.
@@ -207,36 +217,114 @@ TEST(LockQueue, OnlyAWaiterThatMayTakeItsTurnIsWaitedFor) {
   }
 }
 
-TEST(LockQueue, AWaiterIsWokenByTheRelease) {
-  for (const bool watches : {true, false}) {
-    SCOPED_TRACE(watches ? "with a watch" : "where no watch can be had");
+// A holder in this process, let go by the wait that passes the given virtual time.
+std::optional<FileLock> virtualHolder;
+long long releaseAtMs = 0;
+
+int PollReleasingTheHolder(pollfd* fds, nfds_t count, int ms) {
+  PollPassingTime(fds, count, ms);
+  if (virtualMs >= releaseAtMs) virtualHolder.reset();
+  return 0;
+}
+
+bool IsQueuePlace(int command, const struct flock* range) {
+  return command == F_OFD_SETLK && range->l_type == F_RDLCK && range->l_start >= kQueueStart;
+}
+
+TEST(LockQueue, AWaiterWithoutAPlaceInTheQueueWaitsUnqueued) {
+  using std::chrono::milliseconds;
+  static int refusedPlaces = 0;
+  static int refusal = 0;
+  for (const int error : {ENOLCK, EAGAIN, EINTR}) {
+    SCOPED_TRACE(std::strerror(error));
     TestFolder folder;
     const fs::path lockPath = folder / "base.ini.lock";
     LockSystemReplaced system;
-    static std::atomic<int> polls, wakes, sleeps;
-    polls = wakes = sleeps = 0;
+    system.calls().now = VirtualNow;
+    system.calls().sleep = SleepPassingTime;
+    system.calls().timeout = milliseconds(5000);
+    virtualHolder.emplace(FileLock::Acquire(lockPath, 0600, nullptr, kShort));
+    ASSERT_EQ(virtualHolder->state(), State::kHeld);
+    refusedPlaces = 0;
+    refusal = error;
+    system.calls().fcntlLock = [](int fd, int command, struct flock* range) {
+      if (IsQueuePlace(command, range)) return ++refusedPlaces, errno = refusal, -1;
+      return ::fcntl(fd, command, range);
+    };
+    system.calls().poll = PollReleasingTheHolder;
+    const long long start = virtualMs;
+    releaseAtMs = start + 100;
+
+    const FileLock lock = FileLock::Acquire(lockPath, 0600, nullptr, milliseconds(5000));
+    EXPECT_EQ(lock.state(), State::kHeld);
+    EXPECT_EQ(refusedPlaces, 1);
+    // Taken at the first try after the release, not at half the wait.
+    EXPECT_GE(virtualMs - start, 100);
+    EXPECT_LE(virtualMs - start, 110);
+    virtualHolder.reset();
+  }
+}
+
+// Counts a wait and wakes whoever waits for one.
+void TellWaited(std::atomic<int>& waited) {
+  ++waited;
+  waited.notify_all();
+}
+
+// The inotify descriptor made for a watch, until it is closed.
+std::atomic<int> inotifyFd{-1};
+
+TEST(LockQueue, AWaiterIsWokenByTheRelease) {
+  const struct {
+    const char* label;
+    bool watches;
+    void (*fault)(LockSystem&);
+  } ways[] = {
+      {"with a watch", true, [](LockSystem&) {}},
+      {"no inotify to be had (EMFILE)", false,
+       [](LockSystem& s) { s.inotifyInit = [](int) { return errno = EMFILE, -1; }; }},
+      {"the watches' limit reached (ENOSPC)", false,
+       [](LockSystem& s) {
+         s.inotifyInit = [](int flags) { return inotifyFd = ::inotify_init1(flags); };
+         s.inotifyAddWatch = [](int, const char*, std::uint32_t) { return errno = ENOSPC, -1; };
+         s.close = [](int fd) {
+           if (fd == inotifyFd) inotifyFd = -1;
+           return ::close(fd);
+         };
+       }},
+  };
+  for (const auto& way : ways) {
+    const bool watches = way.watches;
+    SCOPED_TRACE(way.label);
+    inotifyFd = -1;
+    TestFolder folder;
+    const fs::path lockPath = folder / "base.ini.lock";
+    LockSystemReplaced system;
+    static std::atomic<int> polls, wakes, sleeps, waited;
+    polls = wakes = sleeps = waited = 0;
     // A poll that only the release ends: a wake that comes is the watch's.
     system.calls().poll = [](pollfd* fds, nfds_t count, int) {
       ++polls;
+      TellWaited(waited);
       const int ready = ::poll(fds, count, 10'000);
       if (ready > 0) ++wakes;
       return ready;
     };
     system.calls().sleep = [](std::chrono::milliseconds duration) {
       ++sleeps;
+      TellWaited(waited);
       std::this_thread::sleep_for(duration);
     };
-    if (!watches) system.calls().inotifyInit = [](int) { return errno = EMFILE, -1; };
+    way.fault(system.calls());
     std::optional<FileLock> holder = FileLock::Acquire(lockPath, 0600, nullptr, kShort);
     std::atomic<bool> held{false};
     std::thread waiter([&] {
       held = FileLock::Acquire(lockPath, 0600, nullptr, std::chrono::seconds(20)).state() ==
              State::kHeld;
+      TellWaited(waited);  // also when it never waited, so that the test goes on
     });
-    // The waiter waits once it polls (or sleeps); bounded, for a wait that never polls.
-    for (int i = 0; i < 2000 && polls == 0 && sleeps == 0; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    // The holder lets go once the waiter waits.
+    waited.wait(0);
     holder.reset();
     waiter.join();
     EXPECT_TRUE(held);
@@ -244,6 +332,7 @@ TEST(LockQueue, AWaiterIsWokenByTheRelease) {
     if (!watches) {
       EXPECT_GT(sleeps, 0);
     }
+    EXPECT_EQ(inotifyFd, -1) << "the watch's descriptor left open";
   }
 }
 
@@ -271,7 +360,11 @@ TEST(FileLock, ALockFileRemovedWhileItIsLockedIsLetGoForTheOneAtThePath) {
   EXPECT_EQ(flocks, 2);
 }
 
-TEST(LockBaseFile, FaultsOfTheSystemsLocks) {
+bool IsLockFile(const char* path) {
+  return std::string_view(path).ends_with(".lock");
+}
+
+TEST(LockBaseFile, FaultsOfTheSystemsLocksAndOfTheLockFile) {
   const struct {
     const char* label;
     std::function<void(LockSystem&)> fault;
@@ -285,6 +378,29 @@ TEST(LockBaseFile, FaultsOfTheSystemsLocks) {
          s.fcntlLock = [](int, int, struct flock*) { return errno = EINVAL, -1; };
        },
        ""},
+      {"the lock file may not be opened (EACCES)",
+       [](LockSystem& s) {
+         s.open = [](const char* path, int flags, mode_t mode) {
+           return IsLockFile(path) ? (errno = EACCES, -1) : ::open(path, flags, mode);
+         };
+       },
+       "Permission denied"},
+      {"no room for a new lock file (ENOSPC)",
+       [](LockSystem& s) {
+         s.open = [](const char* path, int flags, mode_t mode) {
+           return IsLockFile(path) && (flags & O_CREAT) ? (errno = ENOSPC, -1)
+                                                        : ::open(path, flags, mode);
+         };
+       },
+       "No space left on device"},
+      {"the lock file cannot be looked at",
+       [](LockSystem& s) { s.fstat = [](int, struct stat*) { return errno = EIO, -1; }; },
+       "the lock file is no regular file"},
+      {"the lock file cannot be read",
+       [](LockSystem& s) {
+         s.pread = [](int, void*, std::size_t, off_t) -> ssize_t { return errno = EIO, -1; };
+       },
+       "the lock file holds data that no lock file holds"},
   };
   for (const auto& f : faults) {
     SCOPED_TRACE(f.label);

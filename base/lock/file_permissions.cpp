@@ -1,10 +1,11 @@
 #include "base/lock/file_permissions.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <string>
+#include <string_view>
 
 #include "base/lock/lock_system.h"
 
@@ -12,15 +13,30 @@ namespace lexomat {
 
 namespace {
 
-// The umask as /proc tells it; -1 where that line is missing (older kernels).
-int UmaskFromProc() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.starts_with("Umask:"))
-      return static_cast<int>(std::strtoul(line.c_str() + 6, nullptr, 8) & 0777);
+// The whole of /proc/self/status, or nothing where it cannot be read to its end: a line cut
+// by a failed read must not be taken for the whole.
+std::string ProcessStatus() {
+  const LockSystem& system = LockSystemInUse();
+  const int fd = system.open("/proc/self/status", O_RDONLY | O_CLOEXEC, 0);
+  if (fd < 0) return {};
+  std::string status;
+  char bytes[4096];
+  ssize_t n;
+  while ((n = system.read(fd, bytes, sizeof bytes)) > 0) {
+    status.append(bytes, static_cast<std::size_t>(n));
   }
-  return -1;
+  system.close(fd);
+  if (n < 0) status.clear();
+  return status;
+}
+
+// The umask as /proc tells it; -1 where that line is missing (older kernels, no /proc).
+int UmaskFromProc() {
+  constexpr std::string_view kField = "\nUmask:";
+  const std::string status = "\n" + ProcessStatus();
+  const std::size_t at = status.find(kField);
+  if (at == std::string::npos) return -1;
+  return static_cast<int>(std::strtoul(status.c_str() + at + kField.size(), nullptr, 8) & 0777);
 }
 
 }  // namespace
@@ -29,8 +45,9 @@ mode_t NewFileMode() {
   int mask = UmaskFromProc();
   if (mask < 0) {
     // Setting and restoring is the only other way to read it; the moment between is short.
-    mask = static_cast<int>(::umask(022));
-    ::umask(static_cast<mode_t>(mask));
+    const LockSystem& system = LockSystemInUse();
+    mask = static_cast<int>(system.umask(022));
+    system.umask(static_cast<mode_t>(mask));
   }
   return 0666 & ~static_cast<mode_t>(mask);
 }

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <vector>
 
+#include "base/lock/lock_system.h"
+
 namespace lexomat {
 
 namespace {
@@ -26,9 +28,10 @@ void AfterForkInParent() {
 }
 
 // Only the forking thread runs in the child: no allocation here, closing is async-signal-safe.
+// The lock's table is made by then: whoever listed a descriptor took a lock through it.
 void AfterForkInChild() {
   if (heldDescriptors) {
-    for (int fd : *heldDescriptors) ::close(fd);
+    for (int fd : *heldDescriptors) LockSystemInUse().close(fd);
     heldDescriptors->clear();
   }
   generation.fetch_add(1, std::memory_order_relaxed);

@@ -1,6 +1,8 @@
 #include "base/lock/lock_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/random.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -68,6 +71,11 @@ bool Runs(pid_t process) {
   return line[end + 2] != 'T' && line[end + 2] != 't';
 }
 
+// Only "no such process" is gone: one that this process may not signal still runs.
+bool Gone(pid_t process) {
+  return ::kill(process, 0) != 0 && errno == ESRCH;
+}
+
 // 64 bits from the kernel's generator; where that fails (a kernel without getrandom), from the
 // clock and a counter: still a fresh name, if one that others could guess.
 std::uint64_t Random() {
@@ -87,7 +95,9 @@ const LockSystem& SystemCalls() {
       .fstat = ::fstat,
       .stat = Stat,
       .lstat = Lstat,
+      .readlink = ::readlink,
       .mayWrite = MayWrite,
+      .read = ::read,
       .pread = ::pread,
       .pwrite = ::pwrite,
       .writev = ::writev,
@@ -99,6 +109,10 @@ const LockSystem& SystemCalls() {
       .renameNoReplace = RenameNoReplace,
       .link = ::link,
       .unlink = ::unlink,
+      .openFolder = ::opendir,
+      .readFolder = ::readdir,
+      .closeFolder = ::closedir,
+      .umask = ::umask,
       .flock = ::flock,
       .fcntlLock = FcntlLock,
       .inotifyInit = ::inotify_init1,
@@ -106,6 +120,7 @@ const LockSystem& SystemCalls() {
       .poll = ::poll,
       .sleep = Sleep,
       .runs = Runs,
+      .gone = Gone,
       .random = Random,
       .now = std::chrono::steady_clock::now,
       .timeout = kBaseLockTimeout,

@@ -4,6 +4,7 @@
 // time pass at once, so that each branch is reached by a fault, not by the machine's state.
 #pragma once
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -22,7 +23,9 @@ struct LockSystem {
   int (*fstat)(int fd, struct stat* info);
   int (*stat)(const char* path, struct stat* info);   // follows links
   int (*lstat)(const char* path, struct stat* info);  // does not
-  int (*mayWrite)(const char* path);                  // 0, or -1 with errno (faccessat W_OK)
+  ssize_t (*readlink)(const char* path, char* target, std::size_t size);
+  int (*mayWrite)(const char* path);                        // 0, or -1 with errno (faccessat W_OK)
+  ssize_t (*read)(int fd, void* bytes, std::size_t count);  // a watch's events, the umask
   ssize_t (*pread)(int fd, void* bytes, std::size_t count, off_t offset);
   ssize_t (*pwrite)(int fd, const void* bytes, std::size_t count, off_t offset);
   ssize_t (*writev)(int fd, const iovec* vectors, int count);  // the temporary file's content
@@ -34,6 +37,13 @@ struct LockSystem {
   int (*renameNoReplace)(const char* from, const char* to);  // renameat2 RENAME_NOREPLACE
   int (*link)(const char* from, const char* to);
   int (*unlink)(const char* path);
+  // The folder's names, where a killed writer's temporary files are looked for: opendir,
+  // readdir (nullptr at the end or on an error), closedir.
+  DIR* (*openFolder)(const char* path);
+  dirent* (*readFolder)(DIR* folder);
+  int (*closeFolder)(DIR* folder);
+  // The process's umask, set to mask (umask): read so only where /proc does not tell it.
+  mode_t (*umask)(mode_t mask);
 
   // Locks: flock, and fcntl with F_OFD_SETLK or F_OFD_GETLK.
   int (*flock)(int fd, int operation);
@@ -46,8 +56,11 @@ struct LockSystem {
   int (*poll)(struct pollfd* fds, nfds_t count, int timeoutMs);
   void (*sleep)(std::chrono::milliseconds duration);
 
-  // Other processes: whether one runs (neither gone nor stopped), as a waiter in the queue must.
+  // Other processes: whether one runs (neither gone nor stopped), as a waiter in the queue must;
+  // whether one is gone (kill with no signal finds none), as the writer of a note or of a
+  // temporary file must be before what it left counts as left behind.
   bool (*runs)(pid_t process);
+  bool (*gone)(pid_t process);
 
   // 64 random bits, for the temporary files' names.
   std::uint64_t (*random)();

@@ -33,7 +33,7 @@ int WatchCloses(int fd) {
 
 void Drain(int inotify) {
   alignas(inotify_event) char events[4096];
-  while (::read(inotify, events, sizeof events) > 0) {
+  while (LockSystemInUse().read(inotify, events, sizeof events) > 0) {
   }
 }
 

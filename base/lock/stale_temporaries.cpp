@@ -1,15 +1,14 @@
 #include "base/lock/stale_temporaries.h"
 
 #include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
+
+#include "base/lock/lock_system.h"
 
 namespace lexomat {
 
@@ -44,15 +43,15 @@ pid_t WriterOf(std::string_view name, std::string_view prefix) {
 
 // True for a file that a killed writer of this user left: the name's writer is gone, and the
 // entry itself (not followed) is a regular file of ours, still private.
-bool IsStale(int folder, const char* name, std::string_view prefix) {
-  const pid_t writer = WriterOf(name, prefix);
+bool IsStale(const std::filesystem::path& path, std::string_view prefix) {
+  const pid_t writer = WriterOf(path.filename().native(), prefix);
   if (writer == 0) return false;
   struct stat info {};
-  if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (LockSystemInUse().lstat(path.c_str(), &info) != 0) return false;
   if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || (info.st_mode & 07777) != 0600) {
     return false;
   }
-  return ::kill(writer, 0) != 0 && errno == ESRCH;
+  return LockSystemInUse().gone(writer);
 }
 
 }  // namespace
@@ -64,16 +63,16 @@ std::string TemporaryName(const std::filesystem::path& target, std::uint64_t ran
 }
 
 void RemoveStaleTemporaries(const std::filesystem::path& target) {
+  const LockSystem& system = LockSystemInUse();
   const std::filesystem::path parent = target.parent_path().empty() ? "." : target.parent_path();
-  DIR* folder = ::opendir(parent.c_str());
+  DIR* folder = system.openFolder(parent.c_str());
   if (!folder) return;
   const std::string prefix = Prefix(target);
-  while (const dirent* entry = ::readdir(folder)) {
-    if (IsStale(::dirfd(folder), entry->d_name, prefix)) {
-      ::unlinkat(::dirfd(folder), entry->d_name, 0);
-    }
+  while (const dirent* entry = system.readFolder(folder)) {
+    const std::filesystem::path path = parent / entry->d_name;
+    if (IsStale(path, prefix)) system.unlink(path.c_str());
   }
-  ::closedir(folder);
+  system.closeFolder(folder);
 }
 
 }  // namespace lexomat

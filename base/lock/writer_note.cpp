@@ -1,11 +1,9 @@
 #include "base/lock/writer_note.h"
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <string>
 
@@ -44,7 +42,7 @@ bool HoldsUnfinishedNote(int fd) {
   const auto [end, ec] = std::from_chars(note, note + n, writer);
   const bool ours = ec == std::errc() && end + 1 == note + n && *end == '\n' && writer > 0;
   // A writer that still runs is not this one (it holds the lock) and gives up its note itself.
-  if (ours && writer != ::getpid() && (::kill(writer, 0) == 0 || errno != ESRCH)) return false;
+  if (ours && writer != ::getpid() && !LockSystemInUse().gone(writer)) return false;
   return true;
 }
 

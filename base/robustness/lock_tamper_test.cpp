@@ -169,6 +169,16 @@ std::unique_ptr<Child> PausedWriter(const fs::path& base, StartGate& gate) {
   return writer;
 }
 
+// In the second writer: its first wait tells the parent "W", then waits as the system does.
+int ReportTheFirstWait(pollfd* fds, nfds_t count, int ms) {
+  static bool reported = false;
+  if (!reported) {
+    reported = true;
+    ReportToParent("W");
+  }
+  return ::poll(fds, count, ms);
+}
+
 TEST(LockTamper, AWriterPastALostLockFileWaitsForTheOneThatHoldsTheBase) {
   for (const auto& way : kTamperings) {
     SCOPED_TRACE(way.label);
@@ -180,10 +190,12 @@ TEST(LockTamper, AWriterPastALostLockFileWaitsForTheOneThatHoldsTheBase) {
     way.tamper(folder);
     Child second([&]() -> std::string {
       gate.Open();  // this child's copy of the gate must not keep it shut
+      LockSystemInUse().poll = ReportTheFirstWait;
       return BotOn(base)->AddVoprosOtvet(Text("second"), Text("2")) == 1 ? "" : "refused";
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(second.Running()) << "the second writer did not wait for the first";
+    // A new lock file is free: what the second writer waits for is the first one's base.
+    EXPECT_EQ(second.Read(1), "W") << "the second writer did not wait for the first";
+    EXPECT_TRUE(second.Running());
     gate.Open();
     EXPECT_EQ(first->Wait().output, "");
     EXPECT_EQ(second.Wait().output, "");

@@ -131,6 +131,35 @@ class UninitialisedTest(unittest.TestCase):
                     with self.assertRaisesRegex(TypeError, "not initialised"):
                         attribute(obj, *arguments)
 
+    def test_a_subclass_object_made_by_new_raises_type_error(self):
+        class Subclass(lexomat.vText):
+            pass
+
+        obj = Subclass.__new__(Subclass)
+        with self.assertRaisesRegex(TypeError, "not initialised"):
+            obj.NotLang("x")
+        with self.assertRaisesRegex(TypeError, "not initialised"):
+            obj.pos = 1
+        self.assertEqual(Subclass().NotLang("x"), lexomat.vText().NotLang("x"))
+
+    def test_a_field_read_or_set_on_another_object_raises_type_error(self):
+        # The accessors as the class holds them, given objects that are no such object.
+        others = (5, None, "x", lexomat.vText(), lexomat.vBot())
+        for cls in (lexomat.vText, lexomat.vDataForBase, lexomat.vBot):
+            for name in dir(cls):
+                attribute = getattr(cls, name)
+                if name.startswith("_") or not isinstance(attribute, property):
+                    continue
+                for other in others:
+                    if isinstance(other, cls):
+                        continue
+                    with self.subTest(cls=cls.__name__, name=name, other=type(other).__name__):
+                        expected = "expected " + cls.__name__ + ", got "
+                        with self.assertRaisesRegex(TypeError, expected):
+                            attribute.fget(other)
+                        with self.assertRaisesRegex(TypeError, expected):
+                            attribute.fset(other, FIELD_VALUES[name])
+
     def test_the_named_calls_of_the_report(self):
         with self.assertRaisesRegex(TypeError, "not initialised"):
             lexomat.vDataForBase.__new__(lexomat.vDataForBase).ReadOtvety("x")

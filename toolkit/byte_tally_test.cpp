@@ -1,0 +1,42 @@
+#include "toolkit/byte_tally.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+
+using namespace lexomat;
+
+namespace {
+
+ByteCounts PlainCounts(const std::string& bytes) {
+  ByteCounts counts{};
+  for (char c : bytes) ++counts[static_cast<unsigned char>(c)];
+  return counts;
+}
+
+}  // namespace
+
+// Random bytes, few values and runs of one byte, at even and odd lengths, added to counts that
+// are not zero.
+TEST(AddByteCounts, AddsEachByteValuesCount) {
+  std::mt19937 random(3);
+  for (unsigned values : {256u, 3u, 1u}) {
+    for (std::size_t n : {0, 1, 2, 3, 16, 17, 1000, 1001}) {
+      std::string bytes(n, '\0');
+      for (char& c : bytes) c = static_cast<char>(255 - random() % values);
+      ByteCounts counts{};
+      counts[0xFF] = 5;
+      counts[0x00] = 7;
+      AddByteCounts(bytes, counts);
+      ByteCounts expected = PlainCounts(bytes);
+      expected[0xFF] += 5;
+      expected[0x00] += 7;
+      for (int b = 0; b < 256; ++b) {
+        ASSERT_EQ(counts[b], expected[b])
+            << "byte " << b << ", " << values << " values, length " << n;
+      }
+    }
+  }
+}
