@@ -317,6 +317,26 @@ bool ReadText(PyObject* o, Text& t, TextForm& form, const TextOptions& options) 
   return true;
 }
 
+// Both are kept with a zero after their bytes, as a borrowing Text wants them.
+bool ReadTextInPlace(PyObject* o, Text& t, TextForm& form, const TextOptions& options) {
+  if (PyBytes_Check(o)) {
+    t = Text::Borrowing({PyBytes_AS_STRING(o), static_cast<std::size_t>(PyBytes_GET_SIZE(o))});
+    form = TextForm::kBytes;
+    return true;
+  }
+  if (PyUnicode_Check(o)) {
+    if (PyUnicode_READY(o) < 0) throw std::bad_alloc();
+    // ASCII is its own Windows-1251 form, and never folded.
+    if (PyUnicode_IS_ASCII(o)) {
+      t = Text::Borrowing({static_cast<const char*>(PyUnicode_DATA(o)),
+                           static_cast<std::size_t>(PyUnicode_GET_LENGTH(o))});
+      form = TextForm::kStr;
+      return true;
+    }
+  }
+  return ReadText(o, t, form, options);
+}
+
 bool ReadPath(PyObject* o, Text& t) {
   TextForm form;
   if (PyUnicode_Check(o) || PyObject_CheckBuffer(o)) return ReadText(o, t, form, {});
