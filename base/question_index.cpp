@@ -19,11 +19,13 @@ namespace lexomat {
 
 namespace {
 
-// A message is looked for under its rarest triples, enough to meet a question two typos away: a
-// typo changes at most four triples (a swap of two characters the four that hold either).
-constexpr int kSureTypos = 2;
-constexpr std::size_t kGramsPerTypo = 4;
-constexpr std::size_t kMessageGrams = kGramsPerTypo * kSureTypos + 1;
+// A message is looked for under its rarest triples, enough to meet a question two typos away.
+// Counted per half typo, an edit changes at most three triples: a letter replaced by its key's
+// neighbour, half a typo, changes the three that hold it (a swap of two characters, a whole
+// typo, the four that hold either). Two typos are four halves.
+constexpr int kSureHalves = 4;
+constexpr std::size_t kGramsPerHalf = 3;
+constexpr std::size_t kMessageGrams = kGramsPerHalf * kSureHalves + 1;
 constexpr std::size_t kMostListed = 65536;
 constexpr std::size_t kMostCompared = 4096;
 constexpr std::size_t kChunk = 1 << 20;
@@ -101,8 +103,8 @@ std::vector<std::uint32_t> RarestGrams(std::string_view form, std::size_t most, 
 // How many triples a stored form is listed under: enough for the typos it allows (given in
 // halves), up to two.
 std::size_t ListedGrams(std::uint8_t allowanceInHalves) {
-  const int typos = std::min(kSureTypos, static_cast<int>(allowanceInHalves));
-  return kGramsPerTypo * static_cast<std::size_t>(typos) + 1;
+  const int halves = std::min(kSureHalves, static_cast<int>(allowanceInHalves));
+  return kGramsPerHalf * static_cast<std::size_t>(halves) + 1;
 }
 
 std::uint8_t AllowanceInHalves(std::string_view form) {
@@ -140,6 +142,27 @@ std::uint64_t FoldedHash(std::string_view key) {
 
 bool HoldsSeparator(std::string_view answers) {
   return answers.find(kSeparator) != std::string_view::npos;
+}
+
+// Whether values holds any value twice; reorders it. The values are first put in order of their
+// highest bits, as many as tell the values apart in about as many groups as there are values,
+// so that only the few of each group are sorted.
+bool AnyTwiceIn(std::vector<std::uint64_t>& values) {
+  const int bits = std::max(1, static_cast<int>(std::bit_width(values.size())) - 4);
+  const auto group = [&](std::uint64_t v) { return static_cast<std::size_t>(v >> (64 - bits)); };
+  std::vector<std::uint32_t> start((std::size_t{1} << bits) + 1, 0);
+  for (const std::uint64_t v : values) ++start[group(v) + 1];
+  for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+  std::vector<std::uint64_t> grouped(values.size());
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  for (const std::uint64_t v : values) grouped[next[group(v)]++] = v;
+  for (std::size_t g = 0; g + 1 < start.size(); ++g) {
+    if (start[g + 1] - start[g] < 2) continue;
+    const auto from = grouped.begin() + start[g], to = grouped.begin() + start[g + 1];
+    std::sort(from, to);
+    if (std::adjacent_find(from, to) != to) return true;
+  }
+  return false;
 }
 
 // Sorts entries (each below end) by rising number: by their digits of 11 bits from the lowest,
@@ -263,13 +286,7 @@ void QuestionIndex::Read(int fd, std::size_t size) {
     at += piece.size();
   }
   if (!carry.empty()) Line(carry, lineStart);
-  std::sort(keyHashes_.begin(), keyHashes_.end());
-  if (std::adjacent_find(keyHashes_.begin(), keyHashes_.end()) != keyHashes_.end())
-    regular_ = false;
-  std::sort(sectionsSeen_.begin(), sectionsSeen_.end());
-  if (std::adjacent_find(sectionsSeen_.begin(), sectionsSeen_.end()) != sectionsSeen_.end()) {
-    regular_ = false;
-  }
+  if (AnyTwiceIn(keyHashes_) || AnyTwiceIn(sectionsSeen_)) regular_ = false;
   keyHashes_ = {}, sectionsSeen_ = {}, lastNumber_ = {};
 }
 
@@ -354,10 +371,11 @@ void QuestionIndex::IndexForms() {
     listedGrams.insert(listedGrams.end(), grams.begin(), grams.end());
     listedStart[e + 1] = static_cast<std::uint32_t>(listedGrams.size());
   }
-  // perGram becomes where each triple's list is filled next.
+  // perGram becomes where each triple's list is filled next. A triple that the sample missed has
+  // a list all the same when entries are listed under it: being the rarest, it is their first.
   listStart_.push_back(0);
   for (std::uint32_t g = 0; g < counts.size(); ++g) {
-    if (counts[g] == 0) continue;
+    if (counts[g] == 0 && perGram[g] == 0) continue;
     grams_.push_back(g);
     gramCount_.push_back(counts[g]);
     const std::uint32_t listed = perGram[g];

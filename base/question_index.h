@@ -5,9 +5,10 @@
 // holds the file open and reads a found entry's line from that same version.
 //
 // How a message finds its question: each normal form is cut into the triples of neighbouring
-// characters it holds (with a mark at each end); a typo changes at most four of them. Every
-// stored form is listed under its 4k + 1 triples that are rarest in the base, k being the typos
-// it allows (at most 2), and a message looks among the questions listed under its own 9 rarest:
+// characters it holds (with a mark at each end); a typo changes at most four of them, and a
+// letter replaced by its key's neighbour, half a typo, three. Every stored form is listed under
+// its 3h + 1 triples that are rarest in the base, h being the halves of a typo it allows (at most
+// 4), and a message looks among the questions listed under its own 13 rarest:
 // a question within two typos of the message shares one of them, whatever the rest of the base
 // holds. The few questions found so are compared character by character, those that share the
 // most triples first, so that a close one found early cuts the others' comparisons short.
@@ -111,8 +112,9 @@ class QuestionIndex {
   // Entries added by Update: their question and answers text.
   std::unordered_map<std::uint32_t, std::pair<Text, Text>> added_;
 
-  // The triples present at reading, in rising code, with how often each occurs and where its
-  // list of entries begins in listed_ (the list of triple i ends where that of i + 1 begins).
+  // The triples present at reading (in the sample counted, or listing an entry), in rising code,
+  // with how often each occurs in the sample and where its list of entries begins in listed_
+  // (the list of triple i ends where that of i + 1 begins).
   std::vector<std::uint32_t> grams_, gramCount_, listStart_, listed_;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> addedListed_;
 };

@@ -59,6 +59,9 @@ TEST(ReadWholeFile, GivesTheBytesOfARegularFileAndWhyAnythingElseCannotBeRead) {
     EXPECT_EQ(reused.view(), file.bytes);
     ReadableFile open(path);
     EXPECT_EQ(open.error(), file.error);
+    ByteBuffer again("left from before");
+    EXPECT_EQ(open.ReadWhole(again), file.error);
+    EXPECT_EQ(again.view(), file.bytes);
     std::string pieces;
     EXPECT_EQ(open.ReadLines([&](std::string_view lines) { pieces += lines; }), file.error);
     EXPECT_EQ(pieces, file.bytes);

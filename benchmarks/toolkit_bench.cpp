@@ -9,6 +9,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -289,9 +290,18 @@ void BM_PoleChudes(benchmark::State& state) {
   Measure(state, text, [&](const Text& t) { return vText().PoleChudes(mask, t, '.', 0); });
 }
 
+// The byte maps, and the copies they are measured against, also at 8 MiB on every target.
+bool IsByteMapOrCopy(std::string_view name) {
+  for (std::string_view map : {"BM_Memcpy", "BM_FreshText", "BM_AntiAntibot", "BM_Transliter",
+                               "BM_LowerCase", "BM_UpperCase", "BM_Caps", "BM_NotLang"}) {
+    if (name == map) return true;
+  }
+  return false;
+}
+
 // Every benchmark at every size on the target the process chooses, then at 1 KiB on each target
 // this processor runs, forced one by one ("BM_LowerCase/AVX2/1024"), where the cost of a call
-// beside its bytes shows.
+// beside its bytes shows, and the byte maps at 8 MiB, where the kernels' rate shows.
 const bool kRegistered = [] {
   const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
       {"BM_Memcpy", BM_Memcpy},
@@ -331,11 +341,14 @@ const bool kRegistered = [] {
   for (const SimdTarget& target : SimdTargetsHere()) {
     for (const auto& [name, function] : benchmarks) {
       const std::string forced = std::string(name) + "/" + SimdTargetName(target);
-      benchmark::RegisterBenchmark(forced.c_str(), [target, function](benchmark::State& state) {
-        ForceSimdTarget(target);
-        function(state);
-        ResetSimdTarget();
-      })->Arg(1 << 10);
+      auto* forcedBenchmark =
+          benchmark::RegisterBenchmark(forced.c_str(), [target, function](benchmark::State& state) {
+            ForceSimdTarget(target);
+            function(state);
+            ResetSimdTarget();
+          });
+      forcedBenchmark->Arg(1 << 10);
+      if (IsByteMapOrCopy(name)) forcedBenchmark->Arg(8 << 20);
     }
   }
   return true;

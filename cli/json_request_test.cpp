@@ -271,8 +271,9 @@ class LineMaker {
   std::mt19937 random_;
 };
 
-// Each lead byte at the edges of UTF-8's ranges, with its continuation bytes whole and with each
-// of them broken in turn: a random line seldom breaks the third byte of four.
+// Each lead byte at the edges of UTF-8's ranges, with its continuation bytes whole, with each
+// of them broken in turn, and cut short before the string's end or an ASCII letter: a random line
+// seldom breaks the third byte of four.
 TEST(RequestReader, EveryBrokenContinuationReadsAsTheReferenceReadsIt) {
   const std::string sequences[] = {"\xC2\x80",         "\xDF\xBF",         "\xE0\xA0\x80",
                                    "\xE1\x80\x80",     "\xED\x9F\xBF",     "\xEF\xBF\xBF",
@@ -285,6 +286,9 @@ TEST(RequestReader, EveryBrokenContinuationReadsAsTheReferenceReadsIt) {
         if (broken > 0) sequence[broken] = bad;
         readers.ExpectSame("{\"op\":\"NotLang\",\"args\":[\"" + sequence + "\"]}");
       }
+      const std::string cut = whole.substr(0, broken);
+      readers.ExpectSame("{\"op\":\"NotLang\",\"args\":[\"" + cut + "\"]}");
+      readers.ExpectSame("{\"op\":\"NotLang\",\"args\":[\"" + cut + "A\"]}");
     }
   }
 }

@@ -45,8 +45,7 @@ HWY_INLINE bool AnyBad(std::size_t n, Bad bad) {
   return false;
 }
 
-void Map(const ByteTable& table, const ByteRows&, const std::uint8_t* in, std::uint8_t* out,
-         std::size_t n) {
+void MapThrough(const ByteTable& table, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
   const unsigned char* t = table.data();
   std::size_t i = 0;
   for (; i + 8 <= n; i += 8) {
@@ -57,6 +56,17 @@ void Map(const ByteTable& table, const ByteRows&, const std::uint8_t* in, std::u
     q[0] = b0, q[1] = b1, q[2] = b2, q[3] = b3, q[4] = b4, q[5] = b5, q[6] = b6, q[7] = b7;
   }
   plain::MapBytes(t, in + i, out + i, n - i);
+}
+
+void Map(const ByteTable& table, const ByteRows&, const std::uint8_t* in, std::uint8_t* out,
+         std::size_t n) {
+  MapThrough(table, in, out, n);
+}
+
+// The classes serve the vectors alone; here the table is looked up.
+void MapByClasses(const ByteTable& table, const ByteClasses&, const std::uint8_t* in,
+                  std::uint8_t* out, std::size_t n) {
+  MapThrough(table, in, out, n);
 }
 
 // Eight bytes a word, their high bits or-ed together.
@@ -170,6 +180,57 @@ void Map(const ByteTable&, const ByteRows& rows, const std::uint8_t* in, std::ui
   std::memcpy(tail.a, in + i, n - i);
   MapStep(d, rows, tail.a, tail.a);
   std::memcpy(out + i, tail.a, n - i);
+}
+
+// The four lookups of a class cover, loaded once per call.
+struct ClassLookups {
+  V rows, columns, low, high;
+};
+
+// Twelve operations a vector: the class from its row's and its column's, then the two changes.
+// The low lookup gives zero for a class with bit 7, as the cover expects.
+template <bool kXor>
+HWY_INLINE V ClassMapped(D d, const ClassLookups& k, V x) {
+  const V lowNibble = hn::Set(d, 0x0F);
+  const V cls = hn::And(hn::TableLookupBytes(k.rows, hn::ShiftRight<4>(x)),
+                        hn::TableLookupBytes(k.columns, hn::And(x, lowNibble)));
+  const V low = hn::TableLookupBytesOr0(k.low, cls);
+  const V high = hn::TableLookupBytes(k.high, hn::ShiftRight<4>(cls));
+  if constexpr (kXor) return hn::Xor(x, hn::Xor(low, high));
+  return hn::Add(x, hn::Add(low, high));
+}
+
+template <bool kXor>
+HWY_INLINE void ClassStep(D d, const ClassLookups& k, const std::uint8_t* in, std::uint8_t* out) {
+  const std::size_t lanes = hn::Lanes(d);
+  const V x0 = hn::LoadU(d, in), x1 = hn::LoadU(d, in + lanes);
+  const V x2 = hn::LoadU(d, in + 2 * lanes), x3 = hn::LoadU(d, in + 3 * lanes);
+  hn::StoreU(ClassMapped<kXor>(d, k, x0), d, out);
+  hn::StoreU(ClassMapped<kXor>(d, k, x1), d, out + lanes);
+  hn::StoreU(ClassMapped<kXor>(d, k, x2), d, out + 2 * lanes);
+  hn::StoreU(ClassMapped<kXor>(d, k, x3), d, out + 3 * lanes);
+}
+
+template <bool kXor>
+HWY_INLINE void MapClassesWith(const ByteClasses& classes, const std::uint8_t* in,
+                               std::uint8_t* out, std::size_t n) {
+  const D d;
+  const ClassLookups k{hn::LoadDup128(d, classes.rowClass), hn::LoadDup128(d, classes.columnClass),
+                       hn::LoadDup128(d, classes.lowChange), hn::LoadDup128(d, classes.highChange)};
+  const std::size_t step = 4 * hn::Lanes(d);
+  std::size_t i = 0;
+  for (; i + step <= n; i += step) ClassStep<kXor>(d, k, in + i, out + i);
+  if (i == n) return;
+  Tail tail;
+  std::memcpy(tail.a, in + i, n - i);
+  ClassStep<kXor>(d, k, tail.a, tail.a);
+  std::memcpy(out + i, tail.a, n - i);
+}
+
+void MapByClasses(const ByteTable&, const ByteClasses& classes, const std::uint8_t* in,
+                  std::uint8_t* out, std::size_t n) {
+  if (classes.xorChanges) return MapClassesWith<true>(classes, in, out, n);
+  MapClassesWith<false>(classes, in, out, n);
 }
 
 // Four vectors or-ed per test: the scan runs at the rate of the loads.
@@ -362,6 +423,7 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace byte_map_kernels {
 HWY_EXPORT(Map);
+HWY_EXPORT(MapByClasses);
 HWY_EXPORT(AnyHigh);
 HWY_EXPORT(Equal);
 HWY_EXPORT(Fits);
@@ -378,10 +440,14 @@ const std::uint8_t* Bytes(const char* p) {
 }  // namespace
 
 // The two-table permute, where the processor has it, maps any table at the rate of a copy; the
-// rows serve every other vector unit.
+// classes or the rows, whichever takes fewer operations, serve every other vector unit.
 void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
   if (VbmiChosen()) return VbmiMapBytes(map.table().data(), Bytes(src), out, n);
+  if (map.classes()) {
+    return HWY_DYNAMIC_DISPATCH(byte_map_kernels::MapByClasses)(map.table(), *map.classes(),
+                                                                Bytes(src), out, n);
+  }
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(map.table(), map.rows(), Bytes(src), out, n);
 }
 
@@ -409,7 +475,11 @@ std::string MappedCopy(const ByteTable& table, std::string_view text) {
 
 // The partners are worked out when every class of bytes that the table maps alike has two
 // members at most and the table folds (maps each byte to one that it maps to itself).
+// The rows' lookup takes three operations a row, beside three for the nibbles and nine for the
+// flipped alphabets; the classes' takes twelve, whatever the table.
 ByteMap::ByteMap(const ByteTable& table) : table_(table), rows_(MappingRowsOf(table)) {
+  const std::size_t rowOperations = 3 + 3 * rows_.count + (rows_.flips ? 9 : 0);
+  if (rowOperations > 12) classes_ = ClassesOf(table);
   std::array<int, 256> first;
   first.fill(-1);
   ByteTable partner = kSameByte;

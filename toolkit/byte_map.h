@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "toolkit/byte_classes.h"
 #include "toolkit/byte_rows.h"
 
 namespace lexomat {
@@ -29,6 +31,8 @@ class ByteMap {
   explicit ByteMap(const ByteTable& table);
   const ByteTable& table() const { return table_; }
   const ByteRows& rows() const { return rows_; }
+  // The classes that map the table on vectors in fewer operations than its rows, if any.
+  const ByteClasses* classes() const { return classes_ ? &*classes_ : nullptr; }
 
  private:
   friend bool EqualMapped(const ByteMap&, const char*, const char*, std::size_t);
@@ -36,6 +40,7 @@ class ByteMap {
 
   ByteTable table_;
   ByteRows rows_;
+  std::optional<ByteClasses> classes_;
   // For a table that folds in pairs (a case table): the other byte that each byte maps alike
   // with, or the byte itself, prepared for the lookup. Two bytes then map alike exactly when one
   // is the other or its partner, which takes a lookup on one side only.

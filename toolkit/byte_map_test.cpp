@@ -30,16 +30,6 @@ std::string Bytes(std::size_t n) {
   return bytes;
 }
 
-// Both cases swapped, so that all four alphabets are flipped ranges.
-ByteTable InvertedCase() {
-  ByteTable table{};
-  for (int b = 0; b < 256; ++b) {
-    const unsigned char lower = case_table::kLower[b];
-    table[b] = lower != b ? lower : case_table::kUpper[b];
-  }
-  return table;
-}
-
 // Tables that visit no row, a few rows, most rows and every row of the vector lookup, with and
 // without flipped alphabets, with an alphabet flipped all but one letter (which leaves its rows
 // to the lookup), and folds that the comparisons pair (the case tables, one entry) or not.
@@ -48,13 +38,14 @@ std::vector<ByteTable> TablesOfEveryShape(std::mt19937& random) {
   for (unsigned char& b : scrambled) b = static_cast<unsigned char>(random());
   ByteTable oneEntry = kSameByte;
   oneEntry[0xB8] = 'e';
-  ByteTable almostFlipped = InvertedCase();
+  ByteTable almostFlipped = case_table::kInverted;
   almostFlipped[0xC5] = 0xC5;
   // A fold with three bytes mapped alike, which the comparisons cannot pair.
   ByteTable threeAlike = case_table::kLower;
   threeAlike['@'] = 'a';
-  return {kSameByte,      oneEntry,      case_table::kLower, case_table::kUpper, Rotation(),
-          InvertedCase(), almostFlipped, threeAlike,         scrambled};
+  return {kSameByte,          oneEntry,   case_table::kLower,
+          case_table::kUpper, Rotation(), case_table::kInverted,
+          almostFlipped,      threeAlike, scrambled};
 }
 
 // n random bytes, mostly drawn from few values so that mapped comparisons meet equal bytes.
@@ -101,6 +92,34 @@ TEST(VectorByteMaps, MapLikeThePlainLoop) {
       ASSERT_EQ(inPlace.substr(offset), expected);
       ASSERT_EQ(inPlace.substr(0, offset), src.substr(0, offset));
       ASSERT_EQ(MappedCopy(table, std::string_view(src).substr(offset)), expected);
+    }
+  });
+}
+
+// Through prepared maps, which take the classes where they have them: every byte value at every
+// offset of a four-vector step and in every length of tail, in place and into another buffer.
+TEST(VectorByteMaps, PreparedMapsMapEveryByteAtEveryOffset) {
+  std::mt19937 random(13);
+  std::vector<ByteTable> tables = TablesOfEveryShape(random);
+  ForEachSimdTarget([&](const char* target) {
+    for (const ByteTable& table : tables) {
+      const ByteMap map(table);
+      for (std::size_t offset = 0; offset < 4 * 64; offset += 1 + offset / 16) {
+        for (std::size_t n : {std::size_t{256}, std::size_t{256 + 255}}) {
+          std::string src(offset, '#');
+          for (std::size_t i = 0; i < n; ++i) src += static_cast<char>(i + offset);
+          std::string expected(n, '\0');
+          plain::MapBytes(table.data(), U(src, offset),
+                          reinterpret_cast<std::uint8_t*>(expected.data()), n);
+          SCOPED_TRACE(testing::Message() << target << ", offset " << offset << ", length " << n
+                                          << (map.classes() ? ", classes" : ", rows"));
+          ASSERT_EQ(MappedCopy(map, std::string_view(src).substr(offset)), expected);
+          std::string inPlace = src;
+          MapBytes(map, inPlace.data() + offset, inPlace.data() + offset, n);
+          ASSERT_EQ(inPlace.substr(offset), expected);
+          ASSERT_EQ(inPlace.substr(0, offset), src.substr(0, offset));
+        }
+      }
     }
   });
 }

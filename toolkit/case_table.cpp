@@ -26,15 +26,12 @@ constexpr std::pair<unsigned char, unsigned char> kSinglePairs[] = {
     {0xBD, 0xBE},  // Ѕ ѕ
 };
 
-constexpr std::array<unsigned char, 256> Build(bool toLower) {
+constexpr std::array<unsigned char, 256> Build(bool toLower, bool toUpper) {
   std::array<unsigned char, 256> table{};
   for (int b = 0; b < 256; ++b) table[b] = static_cast<unsigned char>(b);
   auto pair = [&](int capital, int small) {
-    if (toLower) {
-      table[capital] = static_cast<unsigned char>(small);
-    } else {
-      table[small] = static_cast<unsigned char>(capital);
-    }
+    if (toLower) table[capital] = static_cast<unsigned char>(small);
+    if (toUpper) table[small] = static_cast<unsigned char>(capital);
   };
   for (int i = 0; i < 26; ++i) pair(0x41 + i, 0x61 + i);  // A–Z a–z
   for (int i = 0; i < 32; ++i) pair(0xC0 + i, 0xE0 + i);  // А–Я а–я
@@ -44,8 +41,9 @@ constexpr std::array<unsigned char, 256> Build(bool toLower) {
 
 }  // namespace
 
-const std::array<unsigned char, 256> kLower = Build(true);
-const std::array<unsigned char, 256> kUpper = Build(false);
+const std::array<unsigned char, 256> kLower = Build(true, false);
+const std::array<unsigned char, 256> kUpper = Build(false, true);
+const std::array<unsigned char, 256> kInverted = Build(true, true);
 
 const ByteMap& LowerMap() {
   static const ByteMap map(kLower);

@@ -10,9 +10,11 @@ namespace lexomat {
 
 namespace case_table {
 
-// Lower[b] is the small partner of capital b, else b; Upper[b] the reverse.
+// Lower[b] is the small partner of capital b, else b; Upper[b] the reverse; Inverted[b] the
+// partner of any letter b of either case, else b.
 extern const std::array<unsigned char, 256> kLower;
 extern const std::array<unsigned char, 256> kUpper;
+extern const std::array<unsigned char, 256> kInverted;
 
 // The two tables prepared for the vector lookup, built on first use.
 const ByteMap& LowerMap();

@@ -2,9 +2,10 @@
 // each byte's first, second and third unit are worked out in three vectors (the letters of
 // C0–FF by arithmetic, 0x80–0xBF by four 16-entry shuffles a unit, ASCII as it stands); then each
 // group of four bytes, whose lengths make one of 81 patterns, takes its units from the three
-// vectors by one shuffle picked by that pattern. A block writes at most 48 bytes, so the blocks
-// stop where less room than that is left and the scalar codec writes the last few characters.
-// The baseline target has no byte shuffle and leaves everything to the scalar codec.
+// vectors by one shuffle picked by that pattern. Whole vectors run while their forms fit, then
+// 16-byte blocks, and the last bytes go through a padded copy.
+// The baseline targets, without a byte shuffle or emulating one, leave everything to the scalar
+// codec.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -32,6 +33,14 @@ constexpr UpperRows BuildUpperRows() {
 }
 
 inline constexpr UpperRows kUpperRows = BuildUpperRows();
+
+constexpr bool RowTakesTwoUnitsAtMost(int row) {
+  for (std::uint8_t unit : kUpperRows.unit[2][row]) {
+    if (unit != 0) return false;
+  }
+  return true;
+}
+static_assert(RowTakesTwoUnitsAtMost(2), "the encoder looks no third unit up in the row A0-AF");
 
 // Which bytes take three units: a bit per row of 0x80–0xBF by the low nibble, and the bit of a
 // row by the high nibble (none beyond 0xBF).
@@ -109,7 +118,7 @@ std::size_t ScalarUtf8Size(const std::uint8_t* in, std::size_t n) {
   return size;
 }
 
-#if HWY_TARGET == HWY_SCALAR
+#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
 std::size_t Utf8Size(const std::uint8_t* in, std::size_t n) {
   return ScalarUtf8Size(in, n);
 }
@@ -180,86 +189,133 @@ HWY_INLINE std::size_t StoreBlocks(DB db, const hn::Vec<DB> (&w)[4], const std::
 }
 
 // The units of 0x80–0xBF by row, in every block.
+template <class DV>
 struct UpperUnits {
-  V unit[3][4];
+  hn::Vec<DV> unit[3][4];
 };
 
-HWY_INLINE UpperUnits LoadUpperUnits(D d) {
-  UpperUnits upper;
+template <class DV>
+HWY_INLINE UpperUnits<DV> LoadUpperUnits(DV d) {
+  UpperUnits<DV> upper;
   for (int u = 0; u < 3; ++u) {
-    for (int row = 0; row < 4; ++row)
+    for (int row = 0; row < 4; ++row) {
       upper.unit[u][row] = hn::LoadDup128(d, kUpperRows.unit[u][row]);
+    }
   }
   return upper;
 }
 
-// The forms of one vector of bytes at out, which has room for three vectors and one more; returns
-// their size.
-HWY_INLINE std::size_t EncodeVector(D d, const UpperUnits& upper, V x, std::uint8_t* out) {
-  const hn::RebindToSigned<D> di;
-  const hn::Repartition<std::uint32_t, D> d32;
-  const hn::Repartition<std::uint64_t, D> d64;
+// A group's store reaches this far beyond the forms of those before it and its own.
+constexpr std::size_t kStoreSlack = 16 - 4;
+
+// The forms of one vector of bytes at out, and their size; or nothing and 0 where they and the
+// slack of the last store do not fit in room.
+template <class DV>
+HWY_INLINE std::size_t EncodeVector(DV d, const UpperUnits<DV>& upper, hn::Vec<DV> x,
+                                    std::uint8_t* out, std::size_t room) {
+  using VV = hn::Vec<DV>;
+  const hn::RebindToSigned<DV> di;
+  const hn::Repartition<std::uint32_t, DV> d32;
+  const hn::Repartition<std::uint64_t, DV> d64;
   // x - (0x80 + 16 * row) below 16 becomes a shuffle index; anything else one that gives zero.
-  V index[4];
+  // The x86 byte shuffle reads only bit 7 and the low four bits of an index; elsewhere the bits
+  // between are cleared.
+  VV index[4];
   for (int row = 0; row < 4; ++row) {
     index[row] = hn::SaturatedAdd(
         hn::Sub(x, hn::Set(d, static_cast<std::uint8_t>(0x80 + 16 * row))), hn::Set(d, 0x70));
+#if !HWY_ARCH_X86
+    index[row] = hn::And(index[row], hn::Set(d, 0x8F));
+#endif
   }
-  const auto upperUnit = [&](int u) {
-    return hn::Or(hn::Or(hn::TableLookupBytesOr0(upper.unit[u][0], index[0]),
-                         hn::TableLookupBytesOr0(upper.unit[u][1], index[1])),
-                  hn::Or(hn::TableLookupBytesOr0(upper.unit[u][2], index[2]),
-                         hn::TableLookupBytesOr0(upper.unit[u][3], index[3])));
+  const auto look = [&](int u, int row) {
+    return hn::TableLookupBytesOr0(upper.unit[u][row], index[row]);
   };
   // А–п are D0 90–BF, р–я D1 80–8F: the lead from the high nibble, the rest wraps in 80–BF.
   const auto high = hn::RebindMask(d, hn::Lt(hn::BitCast(di, x), hn::Zero(di)));
   const auto letter = InRange(d, x, 0xC0, 0x40);
-  const V lead = hn::Sub(hn::Set(d, 0xD0), hn::VecFromMask(d, InRange(d, x, 0xF0, 0x10)));
-  const V trail = hn::Or(hn::And(hn::Add(x, hn::Set(d, 0x10)), hn::Set(d, 0x3F)), hn::Set(d, 0x80));
-  const V first = hn::IfThenElse(letter, lead, hn::Or(upperUnit(0), hn::IfThenZeroElse(high, x)));
-  const V second = hn::IfThenElse(letter, trail, upperUnit(1));
-  const V third = upperUnit(2);
+  const VV lead = hn::Sub(hn::Set(d, 0xD0), hn::VecFromMask(d, InRange(d, x, 0xF0, 0x10)));
+  const VV trail =
+      hn::Or(hn::And(hn::Add(x, hn::Set(d, 0x10)), hn::Set(d, 0x3F)), hn::Set(d, 0x80));
+  const VV upperFirst = hn::Or(hn::Or(look(0, 0), look(0, 1)), hn::Or(look(0, 2), look(0, 3)));
+  const VV first = hn::IfThenElse(letter, lead, hn::Or(upperFirst, hn::IfThenZeroElse(high, x)));
+  const VV upperSecond = hn::Or(hn::Or(look(1, 0), look(1, 1)), hn::Or(look(1, 2), look(1, 3)));
+  const VV second = hn::IfThenElse(letter, trail, upperSecond);
+  // No byte of the row A0–AF takes three units.
+  const VV third = hn::Or(hn::Or(look(2, 0), look(2, 1)), look(2, 3));
+  const auto three = hn::Ne(third, hn::Zero(d));
+#if HWY_TARGET == HWY_SSSE3
+  // Without a popcount instruction the size is counted only near the end, where the most that
+  // three units a byte take might not fit, and otherwise summed from the groups.
+  if (3 * hn::Lanes(d) + kStoreSlack > room &&
+      hn::Lanes(d) + hn::CountTrue(d, high) + hn::CountTrue(d, three) + kStoreSlack > room) {
+    return 0;
+  }
+#else
+  // Counted from the masks, so that the next vector's place waits for no table load.
+  const std::size_t size = hn::Lanes(d) + hn::CountTrue(d, high) + hn::CountTrue(d, three);
+  if (size + kStoreSlack > room) return 0;
+#endif
   // Each block's groups of four bytes: [first units, second, third, zero] of group g in w[g].
-  const auto u32 = [&](V v) { return hn::BitCast(d32, v); };
+  const auto u32 = [&](VV v) { return hn::BitCast(d32, v); };
   const auto u64 = [&](auto v) { return hn::BitCast(d64, v); };
   const auto a = u64(hn::InterleaveLower(d32, u32(first), u32(second)));
   const auto b = u64(hn::InterleaveLower(d32, u32(third), hn::Zero(d32)));
   const auto c = u64(hn::InterleaveUpper(d32, u32(first), u32(second)));
   const auto e = u64(hn::InterleaveUpper(d32, u32(third), hn::Zero(d32)));
-  const V w[4] = {hn::BitCast(d, hn::InterleaveLower(d64, a, b)),
-                  hn::BitCast(d, hn::InterleaveUpper(d64, a, b)),
-                  hn::BitCast(d, hn::InterleaveLower(d64, c, e)),
-                  hn::BitCast(d, hn::InterleaveUpper(d64, c, e))};
+  const VV w[4] = {hn::BitCast(d, hn::InterleaveLower(d64, a, b)),
+                   hn::BitCast(d, hn::InterleaveUpper(d64, a, b)),
+                   hn::BitCast(d, hn::InterleaveLower(d64, c, e)),
+                   hn::BitCast(d, hn::InterleaveUpper(d64, c, e))};
   // Each group's pattern gathered from its four lanes' bits, times 16, in its 32-bit lane.
   const auto groupBits = [&](auto m, std::uint32_t weights) {
     return hn::And(u32(hn::VecFromMask(d, m)), hn::Set(d32, weights));
   };
-  auto p = hn::Or(groupBits(high, 0x08040201u), groupBits(hn::Ne(third, hn::Zero(d)), 0x80402010u));
+  auto p = hn::Or(groupBits(high, 0x08040201u), groupBits(three, 0x80402010u));
   p = hn::Or(p, hn::ShiftRight<16>(p));
   p = hn::Or(p, hn::ShiftRight<8>(p));
-  alignas(64) std::uint32_t at[hn::MaxLanes(D()) / 4];
+  alignas(64) std::uint32_t at[hn::MaxLanes(DV()) / 4];
   hn::Store(hn::And(hn::ShiftLeft<4>(p), hn::Set(d32, 0xFF0u)), d32, at);
+#if HWY_TARGET == HWY_SSSE3
   return StoreBlocks(d, w, at, out);
+#else
+  StoreBlocks(d, w, at, out);
+  return size;
+#endif
 }
 
-// Vectors straight into out while room for a whole one's forms is left; the last bytes through
-// a padded copy, their forms through a buffer, so that nothing beyond size is written.
+// Whole vectors straight into out while room for their forms is left, then 16-byte blocks; the
+// last bytes through a padded copy, their forms through a buffer, so that nothing beyond size is
+// written.
 Progress Encode(const std::uint8_t* in, std::size_t n, std::uint8_t* out, std::size_t size) {
   const D d;
-  constexpr std::size_t kLanes = hn::MaxLanes(D());
+  using D16 = hn::Full128<std::uint8_t>;
+  const D16 d16;
   const std::size_t lanes = hn::Lanes(d);
-  const UpperUnits upper = LoadUpperUnits(d);
   std::size_t i = 0, o = 0;
-  for (; i + lanes <= n && o + 3 * lanes + 16 <= size; i += lanes) {
-    o += EncodeVector(d, upper, hn::LoadU(d, in + i), out + o);
+  if (lanes > 16) {
+    const UpperUnits<D> upper = LoadUpperUnits(d);
+    for (; i + lanes <= n; i += lanes) {
+      const std::size_t written = EncodeVector(d, upper, hn::LoadU(d, in + i), out + o, size - o);
+      if (written == 0) break;
+      o += written;
+    }
   }
-  // Fewer than three vectors and one more of forms are left, so fewer bytes than that.
-  alignas(64) std::uint8_t rest[4 * kLanes] = {};
-  alignas(64) std::uint8_t forms[3 * 4 * kLanes + 16];
+  const UpperUnits<D16> upper = LoadUpperUnits(d16);
+  for (; i + 16 <= n; i += 16) {
+    const std::size_t written = EncodeVector(d16, upper, hn::LoadU(d16, in + i), out + o, size - o);
+    if (written == 0) break;
+    o += written;
+  }
+  // Either fewer than 16 bytes are left, or the forms of those left and the slack are fewer than
+  // 3 * 16 + 12 bytes, so the bytes too.
+  alignas(16) std::uint8_t rest[64] = {};
+  std::uint8_t forms[3 * 64 + 16];
   std::memcpy(rest, in + i, n - i);
   std::size_t written = 0;
-  for (std::size_t k = 0; k < n - i; k += lanes) {
-    written += EncodeVector(d, upper, hn::Load(d, rest + k), forms + written);
+  for (std::size_t k = 0; k < n - i; k += 16) {
+    written +=
+        EncodeVector(d16, upper, hn::Load(d16, rest + k), forms + written, sizeof forms - written);
   }
   std::memcpy(out + o, forms, size - o);
   return {n, size};

@@ -63,26 +63,58 @@ HWY_INLINE std::uint64_t Bits(D d, M m) {
   return word;
 }
 
-// Writes the lanes of v whose bits are set, in order, at out, eight lanes at a time packed by a
-// shuffle within their 16-byte block; a whole vector at out may be written.
+// The shuffle indices that pack each 8-byte half of each 16-byte block of a vector of tag DB by
+// the half's bits of keep: two table rows a block, put together in registers.
+template <class DB>
+HWY_INLINE hn::Vec<DB> CompactionIndices(DB db, std::uint64_t keep) {
+  if constexpr (hn::MaxLanes(DB()) == 16) {
+    const hn::Full64<std::uint8_t> d8;
+    return hn::Combine(db, hn::LoadU(d8, kCompaction.at[(keep >> 8) & 0xFF]),
+                       hn::LoadU(d8, kCompaction.at[keep & 0xFF]));
+  } else {
+    const hn::Half<DB> dh;
+    return hn::Combine(db, CompactionIndices(dh, keep >> hn::MaxLanes(hn::Half<DB>())),
+                       CompactionIndices(dh, keep));
+  }
+}
+
+// How many of the low eight bits are set: a table where the target has no popcount instruction.
+HWY_INLINE std::size_t HalfCount(std::uint64_t bits) {
+#if HWY_TARGET == HWY_SSSE3
+  return kCompaction.count[bits & 0xFF];
+#else
+  return static_cast<std::size_t>(__builtin_popcountll(bits & 0xFF));
+#endif
+}
+
+// Stores the packed halves of each 16-byte block of packed in order at out, each where the one
+// before ends; returns how many bytes they are.
+template <class DB>
+HWY_INLINE std::size_t StorePacked(DB db, hn::Vec<DB> packed, std::uint64_t keep,
+                                   std::uint8_t* out) {
+  if constexpr (hn::MaxLanes(DB()) == 16) {
+    const hn::Full64<std::uint8_t> d8;
+    hn::StoreU(packed, db, out);
+    const std::size_t low = HalfCount(keep);
+    hn::StoreU(hn::UpperHalf(d8, packed), d8, out + low);
+    return low + HalfCount(keep >> 8);
+  } else {
+    const hn::Half<DB> dh;
+    const std::size_t low = StorePacked(dh, hn::LowerHalf(dh, packed), keep, out);
+    return low + StorePacked(dh, hn::UpperHalf(dh, packed), keep >> hn::MaxLanes(hn::Half<DB>()),
+                             out + low);
+  }
+}
+
+// Writes the lanes of v whose bits are set, in order, at out: each 8-byte half packed by one
+// shuffle of the whole vector, the halves stored one after the other. A whole vector at out may
+// be written.
 HWY_INLINE std::size_t StoreCompacted(D d, V v, std::uint64_t keep, std::uint8_t* out) {
-  const std::size_t lanes = hn::Lanes(d);
-  alignas(64) std::uint8_t at[HWY_MAX_BYTES];
-  alignas(64) std::uint8_t packed[HWY_MAX_BYTES];
-  for (std::size_t k = 0; k < lanes; k += 8) {
-    std::uint64_t positions;
-    std::memcpy(&positions, kCompaction.at[(keep >> k) & 0xFF], 8);
-    // The upper half of a 16-byte block picks from its own eight lanes.
-    positions += (k & 8) ? 0x0808080808080808ull : 0;
-    std::memcpy(at + k, &positions, 8);
-  }
-  hn::Store(hn::TableLookupBytes(v, hn::Load(d, at)), d, packed);
-  std::size_t written = 0;
-  for (std::size_t k = 0; k < lanes; k += 8) {
-    std::memcpy(out + written, packed + k, 8);
-    written += kCompaction.count[(keep >> k) & 0xFF];
-  }
-  return written;
+  // The upper half's indices pick from its own eight lanes.
+  alignas(16) static constexpr std::uint8_t kUpperLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0,
+                                                               8, 8, 8, 8, 8, 8, 8, 8};
+  const V at = hn::Add(CompactionIndices(d, keep), hn::LoadDup128(d, kUpperLanes));
+  return StorePacked(d, hn::TableLookupBytes(v, at), keep, out);
 }
 
 // Blocks of a vector at fixed steps, so that no load waits for the one before. A block writes

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "toolkit/simd_target.h"
+#include "toolkit/transliteration_vbmi.h"
 #include "toolkit/vtext.h"
 
 namespace lexomat {
@@ -86,6 +88,18 @@ constexpr std::array<Spelling, 256> BuildSpellings() {
 
 constexpr std::array<Spelling, 256> kSpellings = BuildSpellings();
 
+constexpr HighSpellings BuildHighSpellings() {
+  HighSpellings high{};
+  for (int b = 0x80; b < 0x100; ++b) {
+    for (std::size_t k = 0; k < SizeOf(kSpellings[b]); ++k) {
+      high.characters[k][b - 0x80] = static_cast<std::uint8_t>(kSpellings[b] >> (8 * k));
+    }
+  }
+  return high;
+}
+
+constexpr HighSpellings kHighSpellings = BuildHighSpellings();
+
 // Characters the buffer holds in front of its terminating zero.
 constexpr std::size_t kCapacity = kTransliterBufferSize - 1;
 
@@ -126,19 +140,38 @@ std::size_t Spell(const char* src, std::size_t n, char* out, std::size_t used) {
   return used;
 }
 
+// The spellings of src[0 .. n) on the vector steps, the rest one by one, each written exactly:
+// nothing behind the new end is touched.
+std::size_t SpellOnVectors(const char* src, std::size_t n, char* out, std::size_t used) {
+  const SpellProgress done = VbmiSpell(kHighSpellings, src, n, out, used, kCapacity);
+  used = done.written;
+  for (std::size_t i = done.read; i < n; ++i) {
+    const Spelling spelling = kSpellings[static_cast<unsigned char>(src[i])];
+    if (used + SizeOf(spelling) > kCapacity) break;
+    std::memcpy(out + used, &spelling, SizeOf(spelling));
+    used += SizeOf(spelling);
+  }
+  return used;
+}
+
 }  // namespace
 
 // A buffer without any zero holds no string; it is taken as full, and its last byte becomes the
 // terminating zero so that the caller reads a string of 254 characters afterwards. Every source
 // byte spells at least one character, so no more of src is read than the room left. The bytes
 // behind the old string are kept beforehand, and those that the wide stores overwrote behind the
-// new terminating zero are put back, so that they stay as they were.
+// new terminating zero are put back, so that they stay as they were; the vector steps write no
+// byte behind their end, so they need no copy.
 void vText::Transliter(const char* src, TransliterBuffer& buffer) {
   // An empty buffer, as the bench passes, needs no search for its zero.
   const std::size_t found = buffer[0] == 0 ? 0 : strnlen(buffer.data(), buffer.size());
   const std::size_t old = found < buffer.size() ? found : kCapacity;
-  const TransliterBuffer kept = buffer;
   const std::size_t n = src == nullptr ? 0 : strnlen(src, kCapacity - old);
+  if (VbmiChosen()) {
+    buffer[SpellOnVectors(src, n, buffer.data(), old)] = 0;
+    return;
+  }
+  const TransliterBuffer kept = buffer;
   const std::size_t used = Spell(src, n, buffer.data(), old);
   buffer[used] = 0;
   const std::size_t behind = std::min(buffer.size(), used + sizeof(Spelling));

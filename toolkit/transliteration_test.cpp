@@ -5,6 +5,7 @@
 
 #include "toolkit/testing/generated_inputs.h"
 #include "toolkit/testing/reference_steps.h"
+#include "toolkit/testing/simd_targets.h"
 #include "toolkit/testing/test_text.h"
 #include "toolkit/vtext.h"
 
@@ -89,44 +90,50 @@ TEST(Transliter, StopsAfterTheLastOutputThatFitsWhole) {
 }
 
 TEST(Transliter, NeverWritesOutsideTheBuffer) {
-  const Text longSource(std::string(1000, '\xE6'));  // ж
-  struct Guarded {
-    char before[16];
-    TransliterBuffer buffer;
-    char after[16];
-  };
-  for (std::size_t existing : {0, 100, 253, 254}) {
-    Guarded g;
-    std::memset(&g, 0x5A, sizeof g);
-    std::memset(g.buffer.data(), '.', existing);
-    g.buffer[existing] = 0;
-    vText v;
-    v.Transliter(longSource.c_str(), g.buffer);
-    for (char c : g.before) ASSERT_EQ(c, 0x5A) << existing;
-    for (char c : g.after) ASSERT_EQ(c, 0x5A) << existing;
-    const std::size_t length = strnlen(g.buffer.data(), g.buffer.size());
-    EXPECT_LT(length, g.buffer.size()) << existing;
-    EXPECT_GE(length + 3, kTransliterBufferSize) << existing;  // full but for a partial output
-  }
+  ForEachSimdTarget([](const char* target) {
+    const Text longSource(std::string(1000, '\xE6'));  // ж
+    struct Guarded {
+      char before[16];
+      TransliterBuffer buffer;
+      char after[16];
+    };
+    for (std::size_t existing : {0, 100, 253, 254}) {
+      Guarded g;
+      std::memset(&g, 0x5A, sizeof g);
+      std::memset(g.buffer.data(), '.', existing);
+      g.buffer[existing] = 0;
+      vText v;
+      v.Transliter(longSource.c_str(), g.buffer);
+      for (char c : g.before) ASSERT_EQ(c, 0x5A) << target << " " << existing;
+      for (char c : g.after) ASSERT_EQ(c, 0x5A) << target << " " << existing;
+      const std::size_t length = strnlen(g.buffer.data(), g.buffer.size());
+      EXPECT_LT(length, g.buffer.size()) << existing;
+      EXPECT_GE(length + 3, kTransliterBufferSize) << existing;  // full but for a partial output
+    }
+  });
 }
 
 // The output and its terminating zero replace only their own bytes; what lay behind the old
 // string's zero stays as it was beyond the new one, whatever the length of the last output.
 TEST(Transliter, LeavesTheBytesBehindTheNewZero) {
-  for (const char* src : {"a", "ё", "ж", "aёж", "жёa"}) {
-    for (std::size_t existing : {0, 7, 250, 251, 252, 253}) {
-      TransliterBuffer buffer;
-      buffer.fill('Z');
-      std::memset(buffer.data(), '.', existing);
-      buffer[existing] = 0;
-      vText v;
-      v.Transliter(T(src).c_str(), buffer);
-      const std::size_t end = strnlen(buffer.data(), buffer.size());
-      for (std::size_t i = end + 1; i < buffer.size(); ++i) {
-        ASSERT_EQ(buffer[i], 'Z') << src << " behind " << existing << " at " << i;
+  ForEachSimdTarget([](const char* target) {
+    for (const char* src :
+         {"a", "ё", "ж", "aёж", "жёa", "жжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжжж"}) {
+      for (std::size_t existing : {0, 7, 250, 251, 252, 253}) {
+        TransliterBuffer buffer;
+        buffer.fill('Z');
+        std::memset(buffer.data(), '.', existing);
+        buffer[existing] = 0;
+        vText v;
+        v.Transliter(T(src).c_str(), buffer);
+        const std::size_t end = strnlen(buffer.data(), buffer.size());
+        for (std::size_t i = end + 1; i < buffer.size(); ++i) {
+          ASSERT_EQ(buffer[i], 'Z')
+              << target << " " << src << " behind " << existing << " at " << i;
+        }
       }
     }
-  }
+  });
 }
 
 // A buffer without a zero holds no string: it is taken as full and given its terminating zero.
@@ -145,13 +152,34 @@ TEST(Transliter, NullSourceAppendsNothing) {
   EXPECT_EQ(StringIn(buffer), "ab");
 }
 
+// On every target, the vector steps' included: sources long and short behind strings of every
+// length, so that the room runs out at every place of a step.
 TEST(Transliter, MatchesTheReferenceStepsOnGeneratedInputs) {
-  GeneratedInputs in(41);
-  const Text alphabet = T("жЖёЁяЯюЮщaz 5|");
-  for (int i = 0; i < 20000; ++i) {
-    const std::string existing(in.Below(kTransliterBufferSize), '.');
-    const Text src = in.TextOver(alphabet, 90);
-    ASSERT_EQ(TransliterInto(existing, src), reference_steps::Transliter(existing, src.view()))
-        << existing.size() << " " << Show(src);
-  }
+  ForEachSimdTarget([](const char* target) {
+    GeneratedInputs in(41);
+    const Text alphabet = T("жЖёЁяЯюЮщaz 5|");
+    for (int i = 0; i < 20000; ++i) {
+      const std::string existing(in.Below(kTransliterBufferSize), '.');
+      const Text src = in.TextOver(alphabet, 90);
+      ASSERT_EQ(TransliterInto(existing, src), reference_steps::Transliter(existing, src.view()))
+          << target << " " << existing.size() << " " << Show(src);
+    }
+  });
+}
+
+// Every byte value at every place of an 84-byte source (a block of the vector steps and a part
+// of the next) and at the end of every shorter one, on every target.
+TEST(Transliter, EveryByteAtEveryPlace) {
+  ForEachSimdTarget([](const char* target) {
+    for (int b = 1; b < 256; ++b) {
+      for (std::size_t at = 0; at < 84; ++at) {
+        std::string src(84, 'q');
+        src[at] = static_cast<char>(b);
+        for (const std::string& s : {src, src.substr(0, at + 1)}) {
+          ASSERT_EQ(TransliterInto("", Text(s)), reference_steps::Transliter("", s))
+              << target << ", byte " << b << " at " << at << " of " << s.size();
+        }
+      }
+    }
+  });
 }

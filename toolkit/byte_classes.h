@@ -1,0 +1,40 @@
+// A 256-entry byte mapping written as classes of bytes: a byte x of row x >> 4 and column x & 15
+// has the class bits rowClass[row] & columnClass[column], each bit one rectangle of the table
+// (a set of rows by a set of columns) that the byte lies in; its change is lowChange[class & 15]
+// (none when bit 7 is set) combined with highChange[class >> 4], added to x or xor-ed with it.
+// Four 16-byte lookups a vector, whatever the number of rows the table changes, where the bytes
+// that a table changes fall into few such rectangles (the case tables and small replacements).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace lexomat {
+
+struct ByteClasses {
+  alignas(16) std::uint8_t rowClass[16] = {};
+  alignas(16) std::uint8_t columnClass[16] = {};
+  alignas(16) std::uint8_t lowChange[16] = {};
+  alignas(16) std::uint8_t highChange[16] = {};
+  bool xorChanges = false;  // else added
+};
+
+// What classes make of byte x: the reference that the vector form is tested against.
+inline std::uint8_t ClassMapped(const ByteClasses& classes, std::uint8_t x) {
+  const std::uint8_t cls = classes.rowClass[x >> 4] & classes.columnClass[x & 15];
+  const std::uint8_t low = (cls & 0x80) ? 0 : classes.lowChange[cls & 15];
+  const std::uint8_t high = classes.highChange[cls >> 4];
+  if (classes.xorChanges) return static_cast<std::uint8_t>(x ^ low ^ high);
+  return static_cast<std::uint8_t>(x + low + high);
+}
+
+// Whether classes map every byte as table does.
+bool ClassesMapLike(const ByteClasses& classes, const std::array<unsigned char, 256>& table);
+
+// Classes for table: one of the searched covers (byte_class_covers.h) when it maps like table,
+// else one class bit for each rectangle of bytes that the table changes alike, when eight bits
+// hold them; none otherwise.
+std::optional<ByteClasses> ClassesOf(const std::array<unsigned char, 256>& table);
+
+}  // namespace lexomat
