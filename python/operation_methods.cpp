@@ -137,7 +137,7 @@ PyObject* Method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObje
     }
     Call call = Bind(b, args, nargs, kwnames);
     if (b.byteMap) {
-      MapInPlace(*b.byteMap, call.args.text(0).str(), kReleaseGilFrom);
+      MapText(*b.byteMap, call.args.text(0), kReleaseGilFrom);
       return TextObject(call.args.text(0), call.form);
     }
     const operations::Value result = RunOn<H>(*b.op, object.get(), call);
