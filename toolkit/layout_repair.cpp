@@ -588,10 +588,8 @@ enum TokenBits : std::uint8_t {
   kJudged = 1,
   kFromOtherToTyped = 2,  // the best way to the reading as typed comes from the other one
   kFromOtherToOther = 4,
-  kTypedRussian = 8,  // a judged token typed on ЙЦУКЕН
-  // A token that was not judged: a judged one comes before it, typed on ЙЦУКЕН.
-  kAfterJudged = 16,
-  kAfterRussian = 32,
+  kTypedRussian = 8,   // a judged token typed on ЙЦУКЕН
+  kAfterRussian = 16,  // a token not judged, after a judged one typed on ЙЦУКЕН
 };
 
 // A token that was not judged, typed on ЙЦУКЕН for English: it holds what only that keyboard
@@ -622,7 +620,8 @@ bool TypedOnRussianKeys(std::string_view token, char* text) {
 std::string Repair(std::string_view message) {
   std::size_t last_letter = message.size();
   while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
-  std::vector<std::uint8_t> bits;  // one a token
+  std::vector<std::uint8_t> bits;  // one a token, at most one for two bytes
+  bits.reserve(message.size() / 2 + 1);
 
   // Forward: the best score of each reading of the latest judged token. Each token's reading in
   // the other layout is kept in its place in readings.
@@ -637,8 +636,7 @@ std::string Repair(std::string_view message) {
     const bool capital = StartsWithCapital(token);
     bits.push_back(0);
     if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
-      if (!first)
-        bits.back() = kAfterJudged | (language[0] == Language::kRussian ? kAfterRussian : 0);
+      if (!first && language[0] == Language::kRussian) bits.back() = kAfterRussian;
       boundary |= capital || EndsSentence(token);
       opens = EndsClause(token);
       begins[0] = begins[1] = EndsSentenceOrClause(token);
@@ -689,8 +687,7 @@ std::string Repair(std::string_view message) {
   // reading of the judged token before, next that of the one after.
   std::string repaired(message);
   bool other = best[1] > best[0];
-  int next = -1;  // the judged token after: -1 none, else its keyboard when it takes the other
-                  // reading (1 ЙЦУКЕН, 0 QWERTY), else 2
+  bool next = false;  // the judged token after takes the other reading, typed on ЙЦУКЕН
   std::size_t end = message.size();
   for (std::size_t t = bits.size(); t-- > 0;) {
     while (IsSpace(At(message, end - 1))) --end;
@@ -698,13 +695,10 @@ std::string Repair(std::string_view message) {
     while (begin > 0 && !IsSpace(At(message, begin - 1))) --begin;
     if (bits[t] & kJudged) {
       if (other) std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
-      next = other ? (bits[t] & kTypedRussian ? 1 : 0) : 2;
+      next = other && (bits[t] & kTypedRussian);
       other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
-    } else {
-      const bool after = bits[t] & kAfterJudged;
-      const int before = after ? (other ? (bits[t] & kAfterRussian ? 1 : 0) : 2) : -1;
-      if (before == 1 && next == 1)
-        TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
+    } else if (next && other && (bits[t] & kAfterRussian)) {
+      TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
     }
     end = begin;
   }
