@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 
@@ -156,6 +157,12 @@ struct Bench {
 };
 
 using Inputs = QList<QPair<QString, QString>>;
+
+// How many pixels the design's edges may move by rounding: none at the designed 120 dpi (the
+// run bench_tests_design_scale), one elsewhere.
+int rounding() {
+  return QGuiApplication::primaryScreen()->logicalDotsPerInch() == 120 ? 0 : 1;
+}
 
 }  // namespace
 
@@ -318,7 +325,7 @@ class TForm1Test : public QObject {
         rows[w->y()].append(w);
     }
     QCOMPARE(named, 95);
-    const int slack = 1;  // rounding at scales other than the designed one
+    const int slack = rounding();
     int checked = 0;
     for (QList<QWidget*>& row : rows) {
       std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
@@ -333,6 +340,26 @@ class TForm1Test : public QObject {
     QCOMPARE(bench.form.Label12->y() + bench.form.Label12->height() <= bench.form.Edit13->y(),
              true);
     QCOMPARE(bench.form.Label12->x(), bench.form.Edit13->x());
+  }
+
+  // The buttons of the base's column, top to bottom, each from the last pixel row of the one
+  // above or the row after it, and all ending on one column of pixels.
+  void baseButtonsStackInOneColumn() {
+    Bench bench;
+    const QStringList column = {"Button2",  "Button1",  "Button4", "Button3",
+                                "Button23", "Button24", "Button25"};
+    const int slack = rounding();
+    QWidget* above = nullptr;
+    for (const QString& name : column) {
+      QWidget* w = bench.control(name);
+      if (above != nullptr) {
+        const int gap = w->y() - (above->y() + above->height());
+        QVERIFY2(-1 - slack <= gap && gap <= slack, qPrintable(name));
+        const int right = w->x() + w->width(), rightAbove = above->x() + above->width();
+        QVERIFY2(std::abs(right - rightAbove) <= slack, qPrintable(name));
+      }
+      above = w;
+    }
   }
 
   void layoutIsScaledFrom120DpiToTheScreen() {
