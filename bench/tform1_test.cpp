@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -787,6 +788,35 @@ class TForm1Test : public QObject {
     bench.type("CSpinEdit2", typed);
     QTest::keyClick(bench.form.CSpinEdit2, Qt::Key(key));
     QCOMPARE(bench.form.CSpinEdit2->text(), shown);
+  }
+
+  // The narrow arrows and the digits' field fill each spin edit inside its frame: the up arrow
+  // from the frame's inside down to the down arrow, that one on to the frame, the field up to
+  // the arrows, so that every pixel inside the frame belongs to one of them.
+  void spinEditArrowsAndFieldFillTheBox() {
+    Bench bench;
+    for (SpinEdit* spin : bench.form.findChildren<SpinEdit*>()) {
+      QStyleOptionSpinBox option;
+      option.initFrom(spin);
+      option.frame = spin->hasFrame();
+      option.buttonSymbols = spin->buttonSymbols();
+      option.subControls = QStyle::SC_All;
+      const auto part = [&](QStyle::SubControl sc) {
+        return spin->style()->subControlRect(QStyle::CC_SpinBox, &option, sc, spin);
+      };
+      const QRect box = spin->rect(), up = part(QStyle::SC_SpinBoxUp),
+                  down = part(QStyle::SC_SpinBoxDown), field = part(QStyle::SC_SpinBoxEditField);
+      const QRect inside = box.adjusted(2, 2, -2, -2);
+      QVERIFY2(option.frame, qPrintable(spin->objectName()));
+      QCOMPARE(up.top(), inside.top());
+      QCOMPARE(down.top(), up.bottom() + 1);
+      QCOMPARE(down.bottom(), inside.bottom());
+      QCOMPARE(up.left(), down.left());
+      QCOMPARE(up.right(), inside.right());
+      QCOMPARE(down.right(), inside.right());
+      QCOMPARE(field, QRect(inside.topLeft(), QPoint(up.left() - 1, inside.bottom())));
+      QVERIFY(up.width() * 2 < box.height() && up.width() >= 7);
+    }
   }
 
   // --- Failures ---
