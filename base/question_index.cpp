@@ -1,6 +1,7 @@
 #include "base/question_index.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,32 @@ bool HoldsSeparator(std::string_view answers) {
   return answers.find(kSeparator) != std::string_view::npos;
 }
 
+// Each character one form has beyond the other's length is a typo, an insertion or a deletion.
+double LengthsApart(std::string_view a, std::string_view b) {
+  return static_cast<double>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
+// Whether values holds any value twice; reorders it. The values are first put in order of their
+// highest bits, as many as tell the values apart in about as many groups as there are values,
+// so that only the few of each group are sorted.
+bool AnyTwiceIn(std::vector<std::uint64_t>& values) {
+  const int bits = std::max(1, static_cast<int>(std::bit_width(values.size())) - 4);
+  const auto group = [&](std::uint64_t v) { return static_cast<std::size_t>(v >> (64 - bits)); };
+  std::vector<std::uint32_t> start((std::size_t{1} << bits) + 1, 0);
+  for (const std::uint64_t v : values) ++start[group(v) + 1];
+  for (std::size_t g = 1; g < start.size(); ++g) start[g] += start[g - 1];
+  std::vector<std::uint64_t> grouped(values.size());
+  std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
+  for (const std::uint64_t v : values) grouped[next[group(v)]++] = v;
+  for (std::size_t g = 0; g + 1 < start.size(); ++g) {
+    if (start[g + 1] - start[g] < 2) continue;
+    const auto from = grouped.begin() + start[g], to = grouped.begin() + start[g + 1];
+    std::sort(from, to);
+    if (std::adjacent_find(from, to) != to) return true;
+  }
+  return false;
+}
+
 // Sorts entries (each below end) by rising number: by their digits of 11 bits from the lowest,
 // each pass a counting sort, linear where a comparison sort of the many entries of a long
 // message's lists is not.
@@ -232,6 +259,9 @@ QuestionIndex::QuestionIndex(const std::filesystem::path& path) {
   }
   Read(fd_, static_cast<std::size_t>(s.st_size));
   IndexForms();
+  // The reading's and the listing's scratch, tens of megabytes, may have come from the heap, which
+  // keeps what is freed: it goes back to the system, so that only the index stays in memory.
+  malloc_trim(0);
 }
 
 QuestionIndex::~QuestionIndex() {
@@ -265,13 +295,7 @@ void QuestionIndex::Read(int fd, std::size_t size) {
     at += piece.size();
   }
   if (!carry.empty()) Line(carry, lineStart);
-  std::sort(keyHashes_.begin(), keyHashes_.end());
-  if (std::adjacent_find(keyHashes_.begin(), keyHashes_.end()) != keyHashes_.end())
-    regular_ = false;
-  std::sort(sectionsSeen_.begin(), sectionsSeen_.end());
-  if (std::adjacent_find(sectionsSeen_.begin(), sectionsSeen_.end()) != sectionsSeen_.end()) {
-    regular_ = false;
-  }
+  if (AnyTwiceIn(keyHashes_) || AnyTwiceIn(sectionsSeen_)) regular_ = false;
   keyHashes_ = {}, sectionsSeen_ = {}, lastNumber_ = {};
 }
 
@@ -320,15 +344,18 @@ void QuestionIndex::Added(std::uint32_t lineAt) {
 // The candidates' forms lie anywhere in memory, far beyond the caches: they are asked for a few
 // comparisons ahead of their turn, their place in formStart_ further ahead, so that the waits
 // for memory overlap.
-void QuestionIndex::FetchAhead(const std::vector<Candidate>& candidates, std::size_t at) const {
-  constexpr std::size_t kFormsAhead = 8, kPlacesAhead = 16;
+void QuestionIndex::FetchAhead(const std::vector<Candidate>& candidates, std::size_t at,
+                               const std::vector<std::string>& forms) const {
+  constexpr std::size_t kFormsAhead = 12, kPlacesAhead = 24;
   if (at + kPlacesAhead < candidates.size()) {
     const std::uint32_t entry = candidates[at + kPlacesAhead].entry;
     __builtin_prefetch(&formStart_[entry]);
     __builtin_prefetch(&allowance_[entry]);
   }
   if (at + kFormsAhead < candidates.size()) {
-    const std::string_view form = Form(candidates[at + kFormsAhead].entry);
+    const Candidate& c = candidates[at + kFormsAhead];
+    const std::string_view form = Form(c.entry);
+    if (LengthsApart(form, forms[c.form]) > allowance_[c.entry] / 2.0) return;  // never read
     for (std::size_t line = 0; line < form.size(); line += 64) {
       __builtin_prefetch(form.data() + line);
     }
@@ -356,11 +383,13 @@ void QuestionIndex::IndexForms() {
     listedGrams.insert(listedGrams.end(), grams.begin(), grams.end());
     listedStart[e + 1] = static_cast<std::uint32_t>(listedGrams.size());
   }
-  // perGram becomes where each triple's list is filled next.
+  // perGram becomes where each triple's list is filled next. A triple that the sample missed has
+  // a list all the same when entries are listed under it: being the rarest, it is their first.
   listStart_.push_back(0);
+  slotOf_.assign(kGramCount, kNoSlot);
   for (std::uint32_t g = 0; g < counts.size(); ++g) {
-    if (counts[g] == 0) continue;
-    grams_.push_back(g);
+    if (counts[g] == 0 && perGram[g] == 0) continue;
+    slotOf_[g] = static_cast<std::uint32_t>(gramCount_.size());
     gramCount_.push_back(counts[g]);
     const std::uint32_t listed = perGram[g];
     perGram[g] = listStart_.back();
@@ -391,15 +420,15 @@ std::vector<QuestionIndex::Candidate> QuestionIndex::MostShared(
 }
 
 std::uint32_t QuestionIndex::Frequency(std::uint32_t gram) const {
-  const auto at = std::lower_bound(grams_.begin(), grams_.end(), gram);
-  return at != grams_.end() && *at == gram ? gramCount_[at - grams_.begin()] : 0;
+  const std::uint32_t slot = slotOf_.empty() ? kNoSlot : slotOf_[gram];
+  return slot == kNoSlot ? 0 : gramCount_[slot];
 }
 
 template <typename Visit>
 void QuestionIndex::ForEachListed(std::uint32_t gram, std::size_t most, Visit visit) const {
-  const auto at = std::lower_bound(grams_.begin(), grams_.end(), gram);
-  if (at != grams_.end() && *at == gram) {
-    const std::size_t i = at - grams_.begin();
+  const std::uint32_t slot = slotOf_.empty() ? kNoSlot : slotOf_[gram];
+  if (slot != kNoSlot) {
+    const std::size_t i = slot;
     const std::size_t end = std::min<std::size_t>(listStart_[i + 1], listStart_[i] + most);
     for (std::size_t k = listStart_[i]; k < end; ++k) visit(listed_[k]);
   }
@@ -447,11 +476,13 @@ std::optional<QuestionIndex::Match> QuestionIndex::Search(std::string_view messa
   for (const std::string& form : forms) counts.push_back(question_form::CountCharacters(form));
   std::optional<Match> best;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    FetchAhead(candidates, i);
+    FetchAhead(candidates, i, forms);
     const Candidate& c = candidates[i];
     double limit = allowance_[c.entry] / 2.0;
     if (best) limit = std::min(limit, best->distance);
-    // The counts rule out most candidates for a fraction of a comparison's cost.
+    // The lengths, then the counts, rule out most candidates for a fraction of a comparison's
+    // cost, the lengths without reading the form.
+    if (LengthsApart(Form(c.entry), forms[c.form]) > limit) continue;
     if (question_form::DistanceBound(counts[c.form], Form(c.entry)) > limit) continue;
     const double d = question_form::TypoDistance(Form(c.entry), forms[c.form], limit);
     if (d > limit) continue;

@@ -206,6 +206,45 @@ TEST(QuestionIndexUpdate, ReplacesTheEntryOfTheSameKey) {
   EXPECT_FALSE(index.Search(Text(u8"кит").view()));
 }
 
+// In a base too large for every question to be counted, the triples are counted on a sample:
+// here every other entry, all of Latin letters, so that the Cyrillic questions between them hold
+// only triples the sample never met. Each is found all the same, exactly and with a typo.
+TEST(QuestionIndexSample, QuestionsOfTriplesTheSampleMissedAreFound) {
+  TestFolder folder;
+  const Text file = folder.File("base.ini");
+  constexpr int kEntries = 140000, kPerSection = 1988;
+  const auto code = [](int i, char first) {
+    std::string letters;
+    for (int k = 0; k < 4; ++k, i /= 26) letters += static_cast<char>(first + i % 26);
+    return letters;
+  };
+  // Both kinds 13 bytes long, so that they alternate in the sections of one key length.
+  const std::string latin = "question ", cyrillic = Content("вопросик ");
+  std::string bytes;
+  std::vector<std::string> missed;
+  for (int i = 0; i < kEntries; ++i) {
+    if (i % kPerSection == 0) bytes += "[14_" + std::to_string(i / kPerSection) + "]\r\n";
+    const std::string question =
+        i % 2 == 0 ? latin + code(i / 2, 'a') : cyrillic + code(i / 2, '\xE0');
+    if (i % 2 == 1) missed.push_back(question);
+    bytes += "?" + question + "=answer|\r\n";
+  }
+  WriteFileBytes(cp1251::ToPath(file), bytes);
+  QuestionIndex index(cp1251::ToPath(file));
+  ASSERT_EQ(index.Size(), static_cast<std::size_t>(kEntries));
+  // Among the first 65536 of the Cyrillic ones, which the lists of the triples all share hold.
+  for (const std::size_t k : {std::size_t{0}, missed.size() / 2, std::size_t{60000}}) {
+    const std::string& question = missed[k];
+    std::string typed = question;
+    typed.insert(3, 1, typed[3]);  // in the part all share: any other is farther still
+    for (const std::string& message : {question, typed}) {
+      const auto found = index.Search(message);
+      ASSERT_TRUE(found) << k;
+      EXPECT_EQ(index.Entry(found->entry).first.str(), question) << k;
+    }
+  }
+}
+
 // Another process writes the base between two lookups: the second sees its change, whatever
 // the first had indexed. The processes wait on each other through pipes, never on a clock.
 TEST_F(QuestionMatch, AnotherProcesssWriteIsSeenByTheNextLookup) {

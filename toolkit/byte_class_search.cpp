@@ -8,11 +8,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "toolkit/byte_classes.h"
 #include "toolkit/case_table.h"
+#include "toolkit/lookalike_tables.h"
 
 using namespace lexomat;
 
@@ -166,9 +168,26 @@ void PrintList(const std::uint8_t (&values)[16]) {
   std::printf("}");
 }
 
+// What AntiAntibot makes of each byte with the bench's look-alike tables: each entry of from, in
+// turn, replaces the byte it holds by the entry of to beside it.
+Table LookalikeReplacement() {
+  Table table{};
+  for (int b = 0; b < 256; ++b) {
+    unsigned char x = static_cast<unsigned char>(b);
+    for (std::size_t j = 0; kLookalikeFrom[j] != 0; ++j) {
+      if (x == static_cast<unsigned char>(kLookalikeFrom[j])) {
+        x = static_cast<unsigned char>(kLookalikeTo[j]);
+      }
+    }
+    table[b] = x;
+  }
+  return table;
+}
+
 }  // namespace
 
-int main() {
+// With names, only the covers of those tables.
+int main(int argc, char** argv) {
   struct Wanted {
     const char* name;
     Table table;
@@ -178,8 +197,12 @@ int main() {
   // same bits), where under addition they come in opposite pairs.
   const Wanted wanted[] = {{"lower-casing", case_table::kLower, false},
                            {"upper-casing", case_table::kUpper, false},
-                           {"case inversion", case_table::kInverted, true}};
+                           {"case inversion", case_table::kInverted, true},
+                           {"look-alike replacement", LookalikeReplacement(), false}};
   for (const Wanted& w : wanted) {
+    bool named = argc == 1;
+    for (int i = 1; i < argc; ++i) named = named || std::strcmp(argv[i], w.name) == 0;
+    if (!named) continue;
     ByteClasses c;
     if (!Search(w.table, w.xorChanges, 1, c)) {
       std::fprintf(stderr, "no cover found for %s\n", w.name);

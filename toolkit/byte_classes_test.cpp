@@ -6,10 +6,24 @@
 
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
+#include "toolkit/lookalike_tables.h"
+#include "toolkit/vtext.h"
 
 using namespace lexomat;
 
 namespace {
+
+// What AntiAntibot makes of each byte with the bench's look-alike tables.
+ByteTable LookalikeReplacement() {
+  ByteTable table{};
+  for (int b = 0; b < 256; ++b) {
+    Truth changed = 0;
+    const Text one(std::string(1, static_cast<char>(b)));
+    table[b] = static_cast<unsigned char>(
+        vText().AntiAntibot(one, changed, Text(kLookalikeFrom), Text(kLookalikeTo)).view()[0]);
+  }
+  return table;
+}
 
 // Eight rectangles of changes, none the same: as many as the class bits hold, so the last one
 // takes bit 7, which the low lookup sees as no change.
@@ -26,10 +40,12 @@ ByteTable EightRectangles() {
 
 }  // namespace
 
-// The case maps and the case inversion, the tables mapped most, are mapped by classes: the
-// searched covers are taken, and each maps all 256 bytes as its table does.
-TEST(ByteClasses, TheCaseTablesHaveCovers) {
-  for (const ByteTable& table : {case_table::kLower, case_table::kUpper, case_table::kInverted}) {
+// The case maps, the case inversion and the look-alike replacement, the tables mapped most, are
+// mapped by classes: the searched covers are taken, and each maps all 256 bytes as its table
+// does.
+TEST(ByteClasses, TheTablesMappedMostHaveCovers) {
+  for (const ByteTable& table :
+       {case_table::kLower, case_table::kUpper, case_table::kInverted, LookalikeReplacement()}) {
     const std::optional<ByteClasses> classes = ClassesOf(table);
     ASSERT_TRUE(classes.has_value());
     for (int x = 0; x < 256; ++x) {

@@ -2,9 +2,10 @@
 // each byte's first, second and third unit are worked out in three vectors (the letters of
 // C0–FF by arithmetic, 0x80–0xBF by four 16-entry shuffles a unit, ASCII as it stands); then each
 // group of four bytes, whose lengths make one of 81 patterns, takes its units from the three
-// vectors by one shuffle picked by that pattern. A block writes at most 48 bytes, so the blocks
-// stop where less room than that is left and the scalar codec writes the last few characters.
-// The baseline target has no byte shuffle and leaves everything to the scalar codec.
+// vectors by one shuffle picked by that pattern. Whole vectors run while their forms fit, then
+// 16-byte blocks, and the last bytes go through a padded copy.
+// The baseline targets, without a byte shuffle or emulating one, leave everything to the scalar
+// codec.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -117,7 +118,7 @@ std::size_t ScalarUtf8Size(const std::uint8_t* in, std::size_t n) {
   return size;
 }
 
-#if HWY_TARGET == HWY_SCALAR
+#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128
 std::size_t Utf8Size(const std::uint8_t* in, std::size_t n) {
   return ScalarUtf8Size(in, n);
 }
@@ -217,10 +218,15 @@ HWY_INLINE std::size_t EncodeVector(DV d, const UpperUnits<DV>& upper, hn::Vec<D
   const hn::Repartition<std::uint32_t, DV> d32;
   const hn::Repartition<std::uint64_t, DV> d64;
   // x - (0x80 + 16 * row) below 16 becomes a shuffle index; anything else one that gives zero.
+  // The x86 byte shuffle reads only bit 7 and the low four bits of an index; elsewhere the bits
+  // between are cleared.
   VV index[4];
   for (int row = 0; row < 4; ++row) {
     index[row] = hn::SaturatedAdd(
         hn::Sub(x, hn::Set(d, static_cast<std::uint8_t>(0x80 + 16 * row))), hn::Set(d, 0x70));
+#if !HWY_ARCH_X86
+    index[row] = hn::And(index[row], hn::Set(d, 0x8F));
+#endif
   }
   const auto look = [&](int u, int row) {
     return hn::TableLookupBytesOr0(upper.unit[u][row], index[row]);

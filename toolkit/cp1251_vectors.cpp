@@ -63,29 +63,58 @@ HWY_INLINE std::uint64_t Bits(D d, M m) {
   return word;
 }
 
-// Writes the lanes of v whose bits are set, in order, at out, a 16-byte block at a time: each
-// half of a block packed by one shuffle whose indices two loads take from the table by the
-// half's eight bits, the upper half stored where the lower one's lanes end. A whole vector at
-// out may be written.
-HWY_INLINE std::size_t StoreCompacted(D d, V v, std::uint64_t keep, std::uint8_t* out) {
-  const hn::Full128<std::uint8_t> d16;
-  const hn::Full64<std::uint8_t> d8;
-  alignas(64) std::uint8_t bytes[hn::MaxLanes(D())];
-  hn::Store(v, d, bytes);
-  // The upper half's indices pick from its own eight lanes.
-  const auto upperLanes = hn::Combine(d16, hn::Set(d8, 8), hn::Zero(d8));
-  std::size_t written = 0;
-  for (std::size_t k = 0; k < hn::Lanes(d); k += 16) {
-    const unsigned low = (keep >> k) & 0xFF, high = (keep >> (k + 8)) & 0xFF;
-    const auto at =
-        hn::Combine(d16, hn::LoadU(d8, kCompaction.at[high]), hn::LoadU(d8, kCompaction.at[low]));
-    const auto packed = hn::TableLookupBytes(hn::Load(d16, bytes + k), hn::Add(at, upperLanes));
-    hn::StoreU(packed, d16, out + written);
-    written += kCompaction.count[low];
-    hn::StoreU(hn::UpperHalf(d8, packed), d8, out + written);
-    written += kCompaction.count[high];
+// The shuffle indices that pack each 8-byte half of each 16-byte block of a vector of tag DB by
+// the half's bits of keep: two table rows a block, put together in registers.
+template <class DB>
+HWY_INLINE hn::Vec<DB> CompactionIndices(DB db, std::uint64_t keep) {
+  if constexpr (hn::MaxLanes(DB()) == 16) {
+    const hn::Full64<std::uint8_t> d8;
+    return hn::Combine(db, hn::LoadU(d8, kCompaction.at[(keep >> 8) & 0xFF]),
+                       hn::LoadU(d8, kCompaction.at[keep & 0xFF]));
+  } else {
+    const hn::Half<DB> dh;
+    return hn::Combine(db, CompactionIndices(dh, keep >> hn::MaxLanes(hn::Half<DB>())),
+                       CompactionIndices(dh, keep));
   }
-  return written;
+}
+
+// How many of the low eight bits are set: a table where the target has no popcount instruction.
+HWY_INLINE std::size_t HalfCount(std::uint64_t bits) {
+#if HWY_TARGET == HWY_SSSE3
+  return kCompaction.count[bits & 0xFF];
+#else
+  return static_cast<std::size_t>(__builtin_popcountll(bits & 0xFF));
+#endif
+}
+
+// Stores the packed halves of each 16-byte block of packed in order at out, each where the one
+// before ends; returns how many bytes they are.
+template <class DB>
+HWY_INLINE std::size_t StorePacked(DB db, hn::Vec<DB> packed, std::uint64_t keep,
+                                   std::uint8_t* out) {
+  if constexpr (hn::MaxLanes(DB()) == 16) {
+    const hn::Full64<std::uint8_t> d8;
+    hn::StoreU(packed, db, out);
+    const std::size_t low = HalfCount(keep);
+    hn::StoreU(hn::UpperHalf(d8, packed), d8, out + low);
+    return low + HalfCount(keep >> 8);
+  } else {
+    const hn::Half<DB> dh;
+    const std::size_t low = StorePacked(dh, hn::LowerHalf(dh, packed), keep, out);
+    return low + StorePacked(dh, hn::UpperHalf(dh, packed), keep >> hn::MaxLanes(hn::Half<DB>()),
+                             out + low);
+  }
+}
+
+// Writes the lanes of v whose bits are set, in order, at out: each 8-byte half packed by one
+// shuffle of the whole vector, the halves stored one after the other. A whole vector at out may
+// be written.
+HWY_INLINE std::size_t StoreCompacted(D d, V v, std::uint64_t keep, std::uint8_t* out) {
+  // The upper half's indices pick from its own eight lanes.
+  alignas(16) static constexpr std::uint8_t kUpperLanes[16] = {0, 0, 0, 0, 0, 0, 0, 0,
+                                                               8, 8, 8, 8, 8, 8, 8, 8};
+  const V at = hn::Add(CompactionIndices(d, keep), hn::LoadDup128(d, kUpperLanes));
+  return StorePacked(d, hn::TableLookupBytes(v, at), keep, out);
 }
 
 // Blocks of a vector at fixed steps, so that no load waits for the one before. A block writes
@@ -201,43 +230,10 @@ HWY_EXPORT(DecodeCommon);
 HWY_EXPORT(Ucs2Common);
 }  // namespace vectors
 
-namespace {
-
-Progress DecodeBlocks(const char* in, std::size_t n, char* out) {
+Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out) {
   if (VbmiChosen()) return VbmiDecodeCommonUtf8(in, n, out);
   return HWY_DYNAMIC_DISPATCH(vectors::DecodeCommon)(reinterpret_cast<const std::uint8_t*>(in), n,
                                                      reinterpret_cast<std::uint8_t*>(out));
-}
-
-// What is left near the end, up to this many bytes, the blocks read from a copy padded with zero
-// bytes, whole blocks of every target and the two bytes read beyond. A zero byte is a character
-// of its own and no continuation, so the real characters end where they did; each zero byte read
-// wrote one.
-constexpr std::size_t kPaddedEnd = 128;
-
-Progress DecodeEnd(const char* in, std::size_t n, char* out) {
-  char padded[kPaddedEnd + 2] = {};
-  char decoded[kPaddedEnd + 2];
-  std::memcpy(padded, in, n);
-  const Progress p = DecodeBlocks(padded, sizeof padded, decoded);
-  if (p.read <= n) {
-    std::memcpy(out, decoded, p.written);
-    return p;
-  }
-  std::memcpy(out, decoded, p.written - (p.read - n));
-  return {n, p.written - (p.read - n)};
-}
-
-}  // namespace
-
-// The blocks stop two bytes and a block before the end, and what they leave of a text's end is
-// decoded from a padded copy.
-Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out) {
-  Progress p = DecodeBlocks(in, n, out);
-  const std::size_t left = n - p.read;
-  if (left == 0 || left > kPaddedEnd) return p;
-  const Progress end = DecodeEnd(in + p.read, left, out + p.written);
-  return {p.read + end.read, p.written + end.written};
 }
 
 std::size_t Ucs2CommonToBytes(const std::uint16_t* in, std::size_t n, char* out) {

@@ -81,6 +81,9 @@ enum ByteClass : std::uint8_t {
   kOtherCyrillic = 4,  // ї, ў, ђ …: no ЙЦУКЕН key gives them
   kDigit = 8,
   kSpace = 16,
+  kHyphen = 32,      // inside words of both languages
+  kApostrophe = 64,  // inside English words: «'», «’»
+  kLinkMark = 128,   // «:» and «@», which links and addresses have
 };
 constexpr std::array<std::uint8_t, 256> kClasses = [] {
   std::array<std::uint8_t, 256> classes{};
@@ -92,6 +95,9 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
     classes[b] = kOtherCyrillic;
   for (int b = '0'; b <= '9'; ++b) classes[b] = kDigit;
   for (int b : {0x20, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0xA0}) classes[b] = kSpace;
+  classes['-'] = kHyphen;
+  classes['\''] = classes[0x92] = kApostrophe;
+  classes[':'] = classes['@'] = kLinkMark;
   return classes;
 }();
 
@@ -113,12 +119,11 @@ bool IsCapital(unsigned char b) {
 bool IsSpace(unsigned char b) {
   return kClasses[b] & kSpace;
 }
-// A character that may stand inside a word between letters: a hyphen, in English apostrophes.
-bool IsInnerMark(Language language, unsigned char b) {
-  return b == '-' || (language == Language::kEnglish && (b == '\'' || b == 0x92));
-}
+// A letter of the language, or a character that may stand inside a word between letters: a
+// hyphen, in English apostrophes.
 bool IsWordByte(Language language, unsigned char b) {
-  return IsLetter(language, b) || IsInnerMark(language, b);
+  return kClasses[b] &
+         (language == Language::kRussian ? kRussian | kHyphen : kLatin | kHyphen | kApostrophe);
 }
 
 // The one-letter words; the dictionaries' other single letters (Russian «г.», «т.», English
@@ -221,7 +226,9 @@ bool IsLinkOrAddress(std::string_view token) {
 // Emoticons: eyes («:», «;», «=», «8»), perhaps a nose («-», «'», «^», «o»), then a mouth of
 // letters and signs («:-D», «;P», «:O»); or «xD». The letters in them are no word's.
 bool IsEmoticon(std::string_view token) {
-  if (token.size() < 2 || std::string_view(":;=8xX").find(token[0]) == std::string_view::npos)
+  const char eyes = token.empty() ? 0 : token[0];
+  if (token.size() < 2 ||
+      !(eyes == ':' || eyes == ';' || eyes == '=' || eyes == '8' || eyes == 'x' || eyes == 'X'))
     return false;
   if (token == "xD" || token == "XD") return true;
   if (token.size() < 2 || std::string_view(":;=8").find(token[0]) == std::string_view::npos)
@@ -408,6 +415,11 @@ void Mean(Language typed, std::string_view token, const Candidate& c, bool at_me
       text[i] = MeantPunctuation(typed, At(token, i), at_message_end);
 }
 
+// What may open a token before a word or an option: brackets and quotes («, 0xAB).
+bool IsOpening(unsigned char b) {
+  return b == '(' || b == '[' || b == '"' || b == '\'' || b == 0xAB;
+}
+
 // The script of the token's letters: English for Latin, Russian for Russian letters; none when
 // it holds no letters, both scripts or other Cyrillic letters, or is a link, an e-mail address
 // or a command's option. Digits may stand beside the letters («12б» for «12,», «18-nb» for
@@ -422,11 +434,14 @@ bool TypedLanguage(std::string_view token, Language& language) {
     digit_after_letter |= (kClasses[b] & kDigit) && (latin || russian);
     latin |= IsLatinLetter(b);
     russian |= IsRussianLetter(b);
-    link_marks |= b == ':' || b == '@' || b == '.';
+    link_marks |= kClasses[b] & kLinkMark;
   }
+  // What a link or an address needs: «://», «@», or «www.» at the start.
+  link_marks |= token.size() > 4 && token[3] == '.' && (token[0] | 0x20) == 'w';
   if (latin == russian || (link_marks && IsLinkOrAddress(token))) return false;
   // A command's option («-r», «--force», «(-e)») is no word.
-  const std::size_t dash = std::min(token.find_first_not_of("([\"'\xAB"), token.size());
+  std::size_t dash = 0;
+  while (latin && dash < token.size() && IsOpening(At(token, dash))) ++dash;
   if (latin && token.size() > dash + 1 && token[dash] == '-' &&
       (IsLatinLetter(At(token, dash + 1)) || token[dash + 1] == '-'))
     return false;
@@ -573,20 +588,24 @@ enum TokenBits : std::uint8_t {
   kJudged = 1,
   kFromOtherToTyped = 2,  // the best way to the reading as typed comes from the other one
   kFromOtherToOther = 4,
-  kTypedRussian = 8,  // a judged token typed on ЙЦУКЕН
-  // A token that was not judged: a judged one comes before it, typed on ЙЦУКЕН.
-  kAfterJudged = 16,
-  kAfterRussian = 32,
+  kTypedRussian = 8,   // a judged token typed on ЙЦУКЕН
+  kAfterRussian = 16,  // a token not judged, after a judged one typed on ЙЦУКЕН
 };
 
-// Digits and punctuation typed with the other layout active («1.2» for «1/2», «11Ж00» for
-// «11:00»): what their keys give there, written to text, when no letter comes of it.
-bool KeysGiveNoLetter(Language typed, std::string_view token, char* text) {
-  const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
-                                                 : keyboard_keys::kLatinFromRussian;
+// A token that was not judged, typed on ЙЦУКЕН for English: it holds what only that keyboard
+// gives, Russian letters («ЬшП-25б» for «MiG-25,», «2ю4» for «2.4») or «№» («№3» for «#3»),
+// and no Latin ones. Written to text as QWERTY's keys give it. Digits and punctuation of both
+// keyboards («1.2», «...») are taken as meant.
+bool TypedOnRussianKeys(std::string_view token, char* text) {
+  bool only_there = false;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const unsigned char b = At(token, i);
+    if (kClasses[b] & (kLatin | kOtherCyrillic)) return false;
+    only_there |= IsRussianLetter(b) || b == 0xB9;
+  }
+  if (!only_there) return false;
   for (std::size_t i = 0; i < token.size(); ++i)
-    if (kClasses[keys[At(token, i)]] & (kLatin | kRussian | kOtherCyrillic)) return false;
-  for (std::size_t i = 0; i < token.size(); ++i) text[i] = static_cast<char>(keys[At(token, i)]);
+    text[i] = static_cast<char>(keyboard_keys::kLatinFromRussian[At(token, i)]);
   return true;
 }
 
@@ -601,7 +620,8 @@ bool KeysGiveNoLetter(Language typed, std::string_view token, char* text) {
 std::string Repair(std::string_view message) {
   std::size_t last_letter = message.size();
   while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
-  std::vector<std::uint8_t> bits;  // one a token
+  std::vector<std::uint8_t> bits;  // one a token, at most one for two bytes
+  bits.reserve(message.size() / 2 + 1);
 
   // Forward: the best score of each reading of the latest judged token. Each token's reading in
   // the other layout is kept in its place in readings.
@@ -616,8 +636,7 @@ std::string Repair(std::string_view message) {
     const bool capital = StartsWithCapital(token);
     bits.push_back(0);
     if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
-      if (!first)
-        bits.back() = kAfterJudged | (language[0] == Language::kRussian ? kAfterRussian : 0);
+      if (!first && language[0] == Language::kRussian) bits.back() = kAfterRussian;
       boundary |= capital || EndsSentence(token);
       opens = EndsClause(token);
       begins[0] = begins[1] = EndsSentenceOrClause(token);
@@ -663,13 +682,12 @@ std::string Repair(std::string_view message) {
 
   // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
   // reading is as long as its token: the repaired message is the message with the readings of
-  // the tokens that change copied over them. A token of digits and punctuation between judged
-  // ones that were both typed in the other layout, on the same keyboard, was typed there too.
-  // Walking back, other is the reading of the judged token before, next that of the one after.
+  // the tokens that change copied over them. A token that was not judged, between judged ones
+  // that were both typed on ЙЦУКЕН for English, was typed there too. Walking back, other is the
+  // reading of the judged token before, next that of the one after.
   std::string repaired(message);
   bool other = best[1] > best[0];
-  int next = -1;  // the judged token after: -1 none, else its keyboard when it takes the other
-                  // reading (1 ЙЦУКЕН, 0 QWERTY), else 2
+  bool next = false;  // the judged token after takes the other reading, typed on ЙЦУКЕН
   std::size_t end = message.size();
   for (std::size_t t = bits.size(); t-- > 0;) {
     while (IsSpace(At(message, end - 1))) --end;
@@ -677,14 +695,10 @@ std::string Repair(std::string_view message) {
     while (begin > 0 && !IsSpace(At(message, begin - 1))) --begin;
     if (bits[t] & kJudged) {
       if (other) std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
-      next = other ? (bits[t] & kTypedRussian ? 1 : 0) : 2;
+      next = other && (bits[t] & kTypedRussian);
       other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
-    } else {
-      const bool after = bits[t] & kAfterJudged;
-      const int before = after ? (other ? (bits[t] & kAfterRussian ? 1 : 0) : 2) : -1;
-      if (before == next && (next == 0 || next == 1))
-        KeysGiveNoLetter(next == 1 ? Language::kRussian : Language::kEnglish,
-                         message.substr(begin, end - begin), repaired.data() + begin);
+    } else if (next && other && (bits[t] & kAfterRussian)) {
+      TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
     }
     end = begin;
   }

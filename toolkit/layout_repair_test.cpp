@@ -145,16 +145,19 @@ TEST(FixLayout, SmallLettersWhereASentenceBegins) {
   });
 }
 
-// Digits and punctuation between words typed in the other layout, on the same keyboard, were
-// typed there too; beside words typed right, or at the message's end, they stay.
+// A token that no dictionary judges (a name with digits, a number), between words typed on
+// ЙЦУКЕН for English, was typed there too when it holds what only that keyboard gives (Russian
+// letters, «№»); digits and punctuation of both keyboards are taken as meant, and so is
+// anything beside words typed right.
 TEST(FixLayout, NumbersAmongWordsTypedWrongFollowThem) {
   ExpectRepairs({
-      {"Ше сщыеы ;40 ещвфн", "It costs $40 today"},
-      {"Dthcbz 1/2 dsikf", "Версия 1.2 вышла"},
-      {"Версия 1.2 вышла", "Версия 1.2 вышла"},
-      {"Ше сщыеы ;40", "It costs ;40"},
-      {"Dthcbz 1/2 вышла", "Версия 1/2 вышла"},
-      {"Dthcbz 1.5 dsikf", "Версия 1.5 вышла"},  // its keys give a letter: «1ю5»
+      {"Ершы шы ЬшП-25б ф ашпреук", "This is MiG-25, a fighter"},
+      {"Модель ЬшП-25б летит", "Модель ЬшП-25б летит"},
+      {"Ершы шы 2ю4ю3ю5 тщц", "This is 2.4.3.5 now"},
+      {"Шеуь №3 шы еруку", "Item #3 is there"},
+      {"Ше сщыеы 1.2 ещвфн", "It costs 1.2 today"},
+      {"Шеуь №3", "Item №3"},  // no judged word after it
+      {"Версия 2ю4ю3ю5 вышла", "Версия 2ю4ю3ю5 вышла"},
   });
 }
 

@@ -5,6 +5,7 @@
 #include <bitset>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -223,11 +224,30 @@ std::string MinoritySwapped(std::string_view text) {
   return Folded(other);
 }
 
+namespace {
+
+// How many separators text holds, eight bytes at a time: a byte of the word that is the
+// separator becomes zero, and each zero byte gives one high bit.
+std::size_t Separators(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kLow7 = 0x7F7F7F7F7F7F7F7Full;
+  std::size_t count = 0, at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + at, 8);
+    const std::uint64_t x = word ^ (kOnes * static_cast<unsigned char>(kSeparator));
+    const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x | kLow7);
+    count += ((zero >> 7) * kOnes) >> 56;
+  }
+  for (; at < text.size(); ++at) count += text[at] == kSeparator;
+  return count;
+}
+
+}  // namespace
+
 // More than six letters make more than two words or a word longer than three letters, so only a
 // short form needs its words counted.
 double Allowance(std::string_view form) {
-  const std::size_t letters =
-      form.size() - static_cast<std::size_t>(std::count(form.begin(), form.end(), kSeparator));
+  const std::size_t letters = form.size() - Separators(form);
   if (letters <= 6) {
     std::size_t words = 0, longest = 0, word = 0;
     for (std::size_t i = 0; i <= form.size(); ++i) {
@@ -289,43 +309,72 @@ double DistanceBound(const CharacterCounts& counts, std::string_view b) {
   return static_cast<double>(larger) / 2;
 }
 
-// The restricted Damerau-Levenshtein distance (no character edited twice) by rows, within the
-// band of diagonals that a cost of limit can reach: every insertion or deletion costs a whole
-// typo. A row whose every cell exceeds the limit ends the comparison.
+// The restricted Damerau-Levenshtein distance (no character edited twice) by rows. A cell is kept
+// only while its cost and what the rest must still cost (a whole typo for each character one
+// form has left beyond the other) stay within the limit; a row is computed over the cells after
+// the first the row before kept, up to one past its last, and further while insertions stay
+// within the limit. A row that keeps no cell ends the comparison. The rows' storage is the
+// thread's, kept from call to call; cells outside what a row computed are never read, but the
+// one on either side of it, which holds kFar.
 double TypoDistance(std::string_view a, std::string_view b, double limit) {
   if (a.size() > b.size()) std::swap(a, b);
   const int bound = static_cast<int>(limit * 2);
-  const int band = bound / kTypo;
   const int n = static_cast<int>(a.size()), m = static_cast<int>(b.size());
   const double beyond = limit + 1;
-  if (m - n > band) return beyond;
+  if ((m - n) * kTypo > bound) return beyond;
   constexpr int kFar = INT_MAX / 4;
-  // The rows' storage is the thread's, kept from call to call.
+  const auto kept = [&](int cost, int i, int j) {
+    const int rest = kTypo * std::abs((m - j) - (n - i));
+    return cost + rest <= bound ? cost : kFar;
+  };
   thread_local std::vector<int> rows[3];
-  std::vector<int>& before = rows[0];
-  std::vector<int>& last = rows[1];
-  std::vector<int>& row = rows[2];
-  for (std::vector<int>* r : {&before, &last, &row}) r->assign(m + 1, kFar);
-  for (int j = 0; j <= std::min(m, band); ++j) last[j] = j * kTypo;
+  for (std::vector<int>& r : rows) {
+    if (r.size() < static_cast<std::size_t>(m) + 2) r.resize(static_cast<std::size_t>(m) + 2);
+  }
+  int* before = rows[0].data();
+  int* last = rows[1].data();
+  int* row = rows[2].data();
+  // What each row computed beside column 0, [from, to], and its first and last kept cells.
+  struct Span {
+    int from, to, first, last;
+  };
+  Span lastSpan{1, std::min(m, bound / kTypo), m + 1, -1}, beforeSpan{1, 0, m + 1, -1};
+  for (int j = 0; j <= lastSpan.to; ++j) {
+    last[j] = kept(j * kTypo, 0, j);
+    if (last[j] == kFar) continue;
+    lastSpan.first = std::min(lastSpan.first, j), lastSpan.last = j;
+  }
+  last[lastSpan.to + 1] = kFar;
   for (int i = 1; i <= n; ++i) {
-    const int from = std::max(1, i - band), to = std::min(m, i + band);
-    std::fill(row.begin() + std::max(0, from - 2), row.begin() + std::min(m, to + 1) + 1, kFar);
-    if (i <= band) row[0] = i * kTypo;
-    int best = row[0] <= bound && i <= band ? row[0] : kFar;
-    for (int j = from; j <= to; ++j) {
+    row[0] = kept(i * kTypo, i, 0);
+    Span span{std::max(1, lastSpan.first), 0, row[0] == kFar ? m + 1 : 0, row[0] == kFar ? -1 : 0};
+    row[span.from - 1] = span.from > 1 ? kFar : row[0];
+    const int full = std::min(m, lastSpan.last + 1);
+    int j = span.from;
+    for (; j <= full; ++j) {
       int cost = last[j - 1] + ReplacementCost(a[i - 1], b[j - 1]);
       cost = std::min({cost, last[j] + kTypo, row[j - 1] + kTypo});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1] &&
+          (j - 2 == 0 || (j - 2 >= beforeSpan.from - 1 && j - 2 <= beforeSpan.to + 1))) {
         cost = std::min(cost, before[j - 2] + kTypo);
       }
-      row[j] = cost;
-      best = std::min(best, cost);
+      row[j] = kept(cost, i, j);
+      if (row[j] == kFar) continue;
+      span.first = std::min(span.first, j), span.last = j;
     }
-    if (best > bound) return beyond;
+    // Past the cells the row before kept only insertions lead on.
+    for (; j <= m && row[j - 1] != kFar; ++j) {
+      row[j] = kept(row[j - 1] + kTypo, i, j);
+      if (row[j] != kFar) span.last = j;
+    }
+    span.to = j - 1;
+    row[j] = kFar;
+    if (span.last < 0) return beyond;
+    beforeSpan = lastSpan, lastSpan = span;
     std::swap(before, last);
     std::swap(last, row);
   }
-  return last[m] <= bound ? last[m] / 2.0 : beyond;
+  return lastSpan.last == m ? last[m] / 2.0 : beyond;
 }
 
 }  // namespace question_form

@@ -130,35 +130,49 @@ TEST(TypoDistance, CountsEachKindOfTypo) {
   }
 }
 
-// The banded distance with a limit against the whole table, on generated pairs.
+// The distance with a limit against the whole table, on generated pairs: short ones with few
+// changes, and longer ones with many, where the cells within the limit wander from the diagonal.
 TEST(TypoDistance, AgreesWithThePlainTableWithinTheLimit) {
+  struct Shape {
+    int longest, changes;
+    std::vector<double> limits;
+  };
+  const std::vector<Shape> shapes = {
+      {12, 4, {0.0, 0.5, 1.0, 2.0, 3.5}},
+      {40, 12, {1.0, 2.5, 4.0, 6.0, 9.5}},
+  };
   std::uint32_t seed = 7;
   const auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
   const std::string letters = "abcdeqwsz ";
-  for (int k = 0; k < 3000; ++k) {
-    std::string a, b;
-    for (int i = next() % 12; i > 0; --i) a += letters[next() % letters.size()];
-    b = a;
-    for (int i = next() % 4; i > 0; --i) {
-      const std::size_t at = b.empty() ? 0 : next() % b.size();
-      switch (next() % 3) {
-        case 0:
-          b.insert(at, 1, letters[next() % letters.size()]);
-          break;
-        case 1:
-          if (!b.empty()) b.erase(at, 1);
-          break;
-        default:
-          if (!b.empty()) b[at] = letters[next() % letters.size()];
+  for (const Shape& shape : shapes) {
+    for (int k = 0; k < 3000; ++k) {
+      std::string a, b;
+      for (int i = next() % shape.longest; i > 0; --i) a += letters[next() % letters.size()];
+      b = a;
+      for (int i = next() % shape.changes; i > 0; --i) {
+        const std::size_t at = b.empty() ? 0 : next() % b.size();
+        switch (next() % 4) {
+          case 0:
+            b.insert(at, 1, letters[next() % letters.size()]);
+            break;
+          case 1:
+            if (!b.empty()) b.erase(at, 1);
+            break;
+          case 2:
+            if (at + 1 < b.size()) std::swap(b[at], b[at + 1]);
+            break;
+          default:
+            if (!b.empty()) b[at] = letters[next() % letters.size()];
+        }
       }
-    }
-    const double plain = PlainDistance(a, b);
-    for (double limit : {0.0, 0.5, 1.0, 2.0, 3.5}) {
-      const double banded = TypoDistance(a, b, limit);
-      if (plain <= limit) {
-        ASSERT_EQ(banded, plain) << a << " / " << b << " limit " << limit;
-      } else {
-        ASSERT_GT(banded, limit) << a << " / " << b << " limit " << limit;
+      const double plain = PlainDistance(a, b);
+      for (double limit : shape.limits) {
+        const double found = TypoDistance(a, b, limit);
+        if (plain <= limit) {
+          ASSERT_EQ(found, plain) << a << " / " << b << " limit " << limit;
+        } else {
+          ASSERT_GT(found, limit) << a << " / " << b << " limit " << limit;
+        }
       }
     }
   }
