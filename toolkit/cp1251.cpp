@@ -103,24 +103,26 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-// The bytes the vector path left (all of them on a target without it): a word a character
-// while room for a word is left, then each character's own units.
-void EncodeRest(std::string_view in, char* out, std::size_t room) {
+// The bytes the vector path left (all of them on a target without it): runs of eight ASCII bytes
+// copied whole, and a word a character while three more bytes follow, whose forms hold the word's
+// slack; then each character's own units.
+void EncodeRest(std::string_view in, char* out) {
   std::size_t i = 0;
-  while (i < in.size() && room >= 8) {
+  while (i + 3 < in.size()) {
     if (i + 8 <= in.size() && (Load8(in.data() + i) & kHighBits) == 0) {
       std::memcpy(out, in.data() + i, 8);
-      out += 8, room -= 8, i += 8;
+      out += 8, i += 8;
       continue;
     }
     const auto c = static_cast<unsigned char>(in[i++]);
     std::memcpy(out, &kUtf8.packed[c], 4);
-    out += kUtf8.length[c], room -= kUtf8.length[c];
+    out += kUtf8.length[c];
   }
   for (; i < in.size(); ++i) {
     const auto c = static_cast<unsigned char>(in[i]);
-    for (std::size_t k = 0; k < kUtf8.length[c]; ++k)
+    for (std::size_t k = 0; k < kUtf8.length[c]; ++k) {
       *out++ = static_cast<char>(kUtf8.packed[c] >> 8 * k);
+    }
   }
 }
 
@@ -142,7 +144,7 @@ std::string ToUtf8(const Text& t) {
   const std::string_view in = t.view();
   return FilledString(Utf8SizeOf(in.data(), in.size()), [&](char* out, std::size_t size) {
     const Progress done = EncodeUtf8(in.data(), in.size(), out, size);
-    EncodeRest(in.substr(done.read), out + done.written, size - done.written);
+    EncodeRest(in.substr(done.read), out + done.written);
   });
 }
 

@@ -72,15 +72,15 @@ std::string RandomUtf8(std::mt19937& random, std::size_t pieces) {
 
 }  // namespace
 
-// Each piece placed at every offset up to 140 bytes, among ASCII and among Cyrillic letters, and
-// followed by nothing, by a few bytes or by more than a block: so that it meets every lane of a
-// block, a block's last lanes, the end that the blocks leave and the end of the text.
+// Each piece placed at every offset up to 80 bytes, among ASCII and among Cyrillic letters, and
+// followed by nothing, by a few bytes or by more than a block: so that it meets every lane of the
+// widest block, a block's last lanes, the end that the blocks leave and the end of the text.
 TEST(Cp1251Vectors, EveryPieceAtEveryOffsetDecodesAsTheScalarCodec) {
   for (const std::string filler : {"a", "ж"}) {
     std::string after;
     while (after.size() < 70) after += filler;
     for (const std::string& piece : Pieces()) {
-      for (std::string before; before.size() <= 140; before += filler) {
+      for (std::string before; before.size() <= 80; before += filler) {
         for (const std::size_t count : {0, 2, 70}) {
           const std::string text = before + piece + after.substr(0, count);
           ASSERT_EQ(Decoded(text), DecodedByTheScalarCodec(text)) << "\"" << text << "\"";

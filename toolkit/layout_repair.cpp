@@ -620,7 +620,8 @@ bool TypedOnRussianKeys(std::string_view token, char* text) {
 std::string Repair(std::string_view message) {
   std::size_t last_letter = message.size();
   while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
-  std::vector<std::uint8_t> bits;  // one a token
+  std::vector<std::uint8_t> bits;  // one a token, at most one for two bytes
+  bits.reserve(message.size() / 2 + 1);
 
   // Forward: the best score of each reading of the latest judged token. Each token's reading in
   // the other layout is kept in its place in readings.
