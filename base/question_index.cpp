@@ -346,7 +346,7 @@ void QuestionIndex::Added(std::uint32_t lineAt) {
 // for memory overlap.
 void QuestionIndex::FetchAhead(const std::vector<Candidate>& candidates, std::size_t at,
                                const std::vector<std::string>& forms) const {
-  constexpr std::size_t kFormsAhead = 12, kPlacesAhead = 24;
+  constexpr std::size_t kFormsAhead = 24, kPlacesAhead = 48;
   if (at + kPlacesAhead < candidates.size()) {
     const std::uint32_t entry = candidates[at + kPlacesAhead].entry;
     __builtin_prefetch(&formStart_[entry]);
