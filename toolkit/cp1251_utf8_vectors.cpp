@@ -284,6 +284,19 @@ HWY_INLINE std::size_t EncodeVector(DV d, const UpperUnits<DV>& upper, hn::Vec<D
 #endif
 }
 
+// The forms of the fewer than a vector's bytes at in, through a padded copy, at out; or 0 where
+// they do not fit in room with the padding's forms and the store's slack. Kept apart, so that
+// the loop it follows is compiled as it is without it.
+template <class DV>
+HWY_NOINLINE std::size_t EncodePadded(DV d, const std::uint8_t* in, std::size_t left,
+                                      std::uint8_t* out, std::size_t room) {
+  std::uint8_t rest[hn::MaxLanes(DV())] = {};
+  std::memcpy(rest, in, left);
+  const std::size_t written = EncodeVector(d, LoadUpperUnits(d), hn::LoadU(d, rest), out, room);
+  // Each zero byte of the padding took one byte after the real forms.
+  return written == 0 ? 0 : written - (hn::Lanes(d) - left);
+}
+
 // Whole vectors straight into out while room for their forms is left, then 16-byte blocks; the
 // last bytes through a padded copy, their forms straight into out where the room holds them with
 // the padding's forms and the store's slack, else through a buffer, so that nothing beyond room
@@ -300,6 +313,14 @@ Progress Encode(const std::uint8_t* in, std::size_t n, std::uint8_t* out, std::s
       const std::size_t written = EncodeVector(d, upper, hn::LoadU(d, in + i), out + o, room - o);
       if (written == 0) break;
       o += written;
+    }
+    // On AVX2 the last bytes as one padded vector, where it fits, measured faster than 16-byte
+    // blocks; with AVX-512's vectors its code measured slower.
+    if constexpr (hn::MaxLanes(D()) == 32) {
+      if (i < n && n - i < lanes) {
+        const std::size_t written = EncodePadded(d, in + i, n - i, out + o, room - o);
+        if (written != 0) return {n, o + written};
+      }
     }
   }
   const UpperUnits<D16> upper = LoadUpperUnits(d16);

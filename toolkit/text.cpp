@@ -1,7 +1,6 @@
 #include "toolkit/text.h"
 
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 
 #include "toolkit/byte_map.h"
@@ -26,10 +25,6 @@ char& Text::operator[](std::int32_t p) {
 char Text::operator[](std::int32_t p) const {
   if (!InRange(*this, p)) OutOfRange();
   return view()[static_cast<std::size_t>(p - 1)];
-}
-
-void Text::BorrowedHasNoString() {
-  throw std::logic_error("a borrowing Text has no string of its own");
 }
 
 Text Copy(const Text& t, std::int32_t index, std::int32_t count) {

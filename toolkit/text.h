@@ -119,9 +119,10 @@ class Text {
   [[noreturn]] static void BorrowedHasNoString();
   // The bytes as a string of its own, copied from the borrowed ones first.
   std::string& Own() {
-    if (borrowed()) bytes_.assign(std::exchange(borrowed_, {}));
+    if (borrowed()) CopyBorrowed();
     return bytes_;
   }
+  void CopyBorrowed();
 
   std::string bytes_;
   std::string_view borrowed_;  // the bytes read in place, when data() is set
