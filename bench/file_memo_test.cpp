@@ -2,12 +2,14 @@
 // clipboard edit it as a plain text memo's do.
 #include "bench/file_memo.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -152,6 +154,21 @@ class FileMemoTest : public QObject {
     memo.showFile(Lines("new"));
     press(memo, {undo});
     QCOMPARE(memo.toPlainText(), QString("new"));
+  }
+
+  // A screen reader meets the memo as it meets a plain text edit: editable, of many lines, its
+  // text selectable, taking focus.
+  void itsAccessibleStateIsAPlainTextEdits() {
+    auto memo = shownMemo("ab");
+    QPlainTextEdit plain;
+    plain.show();
+    const QAccessible::State ours = QAccessible::queryAccessibleInterface(memo.get())->state();
+    const QAccessible::State theirs = QAccessible::queryAccessibleInterface(&plain)->state();
+    QCOMPARE(ours.editable, theirs.editable);
+    QCOMPARE(ours.multiLine, theirs.multiLine);
+    QCOMPARE(ours.selectableText, theirs.selectableText);
+    QCOMPARE(ours.focusable, theirs.focusable);
+    QVERIFY(ours.editable && ours.multiLine && ours.selectableText && ours.focusable);
   }
 
   void anInputMethodsTextIsTyped() {
