@@ -180,6 +180,30 @@ class FileMemoTest : public QObject {
     QCOMPARE(memo.toPlainText(), QString::fromUtf8("жёab"));
   }
 
+  // Text being composed shows at the cursor as if typed, underlined, and is no part of the text
+  // until committed: the picture is that of the typed text but for one row of pixels.
+  void anInputMethodsTextBeingComposedShowsAtTheCursor() {
+    auto composing = shownMemo("ab");
+    QInputMethodEvent event(QString::fromUtf8("жжж"), {});
+    QApplication::sendEvent(composing.get(), &event);
+    QCOMPARE(composing->toPlainText(), QString("ab"));
+    const std::string zhzhzh = "\xE6\xE6\xE6";  // жжж in Windows-1251
+    auto typed = shownMemo(zhzhzh + "ab");
+    // No caret in either picture: it shows only with the focus, and blinks.
+    composing->clearFocus();
+    typed->clearFocus();
+    const QImage a = composing->viewport()->grab().toImage();
+    const QImage b = typed->viewport()->grab().toImage();
+    QCOMPARE(a.size(), b.size());
+    int rows = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      bool same = true;
+      for (int x = 0; x < a.width() && same; ++x) same = a.pixel(x, y) == b.pixel(x, y);
+      rows += !same;
+    }
+    QCOMPARE(rows, 1);
+  }
+
   // A line longer than the memo shows stays whole in the text, but only its start is laid out
   // and drawn, and the cursor stays in what shows.
   void aLongLineShowsCutWithAMark() {
