@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -117,6 +118,23 @@ class FileMemoTest : public QObject {
     memo.showFile(Lines("ab\r\ncd\r\n"));
     press(memo, keys);
     QCOMPARE(memo.toPlainText(), text);
+  }
+
+  // A key that edits is the memo's: taken, not passed on to the window around it (where Return
+  // would press the focused button), as a plain text edit takes it.
+  void anEditingKeyIsTakenNotPassedOn() {
+    const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier},    {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_X, Qt::ControlModifier},
+    };
+    FileMemo memo("");
+    memo.showFile(Lines("ab\r\ncd"));
+    for (const auto& [key, modifiers] : keys) {
+      QKeyEvent event(QEvent::KeyPress, key, modifiers);
+      QApplication::sendEvent(&memo, &event);
+      QVERIFY2(event.isAccepted(), qPrintable(QKeySequence(key | modifiers).toString()));
+    }
   }
 
   void cutCopyAndPasteGoThroughTheClipboard() {
