@@ -1,6 +1,7 @@
 #include "base/question_index.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,6 +145,11 @@ bool HoldsSeparator(std::string_view answers) {
   return answers.find(kSeparator) != std::string_view::npos;
 }
 
+// Each character one form has beyond the other's length is a typo, an insertion or a deletion.
+double LengthsApart(std::string_view a, std::string_view b) {
+  return static_cast<double>(a.size() > b.size() ? a.size() - b.size() : b.size() - a.size());
+}
+
 // Whether values holds any value twice; reorders it. The values are first put in order of their
 // highest bits, as many as tell the values apart in about as many groups as there are values,
 // so that only the few of each group are sorted.
@@ -253,6 +259,9 @@ QuestionIndex::QuestionIndex(const std::filesystem::path& path) {
   }
   Read(fd_, static_cast<std::size_t>(s.st_size));
   IndexForms();
+  // The reading's and the listing's scratch, tens of megabytes, may have come from the heap, which
+  // keeps what is freed: it goes back to the system, so that only the index stays in memory.
+  malloc_trim(0);
 }
 
 QuestionIndex::~QuestionIndex() {
@@ -335,15 +344,18 @@ void QuestionIndex::Added(std::uint32_t lineAt) {
 // The candidates' forms lie anywhere in memory, far beyond the caches: they are asked for a few
 // comparisons ahead of their turn, their place in formStart_ further ahead, so that the waits
 // for memory overlap.
-void QuestionIndex::FetchAhead(const std::vector<Candidate>& candidates, std::size_t at) const {
-  constexpr std::size_t kFormsAhead = 8, kPlacesAhead = 16;
+void QuestionIndex::FetchAhead(const std::vector<Candidate>& candidates, std::size_t at,
+                               const std::vector<std::string>& forms) const {
+  constexpr std::size_t kFormsAhead = 24, kPlacesAhead = 48;
   if (at + kPlacesAhead < candidates.size()) {
     const std::uint32_t entry = candidates[at + kPlacesAhead].entry;
     __builtin_prefetch(&formStart_[entry]);
     __builtin_prefetch(&allowance_[entry]);
   }
   if (at + kFormsAhead < candidates.size()) {
-    const std::string_view form = Form(candidates[at + kFormsAhead].entry);
+    const Candidate& c = candidates[at + kFormsAhead];
+    const std::string_view form = Form(c.entry);
+    if (LengthsApart(form, forms[c.form]) > allowance_[c.entry] / 2.0) return;  // never read
     for (std::size_t line = 0; line < form.size(); line += 64) {
       __builtin_prefetch(form.data() + line);
     }
@@ -374,19 +386,20 @@ void QuestionIndex::IndexForms() {
   // perGram becomes where each triple's list is filled next. A triple that the sample missed has
   // a list all the same when entries are listed under it: being the rarest, it is their first.
   listStart_.push_back(0);
+  slotOf_.assign(kGramCount, kNoSlot);
   for (std::uint32_t g = 0; g < counts.size(); ++g) {
     if (counts[g] == 0 && perGram[g] == 0) continue;
-    grams_.push_back(g);
+    slotOf_[g] = static_cast<std::uint32_t>(gramCount_.size());
     gramCount_.push_back(counts[g]);
     const std::uint32_t listed = perGram[g];
     perGram[g] = listStart_.back();
     listStart_.push_back(listStart_.back() + listed);
   }
   counts = {};
-  listed_.resize(listStart_.back());
+  listed_.Reset(listStart_.back(), n);
   for (std::uint32_t e = 0; e < n; ++e) {
     for (std::uint32_t k = listedStart[e]; k < listedStart[e + 1]; ++k) {
-      listed_[perGram[listedGrams[k]]++] = e;
+      listed_.Set(perGram[listedGrams[k]]++, e);
     }
   }
 }
@@ -407,15 +420,15 @@ std::vector<QuestionIndex::Candidate> QuestionIndex::MostShared(
 }
 
 std::uint32_t QuestionIndex::Frequency(std::uint32_t gram) const {
-  const auto at = std::lower_bound(grams_.begin(), grams_.end(), gram);
-  return at != grams_.end() && *at == gram ? gramCount_[at - grams_.begin()] : 0;
+  const std::uint32_t slot = slotOf_.empty() ? kNoSlot : slotOf_[gram];
+  return slot == kNoSlot ? 0 : gramCount_[slot];
 }
 
 template <typename Visit>
 void QuestionIndex::ForEachListed(std::uint32_t gram, std::size_t most, Visit visit) const {
-  const auto at = std::lower_bound(grams_.begin(), grams_.end(), gram);
-  if (at != grams_.end() && *at == gram) {
-    const std::size_t i = at - grams_.begin();
+  const std::uint32_t slot = slotOf_.empty() ? kNoSlot : slotOf_[gram];
+  if (slot != kNoSlot) {
+    const std::size_t i = slot;
     const std::size_t end = std::min<std::size_t>(listStart_[i + 1], listStart_[i] + most);
     for (std::size_t k = listStart_[i]; k < end; ++k) visit(listed_[k]);
   }
@@ -463,11 +476,13 @@ std::optional<QuestionIndex::Match> QuestionIndex::Search(std::string_view messa
   for (const std::string& form : forms) counts.push_back(question_form::CountCharacters(form));
   std::optional<Match> best;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
-    FetchAhead(candidates, i);
+    FetchAhead(candidates, i, forms);
     const Candidate& c = candidates[i];
     double limit = allowance_[c.entry] / 2.0;
     if (best) limit = std::min(limit, best->distance);
-    // The counts rule out most candidates for a fraction of a comparison's cost.
+    // The lengths, then the counts, rule out most candidates for a fraction of a comparison's
+    // cost, the lengths without reading the form.
+    if (LengthsApart(Form(c.entry), forms[c.form]) > limit) continue;
     if (question_form::DistanceBound(counts[c.form], Form(c.entry)) > limit) continue;
     const double d = question_form::TypoDistance(Form(c.entry), forms[c.form], limit);
     if (d > limit) continue;
@@ -503,7 +518,7 @@ void QuestionIndex::Update(const Text& question, const Text& answersText) {
   const std::string key = "?" + std::string(question.view());
   const auto rarest = RarestGrams(form, 1, [&](std::uint32_t g) { return Frequency(g); });
   // Whole lists: the entry of this very key must be found, however many share its triple.
-  ForEachListed(rarest[0], listed_.size() + 1, [&](std::uint32_t e) {
+  ForEachListed(rarest[0], listed_.size(), [&](std::uint32_t e) {
     if (replaced_[e] || Form(e) != form) return;
     const Text stored = Text("?") + Entry(e).first;
     if (stored.view().size() != key.size()) return;

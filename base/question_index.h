@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/entry_list.h"
 #include "base/file_identity.h"
 #include "toolkit/text.h"
 
@@ -91,7 +92,8 @@ class QuestionIndex {
                                            formStart_[entry + 1] - formStart_[entry]);
   }
   // Asks memory early for what comparing the candidates after the one at at will read.
-  void FetchAhead(const std::vector<Candidate>& candidates, std::size_t at) const;
+  void FetchAhead(const std::vector<Candidate>& candidates, std::size_t at,
+                  const std::vector<std::string>& forms) const;
   template <typename Visit>
   void ForEachListed(std::uint32_t gram, std::size_t most, Visit visit) const;
 
@@ -112,10 +114,13 @@ class QuestionIndex {
   // Entries added by Update: their question and answers text.
   std::unordered_map<std::uint32_t, std::pair<Text, Text>> added_;
 
-  // The triples present at reading (in the sample counted, or listing an entry), in rising code,
-  // with how often each occurs in the sample and where its list of entries begins in listed_
-  // (the list of triple i ends where that of i + 1 begins).
-  std::vector<std::uint32_t> grams_, gramCount_, listStart_, listed_;
+  // The triples present at reading (in the sample counted, or listing an entry), each at its
+  // slot, with how often it occurs in the sample and where its list of entries begins in listed_
+  // (the list of slot i ends where that of i + 1 begins); slotOf_ gives each triple's slot, by
+  // code, so that a lookup's triples are found each with one read.
+  static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
+  std::vector<std::uint32_t> slotOf_, gramCount_, listStart_;
+  EntryList listed_;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> addedListed_;
 };
 

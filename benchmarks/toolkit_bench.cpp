@@ -1,7 +1,7 @@
 // The text toolkit's operations on 1 KiB, 1 MiB, 8 MiB and 64 MiB of mixed Cyrillic and Latin text,
-// beside a memcpy of the same bytes into reused storage and into a fresh text; and at 1 KiB on
-// every vector target this processor runs. Bytes processed are the bytes of the text given to each
-// call.
+// beside a memcpy of the same bytes into reused storage and into a fresh text, and a byte map into
+// reused storage; and at 1 KiB on every vector target this processor runs. Bytes processed are the
+// bytes of the text given to each call.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "toolkit/byte_map.h"
+#include "toolkit/case_table.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/large_string.h"
 #include "toolkit/lookalike_tables.h"
@@ -117,6 +119,18 @@ void BM_FreshText(benchmark::State& state) {
     return Text(FilledString(
         t.view().size(), [&](char* out, std::size_t n) { std::memcpy(out, t.view().data(), n); }));
   });
+}
+
+// The lower case written into storage that every call reuses, as an entry point into the
+// caller's buffer would write it: beside BM_FreshText, what a new result's pages cost a byte map.
+void BM_LowerCaseIntoReused(benchmark::State& state) {
+  const Text& text = Mixed(Size(state));
+  std::string target(text.view().size(), '\0');
+  for (auto _ : state) {
+    MapBytes(case_table::LowerMap(), text.view().data(), target.data(), text.view().size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
 }
 
 void BM_ZamenitelFraz(benchmark::State& state) {
@@ -306,6 +320,7 @@ const bool kRegistered = [] {
   const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
       {"BM_Memcpy", BM_Memcpy},
       {"BM_FreshText", BM_FreshText},
+      {"BM_LowerCaseIntoReused", BM_LowerCaseIntoReused},
       {"BM_ZamenitelFraz", BM_ZamenitelFraz},
       {"BM_PoslednyayaFraza", BM_PoslednyayaFraza},
       {"BM_PosOtDo", BM_PosOtDo},

@@ -14,4 +14,8 @@ using ByteCounts = std::array<std::uint32_t, 256>;
 // Adds to counts[b], for every byte value b, how often b occurs in bytes.
 void AddByteCounts(std::string_view bytes, ByteCounts& counts);
 
+// Adds to counts[b] how often b occurs in plus and takes off how often it occurs in minus, modulo
+// 2^32: a difference of two Texts' counts reads right as a signed 32-bit number.
+void AddByteBalance(std::string_view plus, std::string_view minus, ByteCounts& counts);
+
 }  // namespace lexomat

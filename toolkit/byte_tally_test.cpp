@@ -40,3 +40,30 @@ TEST(AddByteCounts, AddsEachByteValuesCount) {
     }
   }
 }
+
+// Both texts' counts, the longer one of either and lengths of both parities, read as signed
+// differences; a balance that starts from counts taken of a third text adds to them.
+TEST(AddByteBalance, AddsThePlusCountsAndTakesOffTheMinusCounts) {
+  std::mt19937 random(4);
+  const auto bytesOf = [&](std::size_t n, unsigned values) {
+    std::string bytes(n, '\0');
+    for (char& c : bytes) c = static_cast<char>(255 - random() % values);
+    return bytes;
+  };
+  for (unsigned values : {256u, 3u}) {
+    for (std::size_t n : {0, 1, 2, 5, 1000}) {
+      for (std::size_t m : {0, 1, 4, 7, 1001}) {
+        const std::string plus = bytesOf(n, values), minus = bytesOf(m, values);
+        const std::string before = bytesOf(9, values);
+        ByteCounts counts = PlainCounts(before);
+        AddByteBalance(plus, minus, counts);
+        const ByteCounts p = PlainCounts(plus), q = PlainCounts(minus), r = PlainCounts(before);
+        for (int b = 0; b < 256; ++b) {
+          const auto expected = static_cast<std::int64_t>(p[b]) - q[b] + r[b];
+          ASSERT_EQ(static_cast<std::int32_t>(counts[b]), expected)
+              << "byte " << b << ", lengths " << n << " and " << m;
+        }
+      }
+    }
+  }
+}

@@ -230,43 +230,10 @@ HWY_EXPORT(DecodeCommon);
 HWY_EXPORT(Ucs2Common);
 }  // namespace vectors
 
-namespace {
-
-Progress DecodeBlocks(const char* in, std::size_t n, char* out) {
+Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out) {
   if (VbmiChosen()) return VbmiDecodeCommonUtf8(in, n, out);
   return HWY_DYNAMIC_DISPATCH(vectors::DecodeCommon)(reinterpret_cast<const std::uint8_t*>(in), n,
                                                      reinterpret_cast<std::uint8_t*>(out));
-}
-
-// What is left near the end, up to this many bytes, the blocks read from a copy padded with zero
-// bytes, whole blocks of every target and the two bytes read beyond. A zero byte is a character
-// of its own and no continuation, so the real characters end where they did; each zero byte read
-// wrote one.
-constexpr std::size_t kPaddedEnd = 128;
-
-Progress DecodeEnd(const char* in, std::size_t n, char* out) {
-  char padded[kPaddedEnd + 2] = {};
-  char decoded[kPaddedEnd + 2];
-  std::memcpy(padded, in, n);
-  const Progress p = DecodeBlocks(padded, sizeof padded, decoded);
-  if (p.read <= n) {
-    std::memcpy(out, decoded, p.written);
-    return p;
-  }
-  std::memcpy(out, decoded, p.written - (p.read - n));
-  return {n, p.written - (p.read - n)};
-}
-
-}  // namespace
-
-// The blocks stop two bytes and a block before the end, and what they leave of a text's end is
-// decoded from a padded copy.
-Progress DecodeCommonUtf8(const char* in, std::size_t n, char* out) {
-  Progress p = DecodeBlocks(in, n, out);
-  const std::size_t left = n - p.read;
-  if (left == 0 || left > kPaddedEnd) return p;
-  const Progress end = DecodeEnd(in + p.read, left, out + p.written);
-  return {p.read + end.read, p.written + end.written};
 }
 
 std::size_t Ucs2CommonToBytes(const std::uint16_t* in, std::size_t n, char* out) {

@@ -449,6 +449,20 @@ bool TypedLanguage(std::string_view token, Language& language) {
   return true;
 }
 
+// QWERTY's keys of «ё», «х», «ъ» where an English word has no use for them: «`» or «~» after a
+// letter («to`» for «ещё»), a bracket between letters («hfp]tlftn» for «разъедает»).
+bool HasRussianLetterKey(std::string_view token) {
+  for (std::size_t i = 1; i < token.size(); ++i) {
+    const unsigned char b = At(token, i);
+    if (!IsLatinLetter(At(token, i - 1))) continue;
+    if (b == '`' || b == '~') return true;
+    if ((b == '[' || b == ']' || b == '{' || b == '}') && i + 1 < token.size() &&
+        IsLatinLetter(At(token, i + 1)))
+      return true;
+  }
+  return false;
+}
+
 // A capital followed by a small letter, as a sentence begins («Если», not «LLVM»).
 bool StartsWithCapital(std::string_view token) {
   std::size_t i = 0;
@@ -519,7 +533,8 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   if (!TypedLanguage(token, j.typed) || IsEmoticon(token)) return false;
   const Scored scored = Score(j.typed, token);
   const Reading& typed = scored.reading;
-  j.as_typed = scored.score;
+  j.as_typed =
+      scored.score - (j.typed == Language::kEnglish && HasRussianLetterKey(token) ? kUnbacked : 0);
   j.ends_sentence = EndsSentence(token);
   j.capitals = Capitals(j.typed, token);
   j.opens = EndsClause(token) || j.capitals > 1;
@@ -588,22 +603,19 @@ enum TokenBits : std::uint8_t {
   kJudged = 1,
   kFromOtherToTyped = 2,  // the best way to the reading as typed comes from the other one
   kFromOtherToOther = 4,
-  kTypedRussian = 8,  // a judged token typed on ЙЦУКЕН
-  // A token that was not judged: a judged one comes before it, typed on ЙЦУКЕН.
-  kAfterJudged = 16,
-  kAfterRussian = 32,
+  kTypedRussian = 8,   // a judged token typed on ЙЦУКЕН
+  kAfterRussian = 16,  // a token not judged, after a judged one typed on ЙЦУКЕН
 };
 
-// Digits and punctuation typed on ЙЦУКЕН for English, which only that keyboard gives: the
-// letters of its punctuation keys («11Ж00» for «11:00», «2ю4» for «2.4») or «№» («№3» for «#3»).
-// Written to text as QWERTY's keys give them, when no letter comes of it. Digits and
-// punctuation of both keyboards («1.2», «...») are taken as meant.
+// A token that was not judged, typed on ЙЦУКЕН for English: it holds what only that keyboard
+// gives, Russian letters («ЬшП-25б» for «MiG-25,», «2ю4» for «2.4») or «№» («№3» for «#3»),
+// and no Latin ones. Written to text as QWERTY's keys give it. Digits and punctuation of both
+// keyboards («1.2», «...») are taken as meant.
 bool TypedOnRussianKeys(std::string_view token, char* text) {
   bool only_there = false;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const unsigned char b = At(token, i);
-    if (kClasses[keyboard_keys::kLatinFromRussian[b]] & (kLatin | kRussian | kOtherCyrillic))
-      return false;
+    if (kClasses[b] & (kLatin | kOtherCyrillic)) return false;
     only_there |= IsRussianLetter(b) || b == 0xB9;
   }
   if (!only_there) return false;
@@ -623,7 +635,8 @@ bool TypedOnRussianKeys(std::string_view token, char* text) {
 std::string Repair(std::string_view message) {
   std::size_t last_letter = message.size();
   while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
-  std::vector<std::uint8_t> bits;  // one a token
+  std::vector<std::uint8_t> bits;  // one a token, at most one for two bytes
+  bits.reserve(message.size() / 2 + 1);
 
   // Forward: the best score of each reading of the latest judged token. Each token's reading in
   // the other layout is kept in its place in readings.
@@ -638,8 +651,7 @@ std::string Repair(std::string_view message) {
     const bool capital = StartsWithCapital(token);
     bits.push_back(0);
     if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
-      if (!first)
-        bits.back() = kAfterJudged | (language[0] == Language::kRussian ? kAfterRussian : 0);
+      if (!first && language[0] == Language::kRussian) bits.back() = kAfterRussian;
       boundary |= capital || EndsSentence(token);
       opens = EndsClause(token);
       begins[0] = begins[1] = EndsSentenceOrClause(token);
@@ -685,13 +697,12 @@ std::string Repair(std::string_view message) {
 
   // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
   // reading is as long as its token: the repaired message is the message with the readings of
-  // the tokens that change copied over them. A token of digits and punctuation between judged
-  // ones that were both typed on ЙЦУКЕН for English was typed there too. Walking back, other is
-  // the reading of the judged token before, next that of the one after.
+  // the tokens that change copied over them. A token that was not judged, between judged ones
+  // that were both typed on ЙЦУКЕН for English, was typed there too. Walking back, other is the
+  // reading of the judged token before, next that of the one after.
   std::string repaired(message);
   bool other = best[1] > best[0];
-  int next = -1;  // the judged token after: -1 none, else its keyboard when it takes the other
-                  // reading (1 ЙЦУКЕН, 0 QWERTY), else 2
+  bool next = false;  // the judged token after takes the other reading, typed on ЙЦУКЕН
   std::size_t end = message.size();
   for (std::size_t t = bits.size(); t-- > 0;) {
     while (IsSpace(At(message, end - 1))) --end;
@@ -699,13 +710,10 @@ std::string Repair(std::string_view message) {
     while (begin > 0 && !IsSpace(At(message, begin - 1))) --begin;
     if (bits[t] & kJudged) {
       if (other) std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
-      next = other ? (bits[t] & kTypedRussian ? 1 : 0) : 2;
+      next = other && (bits[t] & kTypedRussian);
       other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
-    } else {
-      const bool after = bits[t] & kAfterJudged;
-      const int before = after ? (other ? (bits[t] & kAfterRussian ? 1 : 0) : 2) : -1;
-      if (before == 1 && next == 1)
-        TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
+    } else if (next && other && (bits[t] & kAfterRussian)) {
+      TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
     }
     end = begin;
   }

@@ -145,16 +145,28 @@ TEST(FixLayout, SmallLettersWhereASentenceBegins) {
   });
 }
 
-// Digits and punctuation between words typed on ЙЦУКЕН for English, in characters only that
-// keyboard gives (its punctuation keys' letters, «№»), were typed there too; those of both
-// keyboards are taken as meant, and so is anything beside words typed right.
+// A token that no dictionary judges (a name with digits, a number), between words typed on
+// ЙЦУКЕН for English, was typed there too when it holds what only that keyboard gives (Russian
+// letters, «№»); digits and punctuation of both keyboards are taken as meant, and so is
+// anything beside words typed right.
 TEST(FixLayout, NumbersAmongWordsTypedWrongFollowThem) {
   ExpectRepairs({
+      {"Ершы шы ЬшП-25б ф ашпреук", "This is MiG-25, a fighter"},
+      {"Модель ЬшП-25б летит", "Модель ЬшП-25б летит"},
       {"Ершы шы 2ю4ю3ю5 тщц", "This is 2.4.3.5 now"},
       {"Шеуь №3 шы еруку", "Item #3 is there"},
       {"Ше сщыеы 1.2 ещвфн", "It costs 1.2 today"},
       {"Шеуь №3", "Item №3"},  // no judged word after it
       {"Версия 2ю4ю3ю5 вышла", "Версия 2ю4ю3ю5 вышла"},
+  });
+}
+
+// QWERTY's keys of Russian letters where an English word has no use for them make the English
+// reading less likely: «to`» is «ещё» among words typed wrong; «Don`t» stays.
+TEST(FixLayout, KeysOfRussianLettersInsideWords) {
+  ExpectRepairs({
+      {"To` yfgkfxtntcm/", "Ещё наплачетесь."},
+      {"Don`t worry, be happy", "Don`t worry, be happy"},
   });
 }
 

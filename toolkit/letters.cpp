@@ -76,13 +76,18 @@ ByteCounts LowerCaseCounts(const Text& text) {
   return counts;
 }
 
-// The byte values whose count is not zero, in bits: bit b & 63 of word b >> 6.
+// The byte values whose count is not zero, in bits: bit b & 63 of word b >> 6. The tests are
+// made a byte each, a loop the compiler makes vector code of, and each eight of them are gathered
+// into eight bits by one multiply.
 std::array<std::uint64_t, 4> Present(const ByteCounts& counts) {
+  std::array<std::uint8_t, 256> nonzero;
+  for (int b = 0; b < 256; ++b) nonzero[b] = counts[b] != 0;
   std::array<std::uint64_t, 4> present{};
-  for (int w = 0; w < 4; ++w) {
-    std::uint64_t bits = 0;
-    for (int j = 0; j < 64; ++j) bits |= std::uint64_t{counts[64 * w + j] != 0} << j;
-    present[w] = bits;
+  for (int k = 0; k < 32; ++k) {
+    std::uint64_t eight;
+    std::memcpy(&eight, nonzero.data() + 8 * k, sizeof eight);
+    if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+    present[k / 8] |= ((eight * 0x0102040810204080) >> 56) << (8 * (k % 8));
   }
   return present;
 }
@@ -178,20 +183,27 @@ std::uint64_t Missing(const ByteCounts& wanted, const ByteCounts& have) {
   return missing;
 }
 
+// A text up to this long is tallied whole, the wanted letters with it.
+constexpr std::size_t kFirstStretch = std::size_t{1} << 14;
+
+// Whether text holds every byte of bukvy as often, case not counting: both are tallied in one
+// loop into one balance, which keeps more increments in flight than two tallies, and folded
+// once. A byte is missing where the balance reads negative.
+Truth HoldsAllOf(std::string_view text, std::string_view bukvy) {
+  ByteCounts balance{};
+  AddByteBalance(text, bukvy, balance);
+  Fold(balance);
+  std::uint32_t negative = 0;
+  for (std::uint32_t b : balance) negative |= b;
+  return (negative >> 31) == 0 ? 1 : 0;
+}
+
 // The whole text tallied a stretch at a time, with the same answers as HoldsFewLetters: 1 once
 // every byte is held as often as wanted, 0 once the rest of the text is too short to make up what
-// is still missing. A text of one stretch is tallied and compared once.
+// is still missing. For a text longer than the first stretch.
 Truth HoldsManyLetters(std::string_view text, const ByteCounts& wanted) {
-  constexpr std::size_t kFirstStretch = std::size_t{1} << 14;
   constexpr std::size_t kLongestStretch = std::size_t{1} << 18;
   ByteCounts raw = RawCounts(text.substr(0, kFirstStretch));
-  if (text.size() <= kFirstStretch) {
-    Fold(raw);
-    for (int b = 0; b < 256; ++b) {
-      if (wanted[b] > raw[b]) return 0;
-    }
-    return 1;
-  }
   for (std::size_t at = kFirstStretch, stretch = 2 * kFirstStretch;;
        at += stretch, stretch = std::min(2 * stretch, kLongestStretch)) {
     ByteCounts have = raw;
@@ -257,6 +269,7 @@ TruthResult vText::EstLiBukvy(const Text& text, const Text& bukvy) {
   if (bukvy.view().size() > text.view().size()) return 0;
   FewLetters few;
   if (FindFewLetters(bukvy.view(), few)) return HoldsFewLetters(text.view(), few);
+  if (text.view().size() <= kFirstStretch) return HoldsAllOf(text.view(), bukvy.view());
   return HoldsManyLetters(text.view(), LowerCaseCounts(bukvy));
 }
 

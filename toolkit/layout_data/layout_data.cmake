@@ -18,10 +18,8 @@ endforeach()
 set(layout_dir ${CMAKE_CURRENT_BINARY_DIR}/layout_data)
 file(MAKE_DIRECTORY ${layout_dir})
 
-# A build tool: the codec is compiled in directly, the toolkit being what it builds.
-add_executable(make_layout_data layout_data/make_layout_data.cpp byte_set.cpp cp1251.cpp
-  cp1251_utf8_vectors.cpp cp1251_vbmi.cpp cp1251_vectors.cpp errors.cpp large_string.cpp
-  huge_pages.cpp simd_target.cpp)
+# A build tool: the codec's objects are linked in, the toolkit being what it builds.
+add_executable(make_layout_data layout_data/make_layout_data.cpp $<TARGET_OBJECTS:lexomat_codec>)
 target_include_directories(make_layout_data PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(make_layout_data PRIVATE hwy::hwy)
 
