@@ -141,12 +141,12 @@ const std::array<std::int16_t, 0x200> kHighBytes = BuildReverse<kHighSize>(kHigh
 }
 
 // A short text is written into a buffer with room for its longest form and copied from there,
-// which costs less than sizing its form first; a longer one is written once into room sized
-// exactly beforehand.
+// which costs less than sizing its form first, except on AVX-512 VBMI2, which sizes it faster; a
+// longer one is written once into room sized exactly beforehand.
 std::string ToUtf8(const Text& t) {
   constexpr std::size_t kShort = 1024;
   const std::string_view in = t.view();
-  if (in.size() <= kShort) {
+  if (in.size() <= kShort && !VbmiChosen()) {
     char forms[3 * kShort + 64];
     const Progress done = EncodeUtf8(in.data(), in.size(), forms, sizeof forms);
     return std::string(forms, EncodeRest(in.substr(done.read), forms + done.written));
@@ -190,8 +190,10 @@ void DecodeOne(std::string_view utf8, std::size_t& i, char*& o) {
 }
 
 // Where the vector path takes nothing (characters of other kinds in a row, or a target without
-// it), this many bytes are decoded here before it is asked again.
+// it), this many bytes are decoded here before it is asked again; and fewer than the widest
+// block reads are decoded here to the end.
 constexpr std::size_t kScalarRun = 16;
+constexpr std::size_t kWidestBlockReads = 64 + 2;
 
 }  // namespace
 
@@ -206,7 +208,10 @@ Text FromUtf8(std::string_view utf8) {
     const Progress common = DecodeCommonUtf8(utf8.data() + i, utf8.size() - i, o);
     i += common.read, o += common.written;
     if (i == utf8.size()) break;
-    const std::size_t until = common.read == 0 ? i + kScalarRun : i + 1;
+    const std::size_t left = utf8.size() - i;
+    const std::size_t until = left < kWidestBlockReads ? utf8.size()
+                              : common.read == 0       ? i + kScalarRun
+                                                       : i + 1;
     while (i < until && i < utf8.size()) DecodeOne(utf8, i, o);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));
