@@ -346,7 +346,7 @@ void QuestionIndex::Added(std::uint32_t lineAt) {
 // for memory overlap.
 void QuestionIndex::FetchAhead(const std::vector<Candidate>& candidates, std::size_t at,
                                const std::vector<std::string>& forms) const {
-  constexpr std::size_t kFormsAhead = 12, kPlacesAhead = 24;
+  constexpr std::size_t kFormsAhead = 24, kPlacesAhead = 48;
   if (at + kPlacesAhead < candidates.size()) {
     const std::uint32_t entry = candidates[at + kPlacesAhead].entry;
     __builtin_prefetch(&formStart_[entry]);
@@ -396,10 +396,10 @@ void QuestionIndex::IndexForms() {
     listStart_.push_back(listStart_.back() + listed);
   }
   counts = {};
-  listed_.resize(listStart_.back());
+  listed_.Reset(listStart_.back(), n);
   for (std::uint32_t e = 0; e < n; ++e) {
     for (std::uint32_t k = listedStart[e]; k < listedStart[e + 1]; ++k) {
-      listed_[perGram[listedGrams[k]]++] = e;
+      listed_.Set(perGram[listedGrams[k]]++, e);
     }
   }
 }
@@ -518,7 +518,7 @@ void QuestionIndex::Update(const Text& question, const Text& answersText) {
   const std::string key = "?" + std::string(question.view());
   const auto rarest = RarestGrams(form, 1, [&](std::uint32_t g) { return Frequency(g); });
   // Whole lists: the entry of this very key must be found, however many share its triple.
-  ForEachListed(rarest[0], listed_.size() + 1, [&](std::uint32_t e) {
+  ForEachListed(rarest[0], listed_.size(), [&](std::uint32_t e) {
     if (replaced_[e] || Form(e) != form) return;
     const Text stored = Text("?") + Entry(e).first;
     if (stored.view().size() != key.size()) return;

@@ -26,6 +26,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/entry_list.h"
 #include "base/file_identity.h"
 #include "toolkit/text.h"
 
@@ -118,7 +119,8 @@ class QuestionIndex {
   // (the list of slot i ends where that of i + 1 begins); slotOf_ gives each triple's slot, by
   // code, so that a lookup's triples are found each with one read.
   static constexpr std::uint32_t kNoSlot = ~std::uint32_t{0};
-  std::vector<std::uint32_t> slotOf_, gramCount_, listStart_, listed_;
+  std::vector<std::uint32_t> slotOf_, gramCount_, listStart_;
+  EntryList listed_;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> addedListed_;
 };
 

@@ -206,6 +206,42 @@ TEST(QuestionIndexUpdate, ReplacesTheEntryOfTheSameKey) {
   EXPECT_FALSE(index.Search(Text(u8"кит").view()));
 }
 
+// Only a file the base could have written is answered from the index's own version: among
+// thousands of keys, one met twice in either case, or a section name met twice, makes it
+// irregular wherever the two stand.
+TEST(QuestionIndexRegularity, AKeyOrSectionTwiceAmongThousandsIsIrregular) {
+  // Keys of six bytes, 1988 a section, in sections 6_0 and 6_1; first and last as given.
+  const auto base = [](const std::string& first, const std::string& last, bool sectionTwice) {
+    std::string bytes = "[6_0]\r\n?" + first + "=a|\r\n";
+    for (int i = 1; i < 3000; ++i) {
+      if (i == 1988) bytes += sectionTwice ? "[6_0]\r\n" : "[6_1]\r\n";
+      std::string key;
+      for (int k = 0, n = i; k < 5; ++k, n /= 26) key += static_cast<char>('a' + n % 26);
+      bytes += "?" + key + "=a|\r\n";
+    }
+    return bytes + "?" + last + "=a|\r\n";
+  };
+  struct Case {
+    const char* first;
+    const char* last;
+    bool sectionTwice, regular;
+  };
+  const std::vector<Case> cases = {
+      {"Кошка", "Мышка", false, true},
+      {"Кошка", "кошка", false, false},  // one key in either case
+      {"кошка", "кошка", false, false},
+      {"Кошка", "Мышка", true, false},  // a section name twice
+  };
+  for (const Case& c : cases) {
+    TestFolder folder;
+    const Text file = folder.File("base.ini");
+    WriteFileBytes(cp1251::ToPath(file), base(Content(c.first), Content(c.last), c.sectionTwice));
+    QuestionIndex index(cp1251::ToPath(file));
+    EXPECT_EQ(index.Size(), 3001u) << c.first << " " << c.last;
+    EXPECT_EQ(index.Regular(), c.regular) << c.first << " " << c.last << " " << c.sectionTwice;
+  }
+}
+
 // In a base too large for every question to be counted, the triples are counted on a sample:
 // here every other entry, all of Latin letters, so that the Cyrillic questions between them hold
 // only triples the sample never met. Each is found all the same, exactly and with a typo.

@@ -18,9 +18,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOptionSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
+#include <cstdlib>
 #include <iterator>
 #include <memory>
 
@@ -156,6 +158,12 @@ struct Bench {
 };
 
 using Inputs = QList<QPair<QString, QString>>;
+
+// How many pixels the design's edges may move by rounding: none at the designed 120 dpi (the
+// run bench_tests_design_scale), one elsewhere.
+int rounding() {
+  return QGuiApplication::primaryScreen()->logicalDotsPerInch() == 120 ? 0 : 1;
+}
 
 }  // namespace
 
@@ -318,7 +326,7 @@ class TForm1Test : public QObject {
         rows[w->y()].append(w);
     }
     QCOMPARE(named, 95);
-    const int slack = 1;  // rounding at scales other than the designed one
+    const int slack = rounding();
     int checked = 0;
     for (QList<QWidget*>& row : rows) {
       std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
@@ -333,6 +341,26 @@ class TForm1Test : public QObject {
     QCOMPARE(bench.form.Label12->y() + bench.form.Label12->height() <= bench.form.Edit13->y(),
              true);
     QCOMPARE(bench.form.Label12->x(), bench.form.Edit13->x());
+  }
+
+  // The buttons of the base's column, top to bottom, each from the last pixel row of the one
+  // above or the row after it, and all ending on one column of pixels.
+  void baseButtonsStackInOneColumn() {
+    Bench bench;
+    const QStringList column = {"Button2",  "Button1",  "Button4", "Button3",
+                                "Button23", "Button24", "Button25"};
+    const int slack = rounding();
+    QWidget* above = nullptr;
+    for (const QString& name : column) {
+      QWidget* w = bench.control(name);
+      if (above != nullptr) {
+        const int gap = w->y() - (above->y() + above->height());
+        QVERIFY2(-1 - slack <= gap && gap <= slack, qPrintable(name));
+        const int right = w->x() + w->width(), rightAbove = above->x() + above->width();
+        QVERIFY2(std::abs(right - rightAbove) <= slack, qPrintable(name));
+      }
+      above = w;
+    }
   }
 
   void layoutIsScaledFrom120DpiToTheScreen() {
@@ -760,6 +788,35 @@ class TForm1Test : public QObject {
     bench.type("CSpinEdit2", typed);
     QTest::keyClick(bench.form.CSpinEdit2, Qt::Key(key));
     QCOMPARE(bench.form.CSpinEdit2->text(), shown);
+  }
+
+  // The narrow arrows and the digits' field fill each spin edit inside its frame: the up arrow
+  // from the frame's inside down to the down arrow, that one on to the frame, the field up to
+  // the arrows, so that every pixel inside the frame belongs to one of them.
+  void spinEditArrowsAndFieldFillTheBox() {
+    Bench bench;
+    for (SpinEdit* spin : bench.form.findChildren<SpinEdit*>()) {
+      QStyleOptionSpinBox option;
+      option.initFrom(spin);
+      option.frame = spin->hasFrame();
+      option.buttonSymbols = spin->buttonSymbols();
+      option.subControls = QStyle::SC_All;
+      const auto part = [&](QStyle::SubControl sc) {
+        return spin->style()->subControlRect(QStyle::CC_SpinBox, &option, sc, spin);
+      };
+      const QRect box = spin->rect(), up = part(QStyle::SC_SpinBoxUp),
+                  down = part(QStyle::SC_SpinBoxDown), field = part(QStyle::SC_SpinBoxEditField);
+      const QRect inside = box.adjusted(2, 2, -2, -2);
+      QVERIFY2(option.frame, qPrintable(spin->objectName()));
+      QCOMPARE(up.top(), inside.top());
+      QCOMPARE(down.top(), up.bottom() + 1);
+      QCOMPARE(down.bottom(), inside.bottom());
+      QCOMPARE(up.left(), down.left());
+      QCOMPARE(up.right(), inside.right());
+      QCOMPARE(down.right(), inside.right());
+      QCOMPARE(field, QRect(inside.topLeft(), QPoint(up.left() - 1, inside.bottom())));
+      QVERIFY(up.width() * 2 < box.height() && up.width() >= 7);
+    }
   }
 
   // --- Failures ---

@@ -10,29 +10,20 @@ one, to set figures before and after beside each other). The figures:
 - one call on a 1 KiB str, in microseconds (goal <= 1);
 - NotLang on 64 MiB of bytes over the C++ operation plus that copy (goal <= 1.2), the C++
   operation's time taken from toolkit_bench when it is given;
-- a str call against its parts: the codec both ways and the operation on bytes (goal <= 1)."""
+- a str call against its parts: the codec both ways and the operation on bytes (goal <= 1);
+- Pos on 8 MiB of bytes, which reads them in place, over bytes.find of the same.
+
+The timing helpers are python/tests/bench_python.py's."""
 
 import json
+import os
 import subprocess
 import sys
 
 MEASURE = r'''
-import json, random, statistics, time
+import json, random
 import lexomat
-
-def median(f, runs):
-    times = []
-    for _ in range(runs):
-        start = time.perf_counter()
-        f()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
-
-def per_call(f, calls=20000):
-    def batch():
-        for _ in range(calls):
-            f()
-    return median(batch, 7) / calls
+from bench_python import median_seconds as median, per_call_seconds as per_call
 
 words = ["Привет", "мир", "ghbdtn", "Hello", "кот", "ёлка", "WORLD", "1234", "—", "«да»"]
 rng = random.Random(7)
@@ -59,16 +50,22 @@ for size, name, runs in ((8 << 20, "8m", 15), (64 << 20, "64m", 7)):
     if name == "8m":
         out["notlang_8m_str_ms"] = median(lambda: v.NotLang(s), runs) * 1e3
         # The codec both ways, as the module runs it: str in (Pos reads it, returns an int),
-        # str out (Copy of bytes gives bytes; of str, a str of the same text).
+        # str out (Delete of nothing gives back the text it read, as it is).
         out["codec_in_8m_ms"] = median(lambda: lexomat.Pos(s, "\x00"), runs) * 1e3
-        out["codec_out_8m_ms"] = median(lambda: lexomat.Copy(s, 1, size), runs) * 1e3 - \
+        out["codec_out_8m_ms"] = median(lambda: lexomat.Delete(s, size + 1, 1), runs) * 1e3 - \
             out["codec_in_8m_ms"]
+        # An operation that is no byte map reads bytes where they lie: a search for what is
+        # not there, beside a plain read of the same bytes.
+        out["pos_8m_bytes_ms"] = median(lambda: lexomat.Pos(b, b"\x00"), runs) * 1e3
+        out["find_8m_bytes_ms"] = median(lambda: b.find(b"\x00"), runs) * 1e3
 print(json.dumps(out))
 '''
 
 
 def measure(path):
-    done = subprocess.run([sys.executable, "-c", MEASURE], env={"PYTHONPATH": path},
+    helpers = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "python", "tests")
+    done = subprocess.run([sys.executable, "-c", MEASURE],
+                          env={"PYTHONPATH": os.pathsep.join([path, helpers])},
                           capture_output=True, text=True, check=True)
     return json.loads(done.stdout)
 
@@ -109,6 +106,9 @@ def main():
             line += (f" = {f['notlang_64m_bytes_ms'] / floor:.2f}x the C++ operation "
                      f"({cpp64:.2f} ms) plus a copy ({f['copy_64m_bytes_ms']:.2f} ms; goal <= 1.2)")
         print(line)
+        print(f"Pos(bytes) 8 MiB, read in place: {f['pos_8m_bytes_ms']:.3f} ms = "
+              f"{f['pos_8m_bytes_ms'] / f['find_8m_bytes_ms']:.2f}x bytes.find "
+              f"({f['find_8m_bytes_ms']:.3f} ms)")
         parts = f["codec_in_8m_ms"] + f["notlang_8m_bytes_ms"] + f["codec_out_8m_ms"]
         print(f"NotLang(str) 8 MiB: {f['notlang_8m_str_ms']:.2f} ms = "
               f"{f['notlang_8m_str_ms'] / parts:.2f}x its parts: codec in "

@@ -16,6 +16,7 @@
 // median and 99th percentile of one lookup (one core), the index's build time and memory, a lookup
 // after another process's write and after the process's own; then the same for FTS5, and the safety
 // cases at the largest size.
+#include <malloc.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -447,6 +448,9 @@ void MeasureSize(const Corpus& corpus, std::size_t size, const std::filesystem::
   std::printf("%zu questions (%s), base file %.1f MiB\n", size,
               size * 2 <= corpus.stored.size() ? "sentences" : "pairs of sentences",
               fileBytes / 1048576.0);
+  // What the heap holds freed goes back first, so that the difference is the index's alone (the
+  // index gives back its own scratch the same way).
+  malloc_trim(0);
   const std::size_t before = Resident();
   auto start = Clock::now();
   auto index = std::make_unique<QuestionIndex>(path);

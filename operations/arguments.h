@@ -26,7 +26,7 @@ class Arguments {
   std::int32_t integer(std::size_t i) const { return std::get<std::int32_t>(values_[i]); }
   std::uint32_t pattern(std::size_t i) const { return static_cast<std::uint32_t>(integer(i)); }
   lexomat::Truth flag(std::size_t i) const { return static_cast<lexomat::Truth>(integer(i)); }
-  char character(std::size_t i) const { return text(i).str()[0]; }
+  char character(std::size_t i) const { return text(i).view()[0]; }
   void set(std::size_t i, Argument a) { values_[i] = std::move(a); }
   std::size_t size() const { return values_.size(); }
   const Argument& operator[](std::size_t i) const { return values_[i]; }

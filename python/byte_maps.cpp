@@ -38,8 +38,14 @@ PyObject* MappedBytes(const ByteMap& map, PyObject* o, std::size_t release, std:
   return out;
 }
 
-void MapInPlace(const ByteMap& map, std::string& s, std::size_t release) {
+// A borrowed text is read once and its map written once, not copied first.
+void MapText(const ByteMap& map, Text& t, std::size_t release) {
   std::optional<py::gil_scoped_release> unlocked;
-  if (s.size() >= release) unlocked.emplace();
+  if (t.view().size() >= release) unlocked.emplace();
+  if (t.borrowed()) {
+    t = Text(MappedCopy(map, t.view()));
+    return;
+  }
+  std::string& s = t.str();
   MapBytes(map, s.data(), s.data(), s.size());
 }

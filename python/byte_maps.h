@@ -20,5 +20,6 @@ std::shared_ptr<const lexomat::ByteMap> ByteMapOf(const operations::Operation& o
 PyObject* MappedBytes(const lexomat::ByteMap& map, PyObject* o, std::size_t release,
                       std::size_t most);
 
-// The bytes of s mapped in place, without the GIL from release bytes on.
-void MapInPlace(const lexomat::ByteMap& map, std::string& s, std::size_t release);
+// t's bytes mapped, without the GIL from release bytes on: in place, or into a text of its own
+// when t borrows them.
+void MapText(const lexomat::ByteMap& map, lexomat::Text& t, std::size_t release);

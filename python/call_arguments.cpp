@@ -93,7 +93,7 @@ bool TruthOf(const Binding& b, const char* keyword, PyObject* o) {
 }
 
 // A text argument: str, bytes or any object with a byte buffer; the form of the first fixes
-// the call's.
+// the call's. Bytes and ASCII are read in place: the caller holds them for the call's length.
 operations::Argument ConvertText(const Binding& b, std::size_t i, PyObject* o, Call& call,
                                  bool& sawText, const TextOptions& options) {
   Text t;
@@ -103,7 +103,7 @@ operations::Argument ConvertText(const Binding& b, std::size_t i, PyObject* o, C
   if (b.op->params[i].kind == operations::ParamKind::kFileName) {
     if (!ReadPath(o, t)) RefuseType(b, i, "str, bytes or os.PathLike", o);
     fixesForm = PyUnicode_Check(o) || PyObject_CheckBuffer(o);
-  } else if (!ReadText(o, t, form, options)) {
+  } else if (!ReadTextInPlace(o, t, form, options)) {
     RefuseType(b, i, "str or bytes", o);
   }
   if (fixesForm) {

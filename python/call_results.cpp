@@ -52,11 +52,12 @@ struct ValueObject {
   }
 };
 
-// An in/out argument afterwards: a flag comes back as a truth value.
-Value After(const Param& p, const Call& call, std::size_t i) {
-  if (operations::IsTextKind(p.kind)) return call.args.text(i);
-  if (p.kind == ParamKind::kFlag) return operations::TruthValue{call.args.integer(i) != 0};
-  return call.args.integer(i);
+// An in/out argument afterwards, made from the argument itself: a flag comes back as a truth
+// value.
+PyObject* After(const Param& p, const Call& call, std::size_t i, const ValueObject& object) {
+  if (operations::IsTextKind(p.kind)) return object(call.args.text(i));
+  if (p.kind == ParamKind::kFlag) return object(operations::TruthValue{call.args.integer(i) != 0});
+  return object(call.args.integer(i));
 }
 
 }  // namespace
@@ -71,9 +72,8 @@ PyObject* Answer(const operations::Operation& op, const Value& result, const Cal
   PyObject* tuple = PyTuple_New(static_cast<Py_ssize_t>(inOut.size() + 1));
   if (tuple == nullptr) return nullptr;
   for (std::size_t k = 0; k <= inOut.size(); ++k) {
-    PyObject* item = k == 0
-                         ? std::visit(object, result)
-                         : std::visit(object, After(op.params[inOut[k - 1]], call, inOut[k - 1]));
+    PyObject* item = k == 0 ? std::visit(object, result)
+                            : After(op.params[inOut[k - 1]], call, inOut[k - 1], object);
     if (item == nullptr) {
       Py_DECREF(tuple);
       return nullptr;

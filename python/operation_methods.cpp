@@ -4,10 +4,12 @@
 #include <array>
 #include <deque>
 #include <list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -58,8 +60,44 @@ operations::Value RunLocked(const Operation& op, Guarded* object, const operatio
   return operations::Run(op, target, call.args);
 }
 
+// The library's object that a holder's methods act on; none for the module's functions.
 template <Holder H>
-operations::Value RunOn(const Operation& op, PyObject* self, Call& call) {
+struct SelfType {
+  using type = void;
+};
+template <>
+struct SelfType<Holder::kText> {
+  using type = GuardedText;
+};
+template <>
+struct SelfType<Holder::kBase> {
+  using type = GuardedBase;
+};
+template <>
+struct SelfType<Holder::kBot> {
+  using type = GuardedBot;
+};
+template <>
+struct SelfType<Holder::kBotEnglish> {
+  using type = GuardedBot;
+};
+template <Holder H>
+using SelfOf = typename SelfType<H>::type;
+
+// self's object, looked up once a call and shared for its length, whatever the arguments'
+// conversion runs meanwhile; an object made without __init__ is refused before its arguments
+// are looked at.
+template <Holder H>
+std::shared_ptr<SelfOf<H>> CheckedSelf(PyObject* self) {
+  if constexpr (std::is_void_v<SelfOf<H>>) {
+    return nullptr;
+  } else {
+    return HolderOf<SelfOf<H>>(py::handle(self));
+  }
+}
+
+template <Holder H>
+operations::Value RunOn(const Operation& op, SelfOf<H>* self, Call& call) {
   const bool big = call.textBytes >= kReleaseGilFrom;
   if constexpr (H == Holder::kModule) {
     return RunLocked<GuardedText>(op, nullptr, {}, call, big);
@@ -68,14 +106,12 @@ operations::Value RunOn(const Operation& op, PyObject* self, Call& call) {
     GuardedText v;
     return RunLocked<GuardedText>(op, nullptr, {&v}, call, big);
   } else if constexpr (H == Holder::kText) {
-    GuardedText& v = Initialised<GuardedText>(self);
-    return RunLocked(op, &v, {&v}, call, big);
+    return RunLocked(op, self, {self}, call, big);
   } else if constexpr (H == Holder::kBase) {
-    GuardedBase& b = Initialised<GuardedBase>(self);
-    return RunLocked(op, &b, {&b, nullptr, &b}, call, big || op.subject == Subject::kBase);
+    return RunLocked(op, self, {self, nullptr, self}, call, big || op.subject == Subject::kBase);
   } else {
     static_assert(H == Holder::kBot || H == Holder::kBotEnglish);
-    GuardedBot& bot = Initialised<GuardedBot>(self);
+    GuardedBot& bot = *self;
     if (op.subject != Subject::kBot) return RunLocked(op, &bot, {&bot}, call, big);
     // The bot's mutex keeps its base from being replaced while the operation runs.
     py::gil_scoped_release unlocked;
@@ -87,19 +123,11 @@ operations::Value RunOn(const Operation& op, PyObject* self, Call& call) {
   }
 }
 
-// An object made without __init__ is refused before its arguments are looked at.
-template <Holder H>
-void CheckSelf(PyObject* self) {
-  if constexpr (H == Holder::kText) Initialised<GuardedText>(self);
-  if constexpr (H == Holder::kBase) Initialised<GuardedBase>(self);
-  if constexpr (H == Holder::kBot || H == Holder::kBotEnglish) Initialised<GuardedBot>(self);
-}
-
 template <Holder H, std::size_t I>
 PyObject* Method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   try {
     const Binding& b = Bound<H>()[I];
-    CheckSelf<H>(self);
+    const std::shared_ptr<SelfOf<H>> object = CheckedSelf<H>(self);
     if (b.byteMap && nargs == 1 && kwnames == nullptr && !PyUnicode_Check(args[0]) &&
         PyObject_CheckBuffer(args[0])) {
       PyObject* mapped =
@@ -109,10 +137,10 @@ PyObject* Method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObje
     }
     Call call = Bind(b, args, nargs, kwnames);
     if (b.byteMap) {
-      MapInPlace(*b.byteMap, call.args.text(0).str(), kReleaseGilFrom);
+      MapText(*b.byteMap, call.args.text(0), kReleaseGilFrom);
       return TextObject(call.args.text(0), call.form);
     }
-    const operations::Value result = RunOn<H>(*b.op, self, call);
+    const operations::Value result = RunOn<H>(*b.op, object.get(), call);
     return Answer(*b.op, result, call);
   } catch (...) {
     SetErrorOfCurrentException();

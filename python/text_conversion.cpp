@@ -13,6 +13,7 @@
 #include "toolkit/cp1251_vectors.h"
 #include "toolkit/errors.h"
 #include "toolkit/huge_pages.h"
+#include "toolkit/large_string.h"
 #include "unicode/lookalike_folding.h"
 
 using namespace lexomat;
@@ -67,7 +68,7 @@ std::size_t HandlerResult(PyObject* s, Py_ssize_t start, Py_ssize_t end, Py_ssiz
 template <class Unit>
 Text Handled(PyObject* s, const Unit* units, Py_ssize_t n, const Unmappable& errors) {
   std::string out;
-  out.reserve(static_cast<std::size_t>(n));
+  ReserveForAppending(out, static_cast<std::size_t>(n));
   for (Py_ssize_t i = 0; i < n;) {
     const int b = cp1251::ByteOf(units[i]);
     if (b >= 0) {
@@ -116,32 +117,36 @@ std::size_t CommonUnits(const Py_UCS4*, std::size_t, char*) {
 // The vector path takes what it can; every other unit is looked up and stored without a test,
 // and the vector path goes on after it. Whether any had no byte is known from the bits of all
 // the lookups together, and only then are such units dealt with as errors says.
+// Each byte is stored once, into storage that was never zero-filled.
 template <class Unit>
 Text FromUnits(PyObject* s, const Unit* units, Py_ssize_t n, const Unmappable& errors) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(n));
-  AdviseHugePages(bytes.data(), static_cast<std::size_t>(n));
-  bytes.resize(static_cast<std::size_t>(n));
-  char* out = bytes.data();
   std::int16_t missing = 0;
-  for (auto i = static_cast<std::size_t>(0), size = static_cast<std::size_t>(n); i < size; ++i) {
-    i += CommonUnits(units + i, size - i, out + i);
-    if (i == size) break;
-    const Py_UCS4 u = units[i];
-    const auto b = static_cast<std::int16_t>(u < 0x800 ? cp1251::kLowBytes[u] : cp1251::ByteOf(u));
-    missing |= b;
-    out[i] = static_cast<char>(b);
-  }
+  std::string bytes = FilledString(static_cast<std::size_t>(n), [&](char* out, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+      i += CommonUnits(units + i, size - i, out + i);
+      if (i == size) break;
+      const Py_UCS4 u = units[i];
+      const auto b =
+          static_cast<std::int16_t>(u < 0x800 ? cp1251::kLowBytes[u] : cp1251::ByteOf(u));
+      missing |= b;
+      out[i] = static_cast<char>(b);
+    }
+  });
   if (missing >= 0) return Text(std::move(bytes));
   return Handled(s, units, n, errors);
+}
+
+Text CopiedText(const void* data, Py_ssize_t n) {
+  std::string bytes;
+  ReserveForAppending(bytes, static_cast<std::size_t>(n));
+  bytes.assign(static_cast<const char*>(data), static_cast<std::size_t>(n));
+  return Text(std::move(bytes));
 }
 
 Text FromStr(PyObject* s, const Unmappable& errors) {
   const Py_ssize_t n = PyUnicode_GET_LENGTH(s);
   const void* data = PyUnicode_DATA(s);
-  if (PyUnicode_IS_ASCII(s)) {
-    return Text(std::string(static_cast<const char*>(data), static_cast<std::size_t>(n)));
-  }
+  if (PyUnicode_IS_ASCII(s)) return CopiedText(data, n);
   switch (PyUnicode_KIND(s)) {
     case PyUnicode_1BYTE_KIND:
       return FromUnits(s, static_cast<const Py_UCS1*>(data), n, errors);
@@ -238,15 +243,6 @@ Text FoldedStr(PyObject* s, const Unmappable& errors) {
   return FromStr(refolded, errors);
 }
 
-Text CopiedText(const void* data, Py_ssize_t n) {
-  const auto size = static_cast<std::size_t>(n);
-  std::string bytes;
-  bytes.reserve(size);
-  AdviseHugePages(bytes.data(), size);
-  bytes.assign(static_cast<const char*>(data), size);
-  return Text(std::move(bytes));
-}
-
 // Bytes, or the bytes of another object's contiguous buffer, as a Text.
 bool ReadBuffer(PyObject* o, Text& t) {
   if (PyBytes_Check(o)) {
@@ -315,6 +311,26 @@ bool ReadText(PyObject* o, Text& t, TextForm& form, const TextOptions& options) 
   if (!ReadBuffer(o, t)) return false;
   form = TextForm::kBytes;
   return true;
+}
+
+// Both are kept with a zero after their bytes, as a borrowing Text wants them.
+bool ReadTextInPlace(PyObject* o, Text& t, TextForm& form, const TextOptions& options) {
+  if (PyBytes_Check(o)) {
+    t = Text::Borrowing({PyBytes_AS_STRING(o), static_cast<std::size_t>(PyBytes_GET_SIZE(o))});
+    form = TextForm::kBytes;
+    return true;
+  }
+  if (PyUnicode_Check(o)) {
+    if (PyUnicode_READY(o) < 0) throw std::bad_alloc();
+    // ASCII is its own Windows-1251 form, and never folded.
+    if (PyUnicode_IS_ASCII(o)) {
+      t = Text::Borrowing({static_cast<const char*>(PyUnicode_DATA(o)),
+                           static_cast<std::size_t>(PyUnicode_GET_LENGTH(o))});
+      form = TextForm::kStr;
+      return true;
+    }
+  }
+  return ReadText(o, t, form, options);
 }
 
 bool ReadPath(PyObject* o, Text& t) {

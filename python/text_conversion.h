@@ -43,6 +43,12 @@ bool FoldLookalikes();
 // EConvertError with its place in start, end and object.
 bool ReadText(PyObject* o, lexomat::Text& t, TextForm& form, const TextOptions& options);
 
+// As ReadText, but bytes and a str of ASCII alone, which cannot change, are read where they
+// are: t then borrows o's bytes (lexomat::Text::Borrowing), and the caller keeps o for as long as
+// t, and whatever t is moved into, lives. Any other buffer is copied, since its owner may change
+// it while the operation runs without the GIL.
+bool ReadTextInPlace(PyObject* o, lexomat::Text& t, TextForm& form, const TextOptions& options);
+
 // Reads a file name: a str, bytes or an os.PathLike object (pathlib.Path), always strict and never
 // folded, so that a name never changes unseen; false for any other object.
 bool ReadPath(PyObject* o, lexomat::Text& t);

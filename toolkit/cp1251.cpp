@@ -105,8 +105,8 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
 
 // The bytes the vector path left (all of them on a target without it): runs of eight ASCII bytes
 // copied whole, and a word a character while three more bytes follow, whose forms hold the word's
-// slack; then each character's own units.
-void EncodeRest(std::string_view in, char* out) {
+// slack; then each character's own units. Returns the end of what it wrote.
+char* EncodeRest(std::string_view in, char* out) {
   std::size_t i = 0;
   while (i + 3 < in.size()) {
     if (i + 8 <= in.size() && (Load8(in.data() + i) & kHighBits) == 0) {
@@ -124,6 +124,7 @@ void EncodeRest(std::string_view in, char* out) {
       *out++ = static_cast<char>(kUtf8.packed[c] >> 8 * k);
     }
   }
+  return out;
 }
 
 }  // namespace
@@ -139,9 +140,17 @@ const std::array<std::int16_t, 0x200> kHighBytes = BuildReverse<kHighSize>(kHigh
   throw EConvertError(Text("Character U+") + Text(hex) + Text(" has no Windows-1251 form"));
 }
 
-// Written once into room sized exactly beforehand: the vector path writes all but the end.
+// A short text is written into a buffer with room for its longest form and copied from there,
+// which costs less than sizing its form first; a longer one is written once into room sized
+// exactly beforehand.
 std::string ToUtf8(const Text& t) {
+  constexpr std::size_t kShort = 1024;
   const std::string_view in = t.view();
+  if (in.size() <= kShort) {
+    char forms[3 * kShort + 64];
+    const Progress done = EncodeUtf8(in.data(), in.size(), forms, sizeof forms);
+    return std::string(forms, EncodeRest(in.substr(done.read), forms + done.written));
+  }
   return FilledString(Utf8SizeOf(in.data(), in.size()), [&](char* out, std::size_t size) {
     const Progress done = EncodeUtf8(in.data(), in.size(), out, size);
     EncodeRest(in.substr(done.read), out + done.written);
@@ -181,8 +190,10 @@ void DecodeOne(std::string_view utf8, std::size_t& i, char*& o) {
 }
 
 // Where the vector path takes nothing (characters of other kinds in a row, or a target without
-// it), this many bytes are decoded here before it is asked again.
+// it), this many bytes are decoded here before it is asked again; and fewer than the widest
+// block reads are decoded here to the end.
 constexpr std::size_t kScalarRun = 16;
+constexpr std::size_t kWidestBlockReads = 64 + 2;
 
 }  // namespace
 
@@ -197,7 +208,10 @@ Text FromUtf8(std::string_view utf8) {
     const Progress common = DecodeCommonUtf8(utf8.data() + i, utf8.size() - i, o);
     i += common.read, o += common.written;
     if (i == utf8.size()) break;
-    const std::size_t until = common.read == 0 ? i + kScalarRun : i + 1;
+    const std::size_t left = utf8.size() - i;
+    const std::size_t until = left < kWidestBlockReads ? utf8.size()
+                              : common.read == 0       ? i + kScalarRun
+                                                       : i + 1;
     while (i < until && i < utf8.size()) DecodeOne(utf8, i, o);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));

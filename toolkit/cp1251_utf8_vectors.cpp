@@ -284,10 +284,24 @@ HWY_INLINE std::size_t EncodeVector(DV d, const UpperUnits<DV>& upper, hn::Vec<D
 #endif
 }
 
+// The forms of the fewer than a vector's bytes at in, through a padded copy, at out; or 0 where
+// they do not fit in room with the padding's forms and the store's slack. Kept apart, so that
+// the loop it follows is compiled as it is without it.
+template <class DV>
+HWY_NOINLINE std::size_t EncodePadded(DV d, const std::uint8_t* in, std::size_t left,
+                                      std::uint8_t* out, std::size_t room) {
+  std::uint8_t rest[hn::MaxLanes(DV())] = {};
+  std::memcpy(rest, in, left);
+  const std::size_t written = EncodeVector(d, LoadUpperUnits(d), hn::LoadU(d, rest), out, room);
+  // Each zero byte of the padding took one byte after the real forms.
+  return written == 0 ? 0 : written - (hn::Lanes(d) - left);
+}
+
 // Whole vectors straight into out while room for their forms is left, then 16-byte blocks; the
-// last bytes through a padded copy, their forms through a buffer, so that nothing beyond size is
-// written.
-Progress Encode(const std::uint8_t* in, std::size_t n, std::uint8_t* out, std::size_t size) {
+// last bytes through a padded copy, their forms straight into out where the room holds them with
+// the padding's forms and the store's slack, else through a buffer, so that nothing beyond room
+// is written. Each zero byte of the padding takes one byte after the real forms.
+Progress Encode(const std::uint8_t* in, std::size_t n, std::uint8_t* out, std::size_t room) {
   const D d;
   using D16 = hn::Full128<std::uint8_t>;
   const D16 d16;
@@ -296,29 +310,44 @@ Progress Encode(const std::uint8_t* in, std::size_t n, std::uint8_t* out, std::s
   if (lanes > 16) {
     const UpperUnits<D> upper = LoadUpperUnits(d);
     for (; i + lanes <= n; i += lanes) {
-      const std::size_t written = EncodeVector(d, upper, hn::LoadU(d, in + i), out + o, size - o);
+      const std::size_t written = EncodeVector(d, upper, hn::LoadU(d, in + i), out + o, room - o);
       if (written == 0) break;
       o += written;
+    }
+    // On AVX2 the last bytes as one padded vector, where it fits, measured faster than 16-byte
+    // blocks; with AVX-512's vectors its code measured slower.
+    if constexpr (hn::MaxLanes(D()) == 32) {
+      if (i < n && n - i < lanes) {
+        const std::size_t written = EncodePadded(d, in + i, n - i, out + o, room - o);
+        if (written != 0) return {n, o + written};
+      }
     }
   }
   const UpperUnits<D16> upper = LoadUpperUnits(d16);
   for (; i + 16 <= n; i += 16) {
-    const std::size_t written = EncodeVector(d16, upper, hn::LoadU(d16, in + i), out + o, size - o);
+    const std::size_t written = EncodeVector(d16, upper, hn::LoadU(d16, in + i), out + o, room - o);
     if (written == 0) break;
     o += written;
   }
+  const std::size_t left = n - i;
+  if (left == 0) return {n, o};
+  alignas(16) std::uint8_t rest[64] = {};
+  std::memcpy(rest, in + i, left);
+  const std::size_t padding = (left + 15) / 16 * 16 - left;
+  if (left <= 16) {
+    const std::size_t written = EncodeVector(d16, upper, hn::Load(d16, rest), out + o, room - o);
+    if (written != 0) return {n, o + written - padding};
+  }
   // Either fewer than 16 bytes are left, or the forms of those left and the slack are fewer than
   // 3 * 16 + 12 bytes, so the bytes too.
-  alignas(16) std::uint8_t rest[64] = {};
   std::uint8_t forms[3 * 64 + 16];
-  std::memcpy(rest, in + i, n - i);
   std::size_t written = 0;
-  for (std::size_t k = 0; k < n - i; k += 16) {
+  for (std::size_t k = 0; k < left; k += 16) {
     written +=
         EncodeVector(d16, upper, hn::Load(d16, rest + k), forms + written, sizeof forms - written);
   }
-  std::memcpy(out + o, forms, size - o);
-  return {n, size};
+  std::memcpy(out + o, forms, written - padding);
+  return {n, o + written - padding};
 }
 #endif
 }  // namespace HWY_NAMESPACE
@@ -339,13 +368,10 @@ std::size_t Utf8SizeOf(const char* in, std::size_t n) {
   return HWY_DYNAMIC_DISPATCH(utf8_vectors::Utf8Size)(reinterpret_cast<const std::uint8_t*>(in), n);
 }
 
-Progress EncodeUtf8(const char* in, std::size_t n, char* out, std::size_t size) {
-  if (VbmiChosen()) {
-    VbmiEncodeUtf8(in, n, out, size);
-    return {n, size};
-  }
+Progress EncodeUtf8(const char* in, std::size_t n, char* out, std::size_t room) {
+  if (VbmiChosen()) return {n, VbmiEncodeUtf8(in, n, out, room)};
   return HWY_DYNAMIC_DISPATCH(utf8_vectors::Encode)(reinterpret_cast<const std::uint8_t*>(in), n,
-                                                    reinterpret_cast<std::uint8_t*>(out), size);
+                                                    reinterpret_cast<std::uint8_t*>(out), room);
 }
 }  // namespace lexomat::cp1251
 #endif  // HWY_ONCE

@@ -165,7 +165,8 @@ LEXOMAT_VBMI2 std::size_t VbmiUtf8Size(const char* in, std::size_t n) {
 
 // Sixteen bytes a step, each spread over four lanes that take its form's units (the fourth lane
 // and the units a form lacks stay zero, the first always counts), packed by one compress.
-LEXOMAT_VBMI2 void VbmiEncodeUtf8(const char* in, std::size_t n, char* out, std::size_t size) {
+LEXOMAT_VBMI2 std::size_t VbmiEncodeUtf8(const char* in, std::size_t n, char* out,
+                                         std::size_t room) {
   const UpperHalfForms& forms = Forms();
   const Table128 units[3] = {LoadTable(forms.unit[0]), LoadTable(forms.unit[1]),
                              LoadTable(forms.unit[2])};
@@ -189,14 +190,15 @@ LEXOMAT_VBMI2 void VbmiEncodeUtf8(const char* in, std::size_t n, char* out, std:
     const __mmask64 keep = taken | (_mm512_test_epi8_mask(formed, formed) & ~first);
     const __m512i packed = _mm512_maskz_compress_epi8(keep, formed);
     const auto count = static_cast<std::size_t>(_mm_popcnt_u64(keep));
-    if (o + 64 <= size) {
+    if (o + 64 <= room) {
       _mm512_storeu_si512(out + o, packed);
     } else {
-      // Near the end only the units themselves are stored, nothing beyond the size.
+      // Near the end only the units themselves are stored, nothing beyond the room.
       _mm512_mask_storeu_epi8(out + o, (count == 64 ? 0 : __mmask64{1} << count) - 1, packed);
     }
     o += count;
   }
+  return o;
 }
 
 #else
@@ -209,7 +211,9 @@ std::size_t VbmiUtf8Size(const char*, std::size_t) {
   return 0;
 }
 
-void VbmiEncodeUtf8(const char*, std::size_t, char*, std::size_t) {}
+std::size_t VbmiEncodeUtf8(const char*, std::size_t, char*, std::size_t) {
+  return 0;
+}
 
 #endif
 

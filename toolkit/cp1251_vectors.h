@@ -31,17 +31,18 @@ std::size_t Latin1CommonToBytes(const std::uint8_t* in, std::size_t n, char* out
 // The size of the UTF-8 form of the n Windows-1251 bytes at in.
 std::size_t Utf8SizeOf(const char* in, std::size_t n);
 
-// Writes the UTF-8 form of the n Windows-1251 bytes at in at out, which holds exactly its size
-// bytes, block by block while room for a whole block is left (cp1251_utf8_vectors.cpp); the
-// bytes not taken are left to the scalar codec.
-Progress EncodeUtf8(const char* in, std::size_t n, char* out, std::size_t size);
+// Writes the UTF-8 form of the n Windows-1251 bytes at in at out, where room bytes may be written,
+// room being no less than the form's size (cp1251_utf8_vectors.cpp); the bytes not taken are left
+// to the scalar codec. Returns how far it got.
+Progress EncodeUtf8(const char* in, std::size_t n, char* out, std::size_t room);
 
 // The same on AVX-512 VBMI2 (cp1251_vbmi.cpp); only where the processor has it.
 Progress VbmiDecodeCommonUtf8(const char* in, std::size_t n, char* out);
 
 // On AVX-512 VBMI2 only: the size of the UTF-8 form of the n Windows-1251 bytes at in, and that
-// form written at out, which holds exactly size bytes, all of it.
+// form written at out, all of it, where room bytes (no fewer than its size) may be written;
+// returns its size.
 std::size_t VbmiUtf8Size(const char* in, std::size_t n);
-void VbmiEncodeUtf8(const char* in, std::size_t n, char* out, std::size_t size);
+std::size_t VbmiEncodeUtf8(const char* in, std::size_t n, char* out, std::size_t room);
 
 }  // namespace lexomat::cp1251

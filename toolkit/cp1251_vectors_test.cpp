@@ -189,14 +189,15 @@ TEST(Cp1251Vectors, EveryByteAtEveryOffsetEncodesAsTheScalarCodec) {
   }
 }
 
-// Texts of every length up to 400 bytes of one, two and three units a byte and of all of them
-// mixed: the blocks stop where their forms would not fit, and the end is written to the byte.
+// Texts of every length up to 1200 bytes of one, two and three units a byte and of all of them
+// mixed, the short ones written through a buffer and the longer ones in place: the blocks stop
+// where their forms would not fit, and the end is written to the byte.
 TEST(Cp1251Vectors, EveryLengthEncodesAsTheScalarCodec) {
   std::mt19937 random(1251);
-  std::string mixed(400, '\0');
+  std::string mixed(1200, '\0');
   for (char& c : mixed) c = static_cast<char>(random());
   for (const std::string& full :
-       {std::string(400, 'a'), std::string(400, '\xE6'), std::string(400, '\x97'), mixed}) {
+       {std::string(1200, 'a'), std::string(1200, '\xE6'), std::string(1200, '\x97'), mixed}) {
     for (std::size_t length = 0; length <= full.size(); ++length) {
       const std::string bytes = full.substr(0, length);
       ASSERT_EQ(cp1251::ToUtf8(Text(bytes)), EncodedByTheScalarCodec(bytes)) << "length " << length;

@@ -449,6 +449,20 @@ bool TypedLanguage(std::string_view token, Language& language) {
   return true;
 }
 
+// QWERTY's keys of «ё», «х», «ъ» where an English word has no use for them: «`» or «~» after a
+// letter («to`» for «ещё»), a bracket between letters («hfp]tlftn» for «разъедает»).
+bool HasRussianLetterKey(std::string_view token) {
+  for (std::size_t i = 1; i < token.size(); ++i) {
+    const unsigned char b = At(token, i);
+    if (!IsLatinLetter(At(token, i - 1))) continue;
+    if (b == '`' || b == '~') return true;
+    if ((b == '[' || b == ']' || b == '{' || b == '}') && i + 1 < token.size() &&
+        IsLatinLetter(At(token, i + 1)))
+      return true;
+  }
+  return false;
+}
+
 // A capital followed by a small letter, as a sentence begins («Если», not «LLVM»).
 bool StartsWithCapital(std::string_view token) {
   std::size_t i = 0;
@@ -519,7 +533,8 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   if (!TypedLanguage(token, j.typed) || IsEmoticon(token)) return false;
   const Scored scored = Score(j.typed, token);
   const Reading& typed = scored.reading;
-  j.as_typed = scored.score;
+  j.as_typed =
+      scored.score - (j.typed == Language::kEnglish && HasRussianLetterKey(token) ? kUnbacked : 0);
   j.ends_sentence = EndsSentence(token);
   j.capitals = Capitals(j.typed, token);
   j.opens = EndsClause(token) || j.capitals > 1;

@@ -161,6 +161,15 @@ TEST(FixLayout, NumbersAmongWordsTypedWrongFollowThem) {
   });
 }
 
+// QWERTY's keys of Russian letters where an English word has no use for them make the English
+// reading less likely: «to`» is «ещё» among words typed wrong; «Don`t» stays.
+TEST(FixLayout, KeysOfRussianLettersInsideWords) {
+  ExpectRepairs({
+      {"To` yfgkfxtntcm/", "Ещё наплачетесь."},
+      {"Don`t worry, be happy", "Don`t worry, be happy"},
+  });
+}
+
 // Initials and abbreviations of single letters with full stops weigh as one doubtful word.
 TEST(FixLayout, AbbreviationsOfSingleLetters) {
   ExpectRepairs({

@@ -76,13 +76,18 @@ ByteCounts LowerCaseCounts(const Text& text) {
   return counts;
 }
 
-// The byte values whose count is not zero, in bits: bit b & 63 of word b >> 6.
+// The byte values whose count is not zero, in bits: bit b & 63 of word b >> 6. The tests are
+// made a byte each, a loop the compiler makes vector code of, and each eight of them are gathered
+// into eight bits by one multiply.
 std::array<std::uint64_t, 4> Present(const ByteCounts& counts) {
+  std::array<std::uint8_t, 256> nonzero;
+  for (int b = 0; b < 256; ++b) nonzero[b] = counts[b] != 0;
   std::array<std::uint64_t, 4> present{};
-  for (int w = 0; w < 4; ++w) {
-    std::uint64_t bits = 0;
-    for (int j = 0; j < 64; ++j) bits |= std::uint64_t{counts[64 * w + j] != 0} << j;
-    present[w] = bits;
+  for (int k = 0; k < 32; ++k) {
+    std::uint64_t eight;
+    std::memcpy(&eight, nonzero.data() + 8 * k, sizeof eight);
+    if constexpr (std::endian::native == std::endian::big) eight = __builtin_bswap64(eight);
+    present[k / 8] |= ((eight * 0x0102040810204080) >> 56) << (8 * (k % 8));
   }
   return present;
 }

@@ -19,12 +19,12 @@ bool InRange(const Text& t, std::int32_t p) {
 
 char& Text::operator[](std::int32_t p) {
   if (!InRange(*this, p)) OutOfRange();
-  return bytes_[static_cast<std::size_t>(p - 1)];
+  return Own()[static_cast<std::size_t>(p - 1)];
 }
 
 char Text::operator[](std::int32_t p) const {
   if (!InRange(*this, p)) OutOfRange();
-  return bytes_[static_cast<std::size_t>(p - 1)];
+  return view()[static_cast<std::size_t>(p - 1)];
 }
 
 Text Copy(const Text& t, std::int32_t index, std::int32_t count) {

@@ -4,6 +4,8 @@
 // Texts compare and order byte by byte as unsigned values (the code order of Windows-1251, not
 // the alphabet's: "Ё" sorts before "А" and "ё" after "я"), hash by their bytes (std::hash), and
 // a stream shows their UTF-8 form, as what() of the library's exceptions gives its message.
+// A Text may read bytes that another owns (Text::Borrowing), so that a front end hands the
+// library its caller's buffer without a copy.
 #pragma once
 
 #if __cplusplus < 202002L
@@ -17,6 +19,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lexomat {
 
@@ -46,39 +49,83 @@ class Text {
                   "or Text(\"...\") for Windows-1251 bytes");
   }
 
+  // A Text that reads the bytes of zeroTerminated where they are, without a copy: for a caller
+  // that keeps them, and the zero after them, alive and unchanged for as long as this Text and
+  // whatever it is moved into live (a front end's argument, for the length of one call). It
+  // owns its bytes from the first change on, and a copy of it always does, so the borrowed
+  // bytes are never written and no copy outlives them.
+  static Text Borrowing(std::string_view zeroTerminated) {
+    Text t;
+    t.borrowed_ = zeroTerminated;
+    return t;
+  }
+  // Whether the bytes are another's (Borrowing), not yet copied.
+  bool borrowed() const { return borrowed_.data() != nullptr; }
+
+  Text(const Text& other) : bytes_(other.view()) {}
+  Text(Text&& other) noexcept
+      : bytes_(std::move(other.bytes_)), borrowed_(std::exchange(other.borrowed_, {})) {}
+  Text& operator=(const Text& other) {
+    if (this == &other) return *this;
+    const std::string_view bytes = other.view();
+    borrowed_ = {};
+    bytes_.assign(bytes);
+    return *this;
+  }
+  Text& operator=(Text&& other) noexcept {
+    bytes_ = std::move(other.bytes_);
+    borrowed_ = std::exchange(other.borrowed_, {});
+    return *this;
+  }
+
   // Number of bytes.
-  std::int32_t Length() const { return static_cast<std::int32_t>(bytes_.size()); }
-  bool empty() const { return bytes_.empty(); }
+  std::int32_t Length() const { return static_cast<std::int32_t>(view().size()); }
+  bool empty() const { return view().empty(); }
 
   // The character at 1-based position p; any p outside 1 … Length raises ERangeError.
   char& operator[](std::int32_t p);
   char operator[](std::int32_t p) const;
 
-  const std::string& str() const { return bytes_; }
-  std::string& str() { return bytes_; }
-  std::string_view view() const { return bytes_; }
-  const char* c_str() const { return bytes_.c_str(); }
+  // The bytes as a string of its own; a borrowing Text has none to show (std::logic_error),
+  // and takes a copy when asked for one it may change.
+  const std::string& str() const {
+    if (borrowed()) BorrowedHasNoString();
+    return bytes_;
+  }
+  std::string& str() { return Own(); }
+  std::string_view view() const { return borrowed() ? borrowed_ : std::string_view(bytes_); }
+  const char* c_str() const { return borrowed() ? borrowed_.data() : bytes_.c_str(); }
 
-  friend bool operator==(const Text& a, const Text& b) = default;
-  friend std::strong_ordering operator<=>(const Text& a, const Text& b) = default;
+  friend bool operator==(const Text& a, const Text& b) { return a.view() == b.view(); }
+  friend std::strong_ordering operator<=>(const Text& a, const Text& b) {
+    return a.view() <=> b.view();
+  }
   friend Text operator+(Text a, const Text& b) {
-    a.bytes_ += b.bytes_;
+    a.Own() += b.view();
     return a;
   }
   Text& operator+=(const Text& b) {
-    bytes_ += b.bytes_;
+    Own() += b.view();
     return *this;
   }
   Text& operator+=(char c) {
-    bytes_ += c;
+    Own() += c;
     return *this;
   }
 
  private:
   // Raises ERangeError; defined with the errors, so that Text needs neither them nor the codec.
   [[noreturn]] static void OutOfRange();
+  [[noreturn]] static void BorrowedHasNoString();
+  // The bytes as a string of its own, copied from the borrowed ones first.
+  std::string& Own() {
+    if (borrowed()) CopyBorrowed();
+    return bytes_;
+  }
+  void CopyBorrowed();
 
   std::string bytes_;
+  std::string_view borrowed_;  // the bytes read in place, when data() is set
 };
 
 // Writes the UTF-8 form of t (cp1251::ToUtf8), as a terminal or a log expects it.

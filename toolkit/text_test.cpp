@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "toolkit/errors.h"
 #include "toolkit/testing/test_text.h"
 
@@ -116,4 +122,59 @@ TEST(TextValue, CopiesNeverShareChanges) {
   b[1] = 'z';
   EXPECT_EQ(a, Text("abc"));
   EXPECT_EQ(a + b, Text("abczbc"));
+}
+
+// A borrowing Text reads its caller's bytes where they are, and never writes them or lets a
+// copy keep them.
+TEST(TextBorrowing, ReadsInPlaceAndOwnsOnceChanged) {
+  std::string source = "abc";
+  const Text t = Text::Borrowing(source);
+  EXPECT_TRUE(t.borrowed());
+  EXPECT_EQ(t.view().data(), source.data());
+  EXPECT_STREQ(t.c_str(), "abc");
+  EXPECT_EQ(t, Text("abc"));
+  EXPECT_LT(t, Text("abd"));
+  EXPECT_EQ(std::hash<Text>()(t), std::hash<Text>()(Text("abc")));
+  EXPECT_EQ(t[3], 'c');
+  EXPECT_THROW((void)t.str(), std::logic_error);
+
+  // Each way of changing a Text: the borrowed bytes stay as they were.
+  const std::vector<std::pair<const char*, void (*)(Text&)>> changes = {
+      {"x", [](Text& u) { u[1] = 'x'; }},
+      {"+=", [](Text& u) { u += Text("d"); }},
+      {"+= char", [](Text& u) { u += 'd'; }},
+      {"str()", [](Text& u) { u.str() += 'd'; }},
+      {"Delete", [](Text& u) { Delete(u, 1, 1); }},
+      {"SetLength", [](Text& u) { SetLength(u, 1); }},
+      {"UpperCase&&", [](Text& u) { u = UpperCase(std::move(u)); }},
+  };
+  for (const auto& [name, change] : changes) {
+    Text u = Text::Borrowing(source);
+    change(u);
+    EXPECT_FALSE(u.borrowed()) << name;
+    EXPECT_EQ(source, "abc") << name;
+  }
+  EXPECT_EQ(Text::Borrowing(source) + Text("d"), Text("abcd"));
+  EXPECT_EQ(source, "abc");
+}
+
+TEST(TextBorrowing, CopiesOwnTheirBytesAndMovesPassTheLoanOn) {
+  std::string source = "abc";
+  Text t = Text::Borrowing(source);
+  const Text copy = t;
+  Text assigned("zz");
+  assigned = t;
+  Text moved = std::move(t);
+  EXPECT_TRUE(moved.borrowed());
+  EXPECT_FALSE(t.borrowed());  // NOLINT(bugprone-use-after-move): a moved-from Text is empty
+  EXPECT_TRUE(t.empty());
+  source[0] = 'X';
+  EXPECT_FALSE(copy.borrowed());
+  EXPECT_FALSE(assigned.borrowed());
+  EXPECT_EQ(copy, Text("abc"));
+  EXPECT_EQ(assigned, Text("abc"));
+  EXPECT_EQ(moved, Text("Xbc"));
+  std::vector<Text> grown;
+  for (int i = 0; i < 100; ++i) grown.push_back(Text::Borrowing(source));
+  EXPECT_EQ(grown.front().view().data(), source.data());  // moved, not copied, when grown
 }

@@ -5,7 +5,8 @@ test: nothing is asserted, and the test command does not run it.
     PYTHONPATH=build/python python3 python/tests/bench_python.py [build/benchmarks/toolkit_bench]
 
 With toolkit_bench given, each operation on 8 MiB of bytes is also set beside the same
-operation's time in toolkit_bench at 8 MiB."""
+operation's time in toolkit_bench at 8 MiB. benchmarks/python_edge.py times with the helpers
+here."""
 
 import json
 import random
@@ -137,4 +138,5 @@ def main():
     against_cpp(sys.argv[1] if len(sys.argv) > 1 else None)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -80,6 +80,20 @@ class VBotTest(BaseFolder):
         with self.assertRaises(RuntimeError):
             bot.NextOtvet()
 
+    def test_texts_kept_from_arguments_read_in_place_outlive_them(self):
+        # Bytes and ASCII are read where they are; whatever the base keeps of them is its own.
+        # Long enough to be the heap's, where the sanitizers see a read of freed memory.
+        bot = self.bot()
+        rows = [(("вопрос " * 200).encode("cp1251"), b"answer " * 200, b"|"),
+                ("question " * 200, "answer " * 200, "|")]
+        for question, answer, bar in rows:
+            # Objects of their own, dropped before the base is asked.
+            given = [question[:-1] + question[-1:], answer[:-1] + answer[-1:]]
+            self.assertTrue(bot.AddVoprosOtvet(*given))
+            del given
+            self.assertEqual(bot.base.ReadOtvety(question), answer + bar)
+            self.assertEqual(bot.GetOtvet(question), answer)
+
     def test_file_is_windows_1251(self):
         self.bot().AddVoprosOtvet("кот", "мяу")
         with open(self.path, "rb") as f:

@@ -104,6 +104,21 @@ class BuffersTest(unittest.TestCase):
         self.assertEqual(lexomat.swap_layout(b""), b"")
 
 
+    def test_arguments_read_in_place_are_never_changed(self):
+        # Bytes and ASCII are read where they lie: an operation that changes its text, or maps
+        # it, changes a copy. Each argument is made anew, so no other object shares its bytes.
+        v = lexomat.vText()
+        for small, large in (("ghbdtn Hello|", 10000), (b"ghbdtn Hello|", 10000)):
+            for text in (small, small * large):
+                calls = [lambda t: lexomat.Delete(t, 1, 3), lambda t: lexomat.SetLength(t, 2),
+                         lexomat.LowerCase, v.NotLang, v.Caps,
+                         lambda t: v.CutDo(t, t[6:7]), lambda t: v.AntiAntibot(t, 0, t[:1], t[1:2])]
+                for call in calls:
+                    given = text[:1] + text[1:]
+                    with self.subTest(call=call, given=type(given), size=len(given)):
+                        self.assertNotEqual(call(given), text)
+                        self.assertEqual(given, text)
+
 FIELD_VALUES = {"pos": 1, "razdLen": 1, "section": 1, "count": 1, "base": None}
 for _name in ("sectionName", "otvety", "otvet"):
     FIELD_VALUES[_name] = "x"

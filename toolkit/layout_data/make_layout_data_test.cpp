@@ -1,0 +1,190 @@
+// make_layout_data on small dictionaries: every word form in its table with its form, the counts
+// in theirs, and each trigram table the interpolated estimate that the words' letters give,
+// worked out here from the list of their triples.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "toolkit/cp1251.h"
+#include "toolkit/layout_words.h"
+
+using namespace lexomat;
+using layout_words::Form;
+using layout_words::Language;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+class LayoutData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "lexomat-layout-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder_ = pattern;
+    // A suffix rule, a capitalised name, an abbreviation, an inner hyphen, an apostrophe, and a
+    // stem that Windows-1251 cannot hold (left out); two words in two forms each, the commoner
+    // one first and last.
+    Write(folder_ / "ru.dic", "10\nкот/A\nМосква\nТАСС\nкто-то\nёж\nКот\nТасс\nТВ\nЯ\n");
+    Write(folder_ / "ru.aff", "SET UTF-8\nSFX A Y 1\nSFX A 0 ы .\n");
+    Write(folder_ / "en.dic", "3\ncat\nit's\ncafé\n");
+    Write(folder_ / "en.aff", "SET UTF-8\n");
+    Write(folder_ / "counts.txt", "ru кот 5\nru Кот 2\nen cat 3\nen dog 1\n");
+    const std::string command = std::string(LEXOMAT_MAKE_LAYOUT_DATA) + " " + Path("ru.dic") + " " +
+                                Path("ru.aff") + " " + Path("en.dic") + " " + Path("en.aff") + " " +
+                                Path("counts.txt") + " " + Path("block.bin") + " 2>/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(folder_ / "block.bin", std::ios::binary);
+    block_.assign(std::istreambuf_iterator<char>(in), {});
+    ASSERT_GE(block_.size(), sizeof header_);
+    std::memcpy(&header_, block_.data(), sizeof header_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::string Path(const char* name) const { return (folder_ / name).string(); }
+
+  // The form a folded word has in the language's table, kNone when it is not there.
+  Form FormOf(Language language, const std::string& folded) const {
+    const int l = static_cast<int>(language);
+    const auto* slots =
+        reinterpret_cast<const std::uint32_t*>(block_.data() + header_.table_offset[l]);
+    const std::uint32_t mask = (1u << header_.slot_bits[l]) - 1;
+    const std::uint64_t hash = layout_words::Hash(folded);
+    for (std::uint32_t s = layout_words::FirstSlot(hash, header_.slot_bits[l]); slots[s] != 0;
+         s = (s + 1) & mask) {
+      if ((slots[s] & ~3u) == layout_words::Tag(hash)) return static_cast<Form>(slots[s] & 3);
+    }
+    return Form::kNone;
+  }
+
+  // How often a folded word was counted, 0 when not.
+  std::uint32_t CountOf(Language language, const std::string& folded) const {
+    const int l = static_cast<int>(language);
+    const auto* slots =
+        reinterpret_cast<const std::uint64_t*>(block_.data() + header_.count_offset[l]);
+    const std::uint32_t mask = (1u << header_.count_bits[l]) - 1;
+    const std::uint64_t hash = layout_words::Hash(folded);
+    for (std::uint32_t s = layout_words::FirstSlot(hash, header_.count_bits[l]); slots[s] != 0;
+         s = (s + 1) & mask) {
+      if ((slots[s] >> 34) == (layout_words::Tag(hash) >> 2)) return slots[s] & 0xFFFFFFFF;
+    }
+    return 0;
+  }
+
+  float Model(Language language, int a, int b, int c) const {
+    const int l = static_cast<int>(language), n = layout_words::kSymbols[l];
+    float value;
+    std::memcpy(&value,
+                block_.data() + header_.model_offset[l] + ((a * n + b) * n + c) * sizeof(float),
+                sizeof value);
+    return value;
+  }
+
+  fs::path folder_;
+  std::vector<char> block_;
+  layout_words::Header header_{};
+};
+
+std::string W(const char* utf8) {
+  return cp1251::FromUtf8(utf8).str();
+}
+
+TEST_F(LayoutData, HoldsEveryWordFormWithItsForm) {
+  EXPECT_EQ(std::string(header_.magic, 8), "LXLAYOUT");
+  EXPECT_EQ(header_.size, block_.size());
+  EXPECT_EQ(FormOf(Language::kRussian, W("кот")), Form::kLower);
+  EXPECT_EQ(FormOf(Language::kRussian, W("коты")), Form::kLower);
+  EXPECT_EQ(FormOf(Language::kRussian, W("москва")), Form::kCapitalized);
+  EXPECT_EQ(FormOf(Language::kRussian, W("тасс")), Form::kCapitalized);  // not only in capitals
+  EXPECT_EQ(FormOf(Language::kRussian, W("тв")), Form::kAllCaps);
+  EXPECT_EQ(FormOf(Language::kRussian, W("я")), Form::kCapitalized);  // one capital alone
+  EXPECT_EQ(FormOf(Language::kRussian, W("кто-то")), Form::kLower);
+  EXPECT_EQ(FormOf(Language::kRussian, W("еж")), Form::kLower);  // ё folded
+  EXPECT_EQ(FormOf(Language::kRussian, W("кит")), Form::kNone);
+  EXPECT_EQ(FormOf(Language::kEnglish, "cat"), Form::kLower);
+  EXPECT_EQ(FormOf(Language::kEnglish, "it's"), Form::kLower);
+  EXPECT_EQ(FormOf(Language::kEnglish, "caf"), Form::kNone);
+  EXPECT_EQ(FormOf(Language::kEnglish, "кот"), Form::kNone);
+}
+
+TEST_F(LayoutData, CountsEachWordFoldedPerLanguage) {
+  EXPECT_EQ(CountOf(Language::kRussian, W("кот")), 7u);
+  EXPECT_EQ(CountOf(Language::kEnglish, "cat"), 3u);
+  EXPECT_EQ(CountOf(Language::kEnglish, "dog"), 1u);  // counted though in no dictionary
+  EXPECT_EQ(CountOf(Language::kRussian, "cat"), 0u);
+  EXPECT_EQ(header_.count_total[0], 7u);
+  EXPECT_EQ(header_.count_total[1], 4u);
+}
+
+// Each word's parts between hyphens as symbols with their edges: two before, one after.
+std::vector<std::vector<int>> Sequences(Language language, const std::vector<std::string>& words) {
+  std::vector<std::vector<int>> sequences;
+  for (const std::string& word : words) {
+    sequences.push_back({0, 0});
+    for (const char c : word) {
+      if (c == '-') {
+        sequences.back().push_back(0);
+        sequences.push_back({0, 0});
+        continue;
+      }
+      sequences.back().push_back(layout_words::Symbol(language, static_cast<unsigned char>(c)));
+    }
+    sequences.back().push_back(0);
+  }
+  return sequences;
+}
+
+TEST_F(LayoutData, TrigramTablesAreTheWordsInterpolatedEstimates) {
+  const struct {
+    Language language;
+    std::vector<std::string> words;
+  } languages[] = {
+      {Language::kRussian,
+       {W("кот"), W("коты"), W("москва"), W("тасс"), W("кто-то"), W("еж"), W("тв"), W("я")}},
+      {Language::kEnglish, {"cat", "it's"}},
+  };
+  for (const auto& [language, words] : languages) {
+    const int n = layout_words::kSymbols[static_cast<int>(language)];
+    std::vector<double> triples(n * n * n), pairs(n * n), singles(n);
+    double total = 0;
+    for (const std::vector<int>& s : Sequences(language, words)) {
+      for (std::size_t i = 2; i < s.size(); ++i) {
+        triples[(s[i - 2] * n + s[i - 1]) * n + s[i]] += 1;
+        pairs[s[i - 1] * n + s[i]] += 1;
+        singles[s[i]] += 1;
+        total += 1;
+      }
+    }
+    for (int a = 0; a < n; ++a) {
+      for (int b = 0; b < n; ++b) {
+        double pairTotal = 0, singleTotal = 0;
+        for (int c = 0; c < n; ++c) {
+          pairTotal += triples[(a * n + b) * n + c];
+          singleTotal += pairs[b * n + c];
+        }
+        for (int c = 0; c < n; ++c) {
+          const double p1 = (singles[c] + 1) / (total + n);
+          const double p2 = singleTotal > 0 ? pairs[b * n + c] / singleTotal : p1;
+          const double p3 = pairTotal > 0 ? triples[(a * n + b) * n + c] / pairTotal : p2;
+          const double expected = std::log(0.6 * p3 + 0.3 * p2 + 0.1 * p1);
+          ASSERT_NEAR(Model(language, a, b, c), expected, 1e-5) << a << " " << b << " " << c;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
