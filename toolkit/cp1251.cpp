@@ -190,8 +190,10 @@ void DecodeOne(std::string_view utf8, std::size_t& i, char*& o) {
 }
 
 // Where the vector path takes nothing (characters of other kinds in a row, or a target without
-// it), this many bytes are decoded here before it is asked again.
+// it), this many bytes are decoded here before it is asked again; and fewer than the widest
+// block reads are decoded here to the end.
 constexpr std::size_t kScalarRun = 16;
+constexpr std::size_t kWidestBlockReads = 64 + 2;
 
 }  // namespace
 
@@ -206,7 +208,10 @@ Text FromUtf8(std::string_view utf8) {
     const Progress common = DecodeCommonUtf8(utf8.data() + i, utf8.size() - i, o);
     i += common.read, o += common.written;
     if (i == utf8.size()) break;
-    const std::size_t until = common.read == 0 ? i + kScalarRun : i + 1;
+    const std::size_t left = utf8.size() - i;
+    const std::size_t until = left < kWidestBlockReads ? utf8.size()
+                              : common.read == 0       ? i + kScalarRun
+                                                       : i + 1;
     while (i < until && i < utf8.size()) DecodeOne(utf8, i, o);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));

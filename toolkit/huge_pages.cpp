@@ -11,16 +11,16 @@ namespace lexomat {
 namespace {
 
 constexpr std::size_t kHugePage = std::size_t{2} << 20;
-// Below this the call costs more than the faults it saves. Storage of any large size class is
-// advised: what the heap hands out again is already faulted in and keeps its pages, but a buffer
-// fresh from the kernel, at any size, faults in 512 small pages per huge one.
-constexpr std::size_t kLarge = 2 * kHugePage;
 
 }  // namespace
 
+// Storage of any large size class is advised wherever a whole huge page lies inside it: what the
+// heap hands out again is already faulted in and keeps its pages, but a buffer fresh from the
+// kernel faults in 512 small pages per huge one, which cost far more than the one call (filling
+// one huge page of a 2 MiB buffer: 45 µs advised, 750 µs not, on a virtual machine).
 void AdviseHugePages([[maybe_unused]] void* data, [[maybe_unused]] std::size_t size) {
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
-  if (size < kLarge) return;
+  if (size < kHugePage) return;
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
   const std::uintptr_t last = (begin + size) & ~(kHugePage - 1);

@@ -46,18 +46,34 @@ struct Mapping {
 
 }  // namespace
 
-// From 4 MiB on the whole huge pages inside a buffer are advised; a smaller buffer is left alone.
-TEST(HugePages, AdvisedFromFourMiBOn) {
+// The whole huge pages inside a buffer are advised, whatever its size; a buffer that holds none
+// is left alone.
+TEST(HugePages, AdvisedWhereAWholeHugePageLiesInside) {
   if (!std::filesystem::exists("/sys/kernel/mm/transparent_hugepage")) {
     GTEST_SKIP() << "the kernel has no transparent huge pages";
   }
-  for (const std::size_t size : {3 * kMiB, 4 * kMiB, 9 * kMiB}) {
-    Mapping buffer(size + 2 * kMiB);
+  constexpr std::ptrdiff_t kHuge = 2 * kMiB;
+  struct Case {
+    std::ptrdiff_t start;  // from a huge page's start
+    std::size_t size;
+    std::ptrdiff_t probe;  // where the advice is looked for, from the same start
+    bool advised;
+  };
+  const Case cases[] = {
+      {-1, kHuge + 2, kHuge / 2, true},  // just holds one
+      {1, kHuge, kHuge / 2, false},      // holds none whole
+      {-1, kHuge, kHuge / 2, false},          {-kHuge / 2, 3 * kMiB, kHuge / 2, true},
+      {1, 9 * kMiB, kHuge + kHuge / 2, true},
+  };
+  for (const Case& c : cases) {
+    Mapping buffer(16 * kMiB);
     ASSERT_NE(buffer.data, MAP_FAILED);
-    auto* start = static_cast<char*>(buffer.data) + 1;
-    AdviseHugePages(start, size);
-    const char* middle = start + size / 2;
-    EXPECT_EQ(FlagsOfMappingAt(middle).find(" hg") != std::string::npos, size >= 4 * kMiB)
-        << size << " bytes: " << FlagsOfMappingAt(middle);
+    // A huge page's start with room before and after it.
+    const auto first = (reinterpret_cast<std::uintptr_t>(buffer.data) + kHuge - 1) & ~(kHuge - 1);
+    auto* huge = reinterpret_cast<char*>(first + kHuge);
+    AdviseHugePages(huge + c.start, c.size);
+    const std::string flags = FlagsOfMappingAt(huge + c.probe);
+    EXPECT_EQ(flags.find(" hg") != std::string::npos, c.advised)
+        << c.start << " + " << c.size << ": " << flags;
   }
 }
