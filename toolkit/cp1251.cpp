@@ -141,12 +141,12 @@ const std::array<std::int16_t, 0x200> kHighBytes = BuildReverse<kHighSize>(kHigh
 }
 
 // A short text is written into a buffer with room for its longest form and copied from there,
-// which costs less than sizing its form first; a longer one is written once into room sized
-// exactly beforehand.
+// which costs less than sizing its form first, except on AVX-512 VBMI2, which sizes it faster; a
+// longer one is written once into room sized exactly beforehand.
 std::string ToUtf8(const Text& t) {
   constexpr std::size_t kShort = 1024;
   const std::string_view in = t.view();
-  if (in.size() <= kShort) {
+  if (in.size() <= kShort && !VbmiChosen()) {
     char forms[3 * kShort + 64];
     const Progress done = EncodeUtf8(in.data(), in.size(), forms, sizeof forms);
     return std::string(forms, EncodeRest(in.substr(done.read), forms + done.written));
