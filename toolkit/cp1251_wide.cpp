@@ -82,17 +82,16 @@ void Widen(const std::uint8_t* in, std::size_t n, std::uint16_t* out, const RowT
     U unit = hn::IfThenElse(hn::RebindMask(d, hn::Gt(hn::BitCast(di, b), hn::Set(di, 0xBF))),
                             hn::Add(b, hn::Set(d, 0x350)), b);
     const auto middle = hn::Eq(hn::And(b, hn::Set(d, 0xC0)), hn::Set(d, 0x80));
-    if (!hn::AllFalse(d, middle)) {
-      // The high byte of each index is 0x80, which looks up a zero.
-      const auto index =
-          hn::BitCast(bytes, hn::Or(hn::And(b, hn::Set(d, 0x0F)), hn::Set(d, 0x8000)));
-      const U row = hn::And(b, hn::Set(d, 0x30));
-      U looked = fromRow(3, index);
-      looked = hn::IfThenElse(hn::Eq(row, hn::Set(d, 0x20)), fromRow(2, index), looked);
-      looked = hn::IfThenElse(hn::Eq(row, hn::Set(d, 0x10)), fromRow(1, index), looked);
-      looked = hn::IfThenElse(hn::Eq(row, hn::Zero(d)), fromRow(0, index), looked);
-      unit = hn::IfThenElse(middle, looked, unit);
-    }
+    // Looked up in every vector: Russian text has a dash, a quote or an ё in about every other
+    // one, so that a branch around it would be mispredicted half the time (twice as slow).
+    // The high byte of each index is 0x80, which looks up a zero.
+    const auto index = hn::BitCast(bytes, hn::Or(hn::And(b, hn::Set(d, 0x0F)), hn::Set(d, 0x8000)));
+    const U row = hn::And(b, hn::Set(d, 0x30));
+    U looked = fromRow(3, index);
+    looked = hn::IfThenElse(hn::Eq(row, hn::Set(d, 0x20)), fromRow(2, index), looked);
+    looked = hn::IfThenElse(hn::Eq(row, hn::Set(d, 0x10)), fromRow(1, index), looked);
+    looked = hn::IfThenElse(hn::Eq(row, hn::Zero(d)), fromRow(0, index), looked);
+    unit = hn::IfThenElse(middle, looked, unit);
     hn::StoreU(unit, d, out + i);
   }
   Looked(in + i, n - i, out + i);
