@@ -2,12 +2,15 @@
 // clipboard edit it as a plain text memo's do.
 #include "bench/file_memo.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
@@ -117,6 +120,23 @@ class FileMemoTest : public QObject {
     QCOMPARE(memo.toPlainText(), text);
   }
 
+  // A key that edits is the memo's: taken, not passed on to the window around it (where Return
+  // would press the focused button), as a plain text edit takes it.
+  void anEditingKeyIsTakenNotPassedOn() {
+    const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier},    {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_X, Qt::ControlModifier},
+    };
+    FileMemo memo("");
+    memo.showFile(Lines("ab\r\ncd"));
+    for (const auto& [key, modifiers] : keys) {
+      QKeyEvent event(QEvent::KeyPress, key, modifiers);
+      QApplication::sendEvent(&memo, &event);
+      QVERIFY2(event.isAccepted(), qPrintable(QKeySequence(key | modifiers).toString()));
+    }
+  }
+
   void cutCopyAndPasteGoThroughTheClipboard() {
     FileMemo memo("");
     memo.showFile(Lines("ab\r\ncd"));
@@ -154,6 +174,21 @@ class FileMemoTest : public QObject {
     QCOMPARE(memo.toPlainText(), QString("new"));
   }
 
+  // A screen reader meets the memo as it meets a plain text edit: editable, of many lines, its
+  // text selectable, taking focus.
+  void itsAccessibleStateIsAPlainTextEdits() {
+    auto memo = shownMemo("ab");
+    QPlainTextEdit plain;
+    plain.show();
+    const QAccessible::State ours = QAccessible::queryAccessibleInterface(memo.get())->state();
+    const QAccessible::State theirs = QAccessible::queryAccessibleInterface(&plain)->state();
+    QCOMPARE(ours.editable, theirs.editable);
+    QCOMPARE(ours.multiLine, theirs.multiLine);
+    QCOMPARE(ours.selectableText, theirs.selectableText);
+    QCOMPARE(ours.focusable, theirs.focusable);
+    QVERIFY(ours.editable && ours.multiLine && ours.selectableText && ours.focusable);
+  }
+
   void anInputMethodsTextIsTyped() {
     FileMemo memo("");
     memo.showFile(Lines("ab"));
@@ -161,6 +196,30 @@ class FileMemoTest : public QObject {
     event.setCommitString(QString::fromUtf8("жё"));
     QApplication::sendEvent(&memo, &event);
     QCOMPARE(memo.toPlainText(), QString::fromUtf8("жёab"));
+  }
+
+  // Text being composed shows at the cursor as if typed, underlined, and is no part of the text
+  // until committed: the picture is that of the typed text but for one row of pixels.
+  void anInputMethodsTextBeingComposedShowsAtTheCursor() {
+    auto composing = shownMemo("ab");
+    QInputMethodEvent event(QString::fromUtf8("жжж"), {});
+    QApplication::sendEvent(composing.get(), &event);
+    QCOMPARE(composing->toPlainText(), QString("ab"));
+    const std::string zhzhzh = "\xE6\xE6\xE6";  // жжж in Windows-1251
+    auto typed = shownMemo(zhzhzh + "ab");
+    // No caret in either picture: it shows only with the focus, and blinks.
+    composing->clearFocus();
+    typed->clearFocus();
+    const QImage a = composing->viewport()->grab().toImage();
+    const QImage b = typed->viewport()->grab().toImage();
+    QCOMPARE(a.size(), b.size());
+    int rows = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      bool same = true;
+      for (int x = 0; x < a.width() && same; ++x) same = a.pixel(x, y) == b.pixel(x, y);
+      rows += !same;
+    }
+    QCOMPARE(rows, 1);
   }
 
   // A line longer than the memo shows stays whole in the text, but only its start is laid out
