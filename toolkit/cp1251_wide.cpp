@@ -1,7 +1,7 @@
 // ASCII stands for itself and А–я (C0–FF) lie 0x350 above their bytes; the 64 bytes 80–BF, Ё ё,
 // the dashes and the quotes among them, come from the codec's table by byte shuffles: the low
 // and the high byte of each unit from a table of 16 for each of the four rows, picked by the
-// row. The baseline target, and the end that fills no vector, look each byte up.
+// row. Targets of 16-byte vectors or none, and the end that fills no vector, look each byte up.
 #include "toolkit/cp1251_wide.h"
 
 #include <array>
@@ -53,7 +53,9 @@ namespace wide {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-#if HWY_TARGET == HWY_SCALAR
+// Vectors of 16 bytes widen only 8 bytes for their eight shuffles, slower than the table: the
+// table there, as on the baseline.
+#if HWY_MAX_BYTES < 32
 void Widen(const std::uint8_t* in, std::size_t n, std::uint16_t* out, const RowTables&) {
   Looked(in, n, out);
 }
