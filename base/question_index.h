@@ -10,8 +10,9 @@
 // its 3h + 1 triples that are rarest in the base, h being the halves of a typo it allows (at most
 // 4), and a message looks among the questions listed under its own 13 rarest:
 // a question within two typos of the message shares one of them, whatever the rest of the base
-// holds. The few questions found so are compared character by character, those that share the
-// most triples first, so that a close one found early cuts the others' comparisons short.
+// holds. The few questions found so are weighed by their length and the characters they hold,
+// and those that may still be close enough compared character by character, those that share
+// the most triples first, so that a close one found early cuts the others' comparisons short.
 // Limits, so that any message takes bounded time: of a list of more than 65536 questions the
 // first 65536 are looked at, and at most 4096 candidates of all the message's forms are
 // compared.

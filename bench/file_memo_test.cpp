@@ -2,16 +2,21 @@
 // clipboard edit it as a plain text memo's do.
 #include "bench/file_memo.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QImage>
 #include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTest>
 #include <memory>
 #include <string>
+
+#include "toolkit/cp1251.h"
 
 using namespace lexomat;
 
@@ -117,6 +122,23 @@ class FileMemoTest : public QObject {
     QCOMPARE(memo.toPlainText(), text);
   }
 
+  // A key that edits is the memo's: taken, not passed on to the window around it (where Return
+  // would press the focused button), as a plain text edit takes it.
+  void anEditingKeyIsTakenNotPassedOn() {
+    const QList<QPair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_Backspace, Qt::NoModifier}, {Qt::Key_Delete, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier},    {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_X, Qt::ControlModifier},
+    };
+    FileMemo memo("");
+    memo.showFile(Lines("ab\r\ncd"));
+    for (const auto& [key, modifiers] : keys) {
+      QKeyEvent event(QEvent::KeyPress, key, modifiers);
+      QApplication::sendEvent(&memo, &event);
+      QVERIFY2(event.isAccepted(), qPrintable(QKeySequence(key | modifiers).toString()));
+    }
+  }
+
   void cutCopyAndPasteGoThroughTheClipboard() {
     FileMemo memo("");
     memo.showFile(Lines("ab\r\ncd"));
@@ -154,6 +176,52 @@ class FileMemoTest : public QObject {
     QCOMPARE(memo.toPlainText(), QString("new"));
   }
 
+  // A screen reader meets the memo as it meets a plain text edit: editable, of many lines, its
+  // text selectable, taking focus.
+  void itsAccessibleStateIsAPlainTextEdits() {
+    auto memo = shownMemo("ab");
+    QPlainTextEdit plain;
+    plain.show();
+    const QAccessible::State ours = QAccessible::queryAccessibleInterface(memo.get())->state();
+    const QAccessible::State theirs = QAccessible::queryAccessibleInterface(&plain)->state();
+    QCOMPARE(ours.editable, theirs.editable);
+    QCOMPARE(ours.multiLine, theirs.multiLine);
+    QCOMPARE(ours.selectableText, theirs.selectableText);
+    QCOMPARE(ours.focusable, theirs.focusable);
+    QVERIFY(ours.editable && ours.multiLine && ours.selectableText && ours.focusable);
+  }
+
+  // What a screen reader reads before, at and after each place of a line, character by
+  // character, is what it reads in a plain text edit holding the same line. (By words the two
+  // differ: a plain text edit reads the word a place is in as the one before it too.)
+  void itsTextAroundEachPlaceIsAPlainTextEdits() {
+    const QString text = QString::fromUtf8("Один два,  три! Четыре");
+    auto memo = shownMemo(cp1251::FromUtf8(text.toStdString()).str());
+    QPlainTextEdit plain(text);
+    QAccessibleTextInterface* ours =
+        QAccessible::queryAccessibleInterface(memo.get())->textInterface();
+    QAccessibleTextInterface* theirs =
+        QAccessible::queryAccessibleInterface(&plain)->textInterface();
+    QVERIFY(ours && theirs);
+    QCOMPARE(ours->characterCount(), theirs->characterCount());
+    const auto boundary = QAccessible::CharBoundary;
+    // Before the start a plain text edit gives the first character: nothing is right there.
+    for (int offset = 1; offset < theirs->characterCount(); ++offset) {
+      const QByteArray where = "offset " + QByteArray::number(offset);
+      int s1, e1, s2, e2;
+      QCOMPARE(ours->textBeforeOffset(offset, boundary, &s1, &e1),
+               theirs->textBeforeOffset(offset, boundary, &s2, &e2));
+      QVERIFY2(s1 == s2 && e1 == e2, "before " + where);
+      QCOMPARE(ours->textAtOffset(offset, boundary, &s1, &e1),
+               theirs->textAtOffset(offset, boundary, &s2, &e2));
+      QVERIFY2(s1 == s2 && e1 == e2, "at " + where);
+      const QString after = theirs->textAfterOffset(offset, boundary, &s2, &e2);
+      QCOMPARE(ours->textAfterOffset(offset, boundary, &s1, &e1), after);
+      // Past the end there is nothing; where, the two place differently.
+      QVERIFY2(after.isEmpty() || (s1 == s2 && e1 == e2), "after " + where);
+    }
+  }
+
   void anInputMethodsTextIsTyped() {
     FileMemo memo("");
     memo.showFile(Lines("ab"));
@@ -161,6 +229,30 @@ class FileMemoTest : public QObject {
     event.setCommitString(QString::fromUtf8("жё"));
     QApplication::sendEvent(&memo, &event);
     QCOMPARE(memo.toPlainText(), QString::fromUtf8("жёab"));
+  }
+
+  // Text being composed shows at the cursor as if typed, underlined, and is no part of the text
+  // until committed: the picture is that of the typed text but for one row of pixels.
+  void anInputMethodsTextBeingComposedShowsAtTheCursor() {
+    auto composing = shownMemo("ab");
+    QInputMethodEvent event(QString::fromUtf8("жжж"), {});
+    QApplication::sendEvent(composing.get(), &event);
+    QCOMPARE(composing->toPlainText(), QString("ab"));
+    const std::string zhzhzh = "\xE6\xE6\xE6";  // жжж in Windows-1251
+    auto typed = shownMemo(zhzhzh + "ab");
+    // No caret in either picture: it shows only with the focus, and blinks.
+    composing->clearFocus();
+    typed->clearFocus();
+    const QImage a = composing->viewport()->grab().toImage();
+    const QImage b = typed->viewport()->grab().toImage();
+    QCOMPARE(a.size(), b.size());
+    int rows = 0;
+    for (int y = 0; y < a.height(); ++y) {
+      bool same = true;
+      for (int x = 0; x < a.width() && same; ++x) same = a.pixel(x, y) == b.pixel(x, y);
+      rows += !same;
+    }
+    QCOMPARE(rows, 1);
   }
 
   // A line longer than the memo shows stays whole in the text, but only its start is laid out

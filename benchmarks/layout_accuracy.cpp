@@ -5,9 +5,11 @@
 // messages that mix words typed right and wrong must come back exactly. Then messages typed as
 // people type them, every whitespace-separated token with one layout active, punctuation keys
 // included, three ways: the whole message in the other layout, a switch of layout in mid-message,
-// single tokens here and there.
+// single tokens here and there. Last, the time a 1 KiB message takes on this text.
 //
 //   layout_accuracy RUSSIAN_SENTENCES ENGLISH_SENTENCES [FAILURES_FILE]
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <random>
@@ -289,6 +291,39 @@ void ThreeWays(const std::vector<std::string>& ru, const std::vector<std::string
         ways[1][way].right.Percent());
 }
 
+// The time of FixLayout on the sentences joined into messages of about 1 KiB, as typed and
+// wholly on the other keyboard, each message once a pass: unlike a benchmark that repeats one
+// message, the dictionaries' tables and the branches are not learnt by heart. The median pass.
+void TimeMessages(const std::vector<std::string>& ru, const std::vector<std::string>& en) {
+  std::vector<Text> messages;
+  for (int language = 0; language < 2; ++language) {
+    std::string message;
+    for (const auto& s : language == 0 ? ru : en) {
+      if (message.size() + s.size() > 1024) {
+        messages.emplace_back(message);
+        messages.emplace_back(TypedOnOtherKeyboard(message, language == 0));
+        message.clear();
+      }
+      message += s + ' ';
+    }
+  }
+  if (messages.empty()) return;
+  std::size_t bytes = 0;
+  for (const Text& m : messages) bytes += m.Length();
+  std::vector<double> passes;
+  vText v;
+  for (int pass = 0; pass < 9; ++pass) {
+    const auto start = std::chrono::steady_clock::now();
+    for (const Text& m : messages) v.FixLayout(m);
+    passes.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::nth_element(passes.begin(), passes.begin() + passes.size() / 2, passes.end());
+  std::printf("time: %.1f us a 1 KiB message (%zu messages of the sentences, each once a pass)\n",
+              passes[passes.size() / 2] * 1e6 / (static_cast<double>(bytes) / 1024),
+              messages.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -319,4 +354,5 @@ int main(int argc, char** argv) {
               mixed.Percent());
   for (int k = 0; k < 5; ++k) std::printf("  %s: %.1f%%\n", kMixedKinds[k], by_kind[k].Percent());
   ThreeWays(ru, en);
+  TimeMessages(ru, en);
 }

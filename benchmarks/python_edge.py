@@ -50,10 +50,12 @@ for size, name, runs in ((8 << 20, "8m", 15), (64 << 20, "64m", 7)):
     if name == "8m":
         out["notlang_8m_str_ms"] = median(lambda: v.NotLang(s), runs) * 1e3
         # The codec both ways, as the module runs it: str in (Pos reads it, returns an int),
-        # str out (Delete of nothing gives back the text it read, as it is).
+        # str out (Delete of nothing gives back the text it read, as it is), out of NotLang's
+        # result, whose characters are not the argument's.
+        r = v.NotLang(s)
         out["codec_in_8m_ms"] = median(lambda: lexomat.Pos(s, "\x00"), runs) * 1e3
-        out["codec_out_8m_ms"] = median(lambda: lexomat.Delete(s, size + 1, 1), runs) * 1e3 - \
-            out["codec_in_8m_ms"]
+        out["codec_out_8m_ms"] = (median(lambda: lexomat.Delete(r, size + 1, 1), runs) -
+                                  median(lambda: lexomat.Pos(r, "\x00"), runs)) * 1e3
         # An operation that is no byte map reads bytes where they lie: a search for what is
         # not there, beside a plain read of the same bytes.
         out["pos_8m_bytes_ms"] = median(lambda: lexomat.Pos(b, b"\x00"), runs) * 1e3

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <random>
@@ -16,6 +17,7 @@
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/cp1251_wide.h"
 #include "toolkit/large_string.h"
 #include "toolkit/lookalike_tables.h"
 #include "toolkit/simd_target.h"
@@ -296,6 +298,18 @@ void BM_ToUtf8(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
 }
 
+// Windows-1251 to UCS-2, as a str of two-byte characters is filled, into storage that every
+// call reuses; items processed are characters.
+void BM_WideOf(benchmark::State& state) {
+  const Text text = cp1251::FromUtf8(RussianProse(Size(state)));
+  std::vector<std::uint16_t> units(text.view().size());
+  for (auto _ : state) {
+    cp1251::WideOf(text.view().data(), text.view().size(), units.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
+}
+
 // A mask of the same length with every tenth byte a wildcard, matching to the end.
 void BM_PoleChudes(benchmark::State& state) {
   const Text& text = Mixed(Size(state));
@@ -345,6 +359,7 @@ const bool kRegistered = [] {
       {"BM_PoleChudes", BM_PoleChudes},
       {"BM_FromUtf8", BM_FromUtf8},
       {"BM_ToUtf8", BM_ToUtf8},
+      {"BM_WideOf", BM_WideOf},
   };
   for (const auto& [name, function] : benchmarks) {
     benchmark::RegisterBenchmark(name, function)

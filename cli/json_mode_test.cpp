@@ -343,6 +343,21 @@ TEST_F(JsonModeBase, OneBotServesEveryRequest) {
   EXPECT_EQ(FileBytes(path_), cp1251::FromUtf8("[4_0]\r\n?кот=мяу|мур|\r\n").str());
 }
 
+// The README's lookup as the protocol answers it: the match as an object, nothing as null.
+TEST_F(JsonModeBase, AFoundQuestionIsAnObjectAndNoneNull) {
+  ExpectAnswers(
+      {
+          {R"({"op":"AddVoprosOtvet","args":["как дела","хорошо"]})",
+           R"({"ok":1,"count":-1,"otvety":"","otvet":""})"},
+          {R"({"op":"NaytiVopros","args":["rfr ltkf"]})",
+           R"({"ok":{"question":"как дела","answers":["хорошо"],"distance":0}})"},
+          {R"({"op":"NaytiVopros","args":["Как  дила?!"]})",
+           R"({"ok":{"question":"как дела","answers":["хорошо"],"distance":1}})"},
+          {R"({"op":"NaytiVopros","args":["совсем другое"]})", R"({"ok":null})"},
+      },
+      true);
+}
+
 TEST_F(JsonModeBase, StorageOperations) {
   ExpectAnswers(
       {

@@ -66,6 +66,9 @@ TEST(ReadWhole, ReadsEverythingUpToTheLimit) {
       {3, 3, InputStatus::kRead},
       {4, 3, InputStatus::kTooLong},
       {1, 0, InputStatus::kTooLong},
+      {1, 1, InputStatus::kRead},  // the smallest limits, where a first block may be empty
+      {2, 1, InputStatus::kTooLong},
+      {2, 2, InputStatus::kRead},
       {300000, 300000, InputStatus::kRead},  // beyond a pipe's buffer and the first block
       {300001, 300000, InputStatus::kTooLong},
       {300000, 1000000, InputStatus::kRead},

@@ -18,6 +18,10 @@ struct Binding {
   bool english = false;
   // The map of an operation that maps each byte alone, which a call then runs itself.
   std::shared_ptr<const lexomat::ByteMap> byteMap;
+  // Worked out once, not on every call: the parameters that positional arguments fill, in
+  // order, and whether any takes text (TakesText).
+  std::vector<std::size_t> positional;
+  bool takesText = false;
 
   bool LeftOut(std::size_t i) const { return defaults[i] == operations::PythonDefault::kLeftOut; }
   // Whether the parameter may be left out of a call: a default, or a text its entry lets go empty.

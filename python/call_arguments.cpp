@@ -161,17 +161,14 @@ std::size_t ParameterNamed(const Binding& b, std::string_view key) {
 Call Bind(const Binding& b, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   const Operation& op = *b.op;
   const std::size_t n = op.params.size();
-  std::vector<std::size_t> positional;  // the parameters that positional arguments fill
-  for (std::size_t i = 0; i < n; ++i) {
-    if (!b.LeftOut(i)) positional.push_back(i);
-  }
+  const std::vector<std::size_t>& positional = b.positional;
   const auto given_count = static_cast<std::size_t>(nargs);
   if (given_count > positional.size()) RefuseTooMany(b, positional, given_count);
   std::vector<PyObject*> given(n, nullptr);
   for (std::size_t k = 0; k < given_count; ++k) given[positional[k]] = args[k];
 
   TextKeywords text;
-  const bool takesText = TakesText(op);
+  const bool takesText = b.takesText;
   const Py_ssize_t keywords = kwnames == nullptr ? 0 : PyTuple_GET_SIZE(kwnames);
   for (Py_ssize_t k = 0; k < keywords; ++k) {
     const char* key = PyUnicode_AsUTF8(PyTuple_GET_ITEM(kwnames, k));
@@ -209,16 +206,19 @@ Call Bind(const Binding& b, PyObject* const* args, Py_ssize_t nargs, PyObject* k
   if (!missing.empty()) RefuseMissing(b, missing);
 
   Call call;
+  std::vector<operations::Argument> values;
+  values.reserve(n);
   bool sawText = false;
   for (std::size_t i = 0; i < n; ++i) {
     if (given[i] == nullptr) {
-      call.args.push_back(*Fallback(b, i));
+      values.push_back(*Fallback(b, i));
     } else if (operations::IsTextKind(op.params[i].kind)) {
-      call.args.push_back(ConvertText(b, i, given[i], call, sawText, text.options));
+      values.push_back(ConvertText(b, i, given[i], call, sawText, text.options));
     } else {
-      call.args.push_back(ConvertInteger(b, i, given[i]));
+      values.push_back(ConvertInteger(b, i, given[i]));
     }
   }
+  call.args = operations::Arguments(std::move(values));
   if (b.english && op.python.check != nullptr) {
     try {
       op.python.check(op, call.args);

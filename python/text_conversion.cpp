@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "toolkit/cp1251.h"
 #include "toolkit/cp1251_vectors.h"
+#include "toolkit/cp1251_wide.h"
 #include "toolkit/errors.h"
 #include "toolkit/huge_pages.h"
 #include "toolkit/large_string.h"
@@ -161,39 +161,6 @@ template <class Unit>
 void Fill(PyObject* s, const Text& t) {
   auto* out = static_cast<Unit*>(PyUnicode_DATA(s));
   for (unsigned char c : t.view()) *out++ = static_cast<Unit>(cp1251::kCodePoints[c]);
-}
-
-// The two-byte characters of every pair of bytes, so that a wide str is filled two characters a
-// lookup.
-const std::vector<std::uint32_t>& PairTable() {
-  static const std::vector<std::uint32_t> pairs = [] {
-    std::vector<std::uint32_t> table(1 << 16);
-    for (unsigned i = 0; i < table.size(); ++i) {
-      // In memory order: the first byte's character first.
-      unsigned char two[2];
-      std::memcpy(two, &i, 2);
-      const char16_t chars[2] = {cp1251::kCodePoints[two[0]], cp1251::kCodePoints[two[1]]};
-      std::memcpy(&table[i], chars, 4);
-    }
-    return table;
-  }();
-  return pairs;
-}
-
-void FillWide(PyObject* s, const Text& t) {
-  const std::vector<std::uint32_t>& pairs = PairTable();
-  auto* out = static_cast<char*>(PyUnicode_DATA(s));
-  const std::string_view v = t.view();
-  std::size_t i = 0;
-  for (; i + 2 <= v.size(); i += 2) {
-    std::uint16_t two;
-    std::memcpy(&two, v.data() + i, 2);
-    std::memcpy(out + 2 * i, &pairs[two], 4);
-  }
-  if (i < v.size()) {
-    const char16_t last = cp1251::kCodePoints[static_cast<unsigned char>(v[i])];
-    std::memcpy(out + 2 * i, &last, 2);
-  }
 }
 
 // The largest code point among the bytes of v, as far as the kind of a str needs it: a scan
@@ -380,7 +347,7 @@ PyObject* StrOf(const Text& t) {
   } else if (largest < 0x100) {
     Fill<Py_UCS1>(s, t);
   } else {
-    FillWide(s, t);
+    cp1251::WideOf(v.data(), v.size(), static_cast<Py_UCS2*>(PyUnicode_DATA(s)));
   }
   return s;
 }

@@ -2,7 +2,8 @@
 // found by simulated annealing over the row and column classes. For given classes the changes
 // follow from the bytes: each byte ties the low change of its low class to the high change of its
 // high class, and those ties are solved by union-find, counting the bytes that contradict them; a
-// cover is found when none does. Takes a few minutes; each cover is checked on all 256 bytes.
+// cover is found when none does. Takes up to a quarter of an hour; each cover is checked on all
+// 256 bytes.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -85,22 +86,15 @@ int Contradictions(const Problem& p, const Masks& m, ByteClasses* classes = null
     int count = 0;
     int votes[256] = {};
   };
+  // Zero between calls: each call clears what it counted.
   static Key keys[17][16];
-  for (auto& row : keys) {
-    for (Key& k : row) k.count = 0;
-  }
-  std::vector<std::pair<int, int>> used;
+  Key* keyOf[256];
   for (int x = 0; x < 256; ++x) {
     const int r = x >> 4, c = x & 15;
     const int high = m.rows[1][r] & m.columns[1][c];
-    const int low = LowNode(m.rows[0][r] & m.columns[0][c], high);
-    Key& k = keys[low][high];
-    if (k.count == 0) {
-      used.emplace_back(low, high);
-      std::fill(std::begin(k.votes), std::end(k.votes), 0);
-    }
-    ++k.count;
-    ++k.votes[p.change[x]];
+    keyOf[x] = &keys[LowNode(m.rows[0][r] & m.columns[0][c], high)][high];
+    ++keyOf[x]->count;
+    ++keyOf[x]->votes[p.change[x]];
   }
   struct Vote {
     int low, high, count;
@@ -108,15 +102,22 @@ int Contradictions(const Problem& p, const Masks& m, ByteClasses* classes = null
   };
   std::vector<Vote> votes;
   int bad = 0;
-  for (auto [low, high] : used) {
-    const Key& k = keys[low][high];
-    int best = 0;
-    for (int v = 1; v < 256; ++v) best = k.votes[v] > k.votes[best] ? v : best;
-    bad += k.count - k.votes[best];
-    votes.push_back({low, high, k.votes[best], static_cast<std::uint8_t>(best)});
+  for (int low = 0; low < 17; ++low) {
+    for (int high = 0; high < 16; ++high) {
+      const Key& k = keys[low][high];
+      if (k.count == 0) continue;
+      int best = 0;
+      for (int v = 1; v < 256; ++v) best = k.votes[v] > k.votes[best] ? v : best;
+      bad += k.count - k.votes[best];
+      votes.push_back({low, high, k.votes[best], static_cast<std::uint8_t>(best)});
+    }
   }
-  std::sort(votes.begin(), votes.end(),
-            [](const Vote& a, const Vote& b) { return a.count > b.count; });
+  for (int x = 0; x < 256; ++x) {
+    keyOf[x]->count = 0;
+    keyOf[x]->votes[p.change[x]] = 0;
+  }
+  std::stable_sort(votes.begin(), votes.end(),
+                   [](const Vote& a, const Vote& b) { return a.count > b.count; });
   Ties ties(p.xorChanges);
   for (const Vote& v : votes) {
     if (!ties.Tie(v.low, v.high, v.change)) bad += v.count;
@@ -134,8 +135,10 @@ int Contradictions(const Problem& p, const Masks& m, ByteClasses* classes = null
 }
 
 // Flips one bit of one class at a time, taking a worse choice with a chance that falls as the
-// temperature does, restarting the cooling every eight million steps.
-bool Search(const Table& table, bool xorChanges, unsigned seed, ByteClasses& found) {
+// temperature does, restarting the cooling every eight million steps. With bitThreeUnused the
+// low group has three bits, for the eleven-operation kernel.
+bool Search(const Table& table, bool xorChanges, bool bitThreeUnused, unsigned seed,
+            ByteClasses& found) {
   Problem p{{}, xorChanges};
   for (int x = 0; x < 256; ++x) {
     p.change[x] = static_cast<std::uint8_t>(xorChanges ? table[x] ^ x : table[x] - x);
@@ -144,18 +147,21 @@ bool Search(const Table& table, bool xorChanges, unsigned seed, ByteClasses& fou
   std::uniform_real_distribution<double> chance(0, 1);
   Masks m;
   int current = Contradictions(p, m);
+  double temperature = 2.0;
   for (long step = 0; step < 400'000'000 && current > 0; ++step) {
     Masks next = m;
-    const int group = static_cast<int>(random() % 2), i = static_cast<int>(random() % 16);
-    std::uint8_t& mask = random() % 2 ? next.rows[group][i] : next.columns[group][i];
-    mask ^= static_cast<std::uint8_t>(1u << (random() % 4));
+    const int group = static_cast<int>(random() % 2);
+    const bool rows = random() % 2 != 0;
+    const int i = static_cast<int>(random() % 16);
+    const auto bits = group == 0 && bitThreeUnused ? 3u : 4u;
+    std::uint8_t& mask = rows ? next.rows[group][i] : next.columns[group][i];
+    mask ^= static_cast<std::uint8_t>(1u << (random() % bits));
     const int cost = Contradictions(p, next);
-    const double temperature =
-        std::max(0.05, 2.0 * (1 - static_cast<double>(step % 8'000'000) / 6e6));
     if (cost <= current || chance(random) < std::exp((current - cost) / temperature)) {
       m = next;
       current = cost;
     }
+    temperature = std::max(0.05, 2.0 * (1 - static_cast<double>(step % 8'000'000) / 6e6));
   }
   if (current > 0) return false;
   Contradictions(p, m, &found);
@@ -191,20 +197,21 @@ int main(int argc, char** argv) {
   struct Wanted {
     const char* name;
     Table table;
-    bool xorChanges;
+    bool xorChanges, bitThreeUnused;
+    unsigned seed;  // one that finds a cover within minutes
   };
   // The case inversion's changes are symmetric under xor (a letter and its partner differ by the
   // same bits), where under addition they come in opposite pairs.
-  const Wanted wanted[] = {{"lower-casing", case_table::kLower, false},
-                           {"upper-casing", case_table::kUpper, false},
-                           {"case inversion", case_table::kInverted, true},
-                           {"look-alike replacement", LookalikeReplacement(), false}};
+  const Wanted wanted[] = {{"lower-casing", case_table::kLower, false, true, 1},
+                           {"upper-casing", case_table::kUpper, false, true, 3},
+                           {"case inversion", case_table::kInverted, true, false, 5},
+                           {"look-alike replacement", LookalikeReplacement(), false, false, 1}};
   for (const Wanted& w : wanted) {
     bool named = argc == 1;
     for (int i = 1; i < argc; ++i) named = named || std::strcmp(argv[i], w.name) == 0;
     if (!named) continue;
     ByteClasses c;
-    if (!Search(w.table, w.xorChanges, 1, c)) {
+    if (!Search(w.table, w.xorChanges, w.bitThreeUnused, w.seed, c)) {
       std::fprintf(stderr, "no cover found for %s\n", w.name);
       return 1;
     }

@@ -56,17 +56,18 @@ std::vector<Rectangle> RectanglesAlong(const Table& table, bool byRows) {
   return rectangles;
 }
 
-// Rectangle k takes class bit k: bits 0–3 the low lookup, 4–7 the high one. As the rectangles
-// never overlap, a byte has one bit at most, and bit 7 meets no low bit.
+// Each rectangle takes a class bit of its own, bit 3 last, so that up to seven leave it unused.
+// As the rectangles never overlap, a byte has one bit at most, and bit 7 meets no low bit.
 ByteClasses OneBitEach(const std::vector<Rectangle>& rectangles) {
+  constexpr int kBitOrder[8] = {0, 1, 2, 4, 5, 6, 7, 3};
   ByteClasses classes;
   for (std::size_t k = 0; k < rectangles.size(); ++k) {
-    const auto bit = static_cast<std::uint8_t>(1u << k);
+    const auto bit = static_cast<std::uint8_t>(1u << kBitOrder[k]);
     for (int i = 0; i < 16; ++i) {
       if (rectangles[k].rows & (1u << i)) classes.rowClass[i] |= bit;
       if (rectangles[k].columns & (1u << i)) classes.columnClass[i] |= bit;
     }
-    if (k < 4) {
+    if (bit < 16) {
       classes.lowChange[bit] = rectangles[k].change;
     } else {
       classes.highChange[bit >> 4] = rectangles[k].change;
@@ -84,15 +85,26 @@ bool ClassesMapLike(const ByteClasses& classes, const Table& table) {
   return true;
 }
 
+// Bit 3 is unused when no row and no column share it.
+ByteClasses WithBitThreeNoted(ByteClasses classes) {
+  std::uint8_t rows = 0, columns = 0;
+  for (int i = 0; i < 16; ++i) {
+    rows |= classes.rowClass[i];
+    columns |= classes.columnClass[i];
+  }
+  classes.bitThreeUnused = (rows & columns & 0x08) == 0;
+  return classes;
+}
+
 std::optional<ByteClasses> ClassesOf(const Table& table) {
   for (const ByteClasses& searched : kSearchedClassCovers) {
-    if (ClassesMapLike(searched, table)) return searched;
+    if (ClassesMapLike(searched, table)) return WithBitThreeNoted(searched);
   }
   std::vector<Rectangle> rectangles = RectanglesAlong(table, true);
   std::vector<Rectangle> columnwise = RectanglesAlong(table, false);
   if (columnwise.size() < rectangles.size()) rectangles = std::move(columnwise);
   if (rectangles.size() > 8) return std::nullopt;
-  return OneBitEach(rectangles);
+  return WithBitThreeNoted(OneBitEach(rectangles));
 }
 
 }  // namespace lexomat

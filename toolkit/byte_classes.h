@@ -18,6 +18,9 @@ struct ByteClasses {
   alignas(16) std::uint8_t lowChange[16] = {};
   alignas(16) std::uint8_t highChange[16] = {};
   bool xorChanges = false;  // else added
+  // Whether no byte's class has bit 3, noted by ClassesOf: the high lookup's index then needs no
+  // mask (see byte_map.cpp).
+  bool bitThreeUnused = false;
 };
 
 // What classes make of byte x: the reference that the vector form is tested against.

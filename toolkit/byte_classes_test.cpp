@@ -7,6 +7,7 @@
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 #include "toolkit/lookalike_tables.h"
+#include "toolkit/testing/byte_tables.h"
 #include "toolkit/vtext.h"
 
 using namespace lexomat;
@@ -21,19 +22,6 @@ ByteTable LookalikeReplacement() {
     const Text one(std::string(1, static_cast<char>(b)));
     table[b] = static_cast<unsigned char>(
         vText().AntiAntibot(one, changed, Text(kLookalikeFrom), Text(kLookalikeTo)).view()[0]);
-  }
-  return table;
-}
-
-// Eight rectangles of changes, none the same: as many as the class bits hold, so the last one
-// takes bit 7, which the low lookup sees as no change.
-ByteTable EightRectangles() {
-  ByteTable table = kSameByte;
-  for (int k = 0; k < 8; ++k) {
-    for (int column = 2 * k; column < 2 * k + 2; ++column) {
-      const int x = 16 * k + column;
-      table[x] = static_cast<unsigned char>(x + 3 * k + 1);
-    }
   }
   return table;
 }
@@ -61,7 +49,7 @@ TEST(ByteClasses, TheTablesMappedMostHaveCovers) {
 TEST(ByteClasses, FewRectanglesTakeOneBitEach) {
   ByteTable shifted{};
   for (int b = 0; b < 256; ++b) shifted[b] = static_cast<unsigned char>(b + 7);
-  ByteTable nine = EightRectangles();
+  ByteTable nine = Rectangles(8);
   nine[0xF0] = 0x01;
   std::mt19937 random(5);
   ByteTable scrambled;
@@ -69,15 +57,16 @@ TEST(ByteClasses, FewRectanglesTakeOneBitEach) {
   struct Case {
     const char* name;
     ByteTable table;
-    bool covered;
+    bool covered, bitThreeUnused;
   };
-  for (const Case& c : {Case{"identity", kSameByte, true}, Case{"shift", shifted, true},
-                        Case{"eight", EightRectangles(), true}, Case{"nine", nine, false},
-                        Case{"scrambled", scrambled, false}}) {
+  for (const Case& c :
+       {Case{"identity", kSameByte, true, true}, Case{"shift", shifted, true, true},
+        Case{"seven", Rectangles(7), true, true}, Case{"eight", Rectangles(8), true, false},
+        Case{"nine", nine, false, false}, Case{"scrambled", scrambled, false, false}}) {
     const std::optional<ByteClasses> classes = ClassesOf(c.table);
     ASSERT_EQ(classes.has_value(), c.covered) << c.name;
-    if (classes) {
-      EXPECT_TRUE(ClassesMapLike(*classes, c.table)) << c.name;
-    }
+    if (!classes) continue;
+    EXPECT_TRUE(ClassesMapLike(*classes, c.table)) << c.name;
+    EXPECT_EQ(classes->bitThreeUnused, c.bitThreeUnused) << c.name;
   }
 }

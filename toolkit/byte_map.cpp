@@ -187,31 +187,49 @@ struct ClassLookups {
   V rows, columns, low, high;
 };
 
+// table[index & 15], or zero where index has bit 7: what x86's byte shuffle does with any index;
+// elsewhere an index of 16 or more gives zero, so it is masked first.
+HWY_INLINE V ShuffleAsX86(D d, V table, V index) {
+#if HWY_ARCH_X86
+  (void)d;
+  return hn::TableLookupBytesOr0(table, index);
+#else
+  const hn::RebindToSigned<D> di;
+  const auto bit7 = hn::RebindMask(d, hn::Lt(hn::BitCast(di, index), hn::Zero(di)));
+  return hn::IfThenZeroElse(bit7, hn::TableLookupBytes(table, hn::And(index, hn::Set(d, 0x0F))));
+#endif
+}
+
 // Twelve operations a vector: the class from its row's and its column's, then the two changes.
-// The low lookup gives zero for a class with bit 7, as the cover expects.
-template <bool kXor>
+// The low lookup gives zero for a class with bit 7, as the cover expects. Where no class has bit
+// 3, the high index is shifted by 16-bit lanes alone, one operation fewer: a lane's other byte
+// brings only its low bits, of which the lookup reads bit 3 (as bit 7, which would give zero).
+template <bool kXor, bool kBitThreeUnused>
 HWY_INLINE V ClassMapped(D d, const ClassLookups& k, V x) {
   const V lowNibble = hn::Set(d, 0x0F);
   const V cls = hn::And(hn::TableLookupBytes(k.rows, hn::ShiftRight<4>(x)),
                         hn::TableLookupBytes(k.columns, hn::And(x, lowNibble)));
-  const V low = hn::TableLookupBytesOr0(k.low, cls);
-  const V high = hn::TableLookupBytes(k.high, hn::ShiftRight<4>(cls));
+  const V low = ShuffleAsX86(d, k.low, cls);
+  const hn::Repartition<std::uint16_t, D> d16;
+  const V shifted = kBitThreeUnused ? hn::BitCast(d, hn::ShiftRight<4>(hn::BitCast(d16, cls)))
+                                    : hn::ShiftRight<4>(cls);
+  const V high = ShuffleAsX86(d, k.high, shifted);
   if constexpr (kXor) return hn::Xor(x, hn::Xor(low, high));
   return hn::Add(x, hn::Add(low, high));
 }
 
-template <bool kXor>
+template <bool kXor, bool kBitThreeUnused>
 HWY_INLINE void ClassStep(D d, const ClassLookups& k, const std::uint8_t* in, std::uint8_t* out) {
   const std::size_t lanes = hn::Lanes(d);
   const V x0 = hn::LoadU(d, in), x1 = hn::LoadU(d, in + lanes);
   const V x2 = hn::LoadU(d, in + 2 * lanes), x3 = hn::LoadU(d, in + 3 * lanes);
-  hn::StoreU(ClassMapped<kXor>(d, k, x0), d, out);
-  hn::StoreU(ClassMapped<kXor>(d, k, x1), d, out + lanes);
-  hn::StoreU(ClassMapped<kXor>(d, k, x2), d, out + 2 * lanes);
-  hn::StoreU(ClassMapped<kXor>(d, k, x3), d, out + 3 * lanes);
+  hn::StoreU(ClassMapped<kXor, kBitThreeUnused>(d, k, x0), d, out);
+  hn::StoreU(ClassMapped<kXor, kBitThreeUnused>(d, k, x1), d, out + lanes);
+  hn::StoreU(ClassMapped<kXor, kBitThreeUnused>(d, k, x2), d, out + 2 * lanes);
+  hn::StoreU(ClassMapped<kXor, kBitThreeUnused>(d, k, x3), d, out + 3 * lanes);
 }
 
-template <bool kXor>
+template <bool kXor, bool kBitThreeUnused>
 HWY_INLINE void MapClassesWith(const ByteClasses& classes, const std::uint8_t* in,
                                std::uint8_t* out, std::size_t n) {
   const D d;
@@ -219,18 +237,22 @@ HWY_INLINE void MapClassesWith(const ByteClasses& classes, const std::uint8_t* i
                        hn::LoadDup128(d, classes.lowChange), hn::LoadDup128(d, classes.highChange)};
   const std::size_t step = 4 * hn::Lanes(d);
   std::size_t i = 0;
-  for (; i + step <= n; i += step) ClassStep<kXor>(d, k, in + i, out + i);
+  for (; i + step <= n; i += step) ClassStep<kXor, kBitThreeUnused>(d, k, in + i, out + i);
   if (i == n) return;
   Tail tail;
   std::memcpy(tail.a, in + i, n - i);
-  ClassStep<kXor>(d, k, tail.a, tail.a);
+  ClassStep<kXor, kBitThreeUnused>(d, k, tail.a, tail.a);
   std::memcpy(out + i, tail.a, n - i);
 }
 
 void MapByClasses(const ByteTable&, const ByteClasses& classes, const std::uint8_t* in,
                   std::uint8_t* out, std::size_t n) {
-  if (classes.xorChanges) return MapClassesWith<true>(classes, in, out, n);
-  MapClassesWith<false>(classes, in, out, n);
+  if (classes.bitThreeUnused) {
+    if (classes.xorChanges) return MapClassesWith<true, true>(classes, in, out, n);
+    return MapClassesWith<false, true>(classes, in, out, n);
+  }
+  if (classes.xorChanges) return MapClassesWith<true, false>(classes, in, out, n);
+  MapClassesWith<false, false>(classes, in, out, n);
 }
 
 // Four vectors or-ed per test: the scan runs at the rate of the loads.

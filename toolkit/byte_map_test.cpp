@@ -9,6 +9,7 @@
 
 #include "toolkit/case_table.h"
 #include "toolkit/plain_byte_loops.h"
+#include "toolkit/testing/byte_tables.h"
 #include "toolkit/testing/simd_targets.h"
 #include "toolkit/vbmi_lookup.h"
 
@@ -101,6 +102,8 @@ TEST(VectorByteMaps, MapLikeThePlainLoop) {
 TEST(VectorByteMaps, PreparedMapsMapEveryByteAtEveryOffset) {
   std::mt19937 random(13);
   std::vector<ByteTable> tables = TablesOfEveryShape(random);
+  tables.push_back(Rectangles(7));
+  tables.push_back(Rectangles(8));
   ForEachSimdTarget([&](const char* target) {
     for (const ByteTable& table : tables) {
       const ByteMap map(table);
