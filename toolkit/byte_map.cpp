@@ -188,9 +188,10 @@ struct ClassLookups {
 };
 
 // table[index & 15], or zero where index has bit 7: what x86's byte shuffle does with any index;
-// elsewhere an index of 16 or more gives zero, so it is masked first.
+// elsewhere, the emulated baseline target on x86 included, an index of 16 or more gives zero, so
+// it is masked first.
 HWY_INLINE V ShuffleAsX86(D d, V table, V index) {
-#if HWY_ARCH_X86
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128
   (void)d;
   return hn::TableLookupBytesOr0(table, index);
 #else
