@@ -226,7 +226,10 @@ TEST(EstLiBukvy, FewAndManyLettersOnLongerGeneratedInputs) {
     constexpr int kCases = 1500;
     for (int i = 0; i < kCases; ++i) {
       const Text text = in.TextOver(alphabet, 300);
-      const std::string lower = LowerCase(text).str();
+      // Counted by the case table itself, so that a fault of the vector case maps shows as one
+      // wrong answer, not as inputs built wrong.
+      std::string lower = text.str();
+      std::transform(lower.begin(), lower.end(), lower.begin(), case_table::ToLower);
       const Text letters = in.TextOver(alphabet, 1 + in.Below(12));
       Text bukvy;
       for (std::int32_t k = 1; k <= letters.Length(); ++k) {
