@@ -52,6 +52,9 @@ class ReadableFile {
   // 0 when open, else why not (the errors of ReadWholeFile).
   int error() const { return error_; }
 
+  // The open file, for looking at its version; -1 when it is not open.
+  int Descriptor() const { return fd_; }
+
   // The whole file into bytes, their storage reused; 0 or an error as ReadWholeFile gives it.
   int ReadWhole(ByteBuffer& bytes);
 
