@@ -20,6 +20,8 @@ struct Tables {
   const std::uint64_t* counts[2];
   std::uint32_t count_bits[2];
   std::uint32_t count_total[2];
+  const std::uint64_t* filter[2];
+  std::uint32_t filter_bits[2];
 };
 
 // The block's tables; its header was written by the same build that compiled this file.
@@ -37,6 +39,9 @@ Tables Read() {
         reinterpret_cast<const std::uint64_t*>(lexomat_layout_data + header.count_offset[l]);
     t.count_bits[l] = header.count_bits[l];
     t.count_total[l] = header.count_total[l];
+    t.filter[l] =
+        reinterpret_cast<const std::uint64_t*>(lexomat_layout_data + header.filter_offset[l]);
+    t.filter_bits[l] = header.filter_bits[l];
   }
   return t;
 }
@@ -50,8 +55,12 @@ const Tables& TheTables() {
 
 namespace {
 
+// The filter first: it turns most absent words away without reading the large table.
 Form FindHashed(const Tables& t, int l, std::uint64_t hash) {
   const std::uint32_t tag = layout_words::Tag(hash);
+  const std::uint64_t key = layout_words::FilterKey(tag), bits = layout_words::FilterBits(key);
+  if ((t.filter[l][layout_words::FilterWord(key, t.filter_bits[l])] & bits) != bits)
+    return Form::kNone;
   for (std::uint32_t slot = layout_words::FirstSlot(hash, t.bits[l]);;
        slot = (slot + 1) & t.mask[l]) {
     const std::uint32_t entry = t.slots[l][slot];

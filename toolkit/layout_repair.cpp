@@ -605,6 +605,10 @@ enum TokenBits : std::uint8_t {
   kFromOtherToOther = 4,
   kTypedRussian = 8,   // a judged token typed on ЙЦУКЕН
   kAfterRussian = 16,  // a token not judged, after a judged one typed on ЙЦУКЕН
+  // What the walk back found: the judged token takes its other reading; the token not judged
+  // was typed on ЙЦУКЕН for English.
+  kTakesOther = 32,
+  kOnRussianKeys = 64,
 };
 
 // A token that was not judged, typed on ЙЦУКЕН for English: it holds what only that keyboard
@@ -695,28 +699,35 @@ std::string Repair(std::string_view message) {
     begins[0] = j.begins[0], begins[1] = j.begins[1];
   });
 
-  // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
-  // reading is as long as its token: the repaired message is the message with the readings of
-  // the tokens that change copied over them. A token that was not judged, between judged ones
-  // that were both typed on ЙЦУКЕН for English, was typed there too. Walking back, other is the
-  // reading of the judged token before, next that of the one after.
-  std::string repaired(message);
+  // Backward over the tokens' bits: the reading each judged token takes on the likeliest chain.
+  // A token that was not judged, between judged ones that were both typed on ЙЦУКЕН for
+  // English, was typed there too. Walking back, other is the reading of the judged token
+  // before, next that of the one after.
   bool other = best[1] > best[0];
   bool next = false;  // the judged token after takes the other reading, typed on ЙЦУКЕН
-  std::size_t end = message.size();
+  bool changes = false;
   for (std::size_t t = bits.size(); t-- > 0;) {
-    while (IsSpace(At(message, end - 1))) --end;
-    std::size_t begin = end;
-    while (begin > 0 && !IsSpace(At(message, begin - 1))) --begin;
     if (bits[t] & kJudged) {
-      if (other) std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
+      if (other) bits[t] |= kTakesOther, changes = true;
       next = other && (bits[t] & kTypedRussian);
       other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
     } else if (next && other && (bits[t] & kAfterRussian)) {
-      TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
+      bits[t] |= kOnRussianKeys, changes = true;
     }
-    end = begin;
   }
+  // A reading is as long as its token: the repaired message is the message with the readings of
+  // the tokens that change copied over them. Most messages keep every token, and are not read
+  // again.
+  std::string repaired(message);
+  if (!changes) return repaired;
+  std::size_t t = 0;
+  ForEachToken(message, [&](std::size_t begin, std::size_t end) {
+    const std::uint8_t token = bits[t++];
+    if (token & kTakesOther)
+      std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
+    else if (token & kOnRussianKeys)
+      TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
+  });
   return repaired;
 }
 

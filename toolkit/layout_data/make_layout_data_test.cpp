@@ -1,6 +1,7 @@
 // make_layout_data on small dictionaries: every word form in its table with its form, the counts
 // in theirs, and each trigram table the interpolated estimate that the words' letters give,
-// worked out here from the list of their triples.
+// worked out here from the list of their triples; and in the data built from the real
+// dictionaries, every word passes the filter in front of its table.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,28 @@ void Write(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+std::vector<char> ReadBlock(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The tags of the language's word table that its filter would turn away; none may be.
+std::size_t TagsTurnedAway(const std::vector<char>& block, const layout_words::Header& header,
+                           int l, std::size_t& tags) {
+  const auto* slots = reinterpret_cast<const std::uint32_t*>(block.data() + header.table_offset[l]);
+  const auto* filter =
+      reinterpret_cast<const std::uint64_t*>(block.data() + header.filter_offset[l]);
+  std::size_t turned_away = 0;
+  for (std::size_t s = 0; s < std::size_t{1} << header.slot_bits[l]; ++s) {
+    if (slots[s] == 0) continue;
+    ++tags;
+    const std::uint64_t key = layout_words::FilterKey(slots[s] & ~3u);
+    const std::uint64_t bits = layout_words::FilterBits(key);
+    turned_away += (filter[layout_words::FilterWord(key, header.filter_bits[l])] & bits) != bits;
+  }
+  return turned_away;
+}
+
 class LayoutData : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,8 +70,7 @@ class LayoutData : public ::testing::Test {
                                 Path("ru.aff") + " " + Path("en.dic") + " " + Path("en.aff") + " " +
                                 Path("counts.txt") + " " + Path("block.bin") + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(folder_ / "block.bin", std::ios::binary);
-    block_.assign(std::istreambuf_iterator<char>(in), {});
+    block_ = ReadBlock(folder_ / "block.bin");
     ASSERT_GE(block_.size(), sizeof header_);
     std::memcpy(&header_, block_.data(), sizeof header_);
   }
@@ -118,6 +140,31 @@ TEST_F(LayoutData, HoldsEveryWordFormWithItsForm) {
   EXPECT_EQ(FormOf(Language::kEnglish, "it's"), Form::kLower);
   EXPECT_EQ(FormOf(Language::kEnglish, "caf"), Form::kNone);
   EXPECT_EQ(FormOf(Language::kEnglish, "кот"), Form::kNone);
+}
+
+// Absent words are mostly turned away by the filter, so it must have about kFilterBitsPerWord
+// bits a word and hold every tag; on the real data all 1.5 million of them.
+TEST_F(LayoutData, FilterHoldsEveryTagOfItsTable) {
+  for (int l = 0; l < 2; ++l) {
+    std::size_t tags = 0;
+    EXPECT_EQ(TagsTurnedAway(block_, header_, l, tags), 0u);
+    EXPECT_EQ(tags, l == 0 ? 8u : 2u);
+    EXPECT_GE(64u << header_.filter_bits[l], tags * layout_words::kFilterBitsPerWord);
+  }
+}
+
+TEST(BuiltLayoutData, FilterHoldsEveryWordOfTheDictionaries) {
+  const std::vector<char> block = ReadBlock(LEXOMAT_LAYOUT_DATA);
+  layout_words::Header header{};
+  ASSERT_GE(block.size(), sizeof header);
+  std::memcpy(&header, block.data(), sizeof header);
+  ASSERT_EQ(header.version, layout_words::kVersion);
+  ASSERT_EQ(header.size, block.size());
+  for (int l = 0; l < 2; ++l) {
+    std::size_t tags = 0;
+    EXPECT_EQ(TagsTurnedAway(block, header, l, tags), 0u) << "language " << l;
+    EXPECT_GT(tags, 100000u);
+  }
 }
 
 TEST_F(LayoutData, CountsEachWordFoldedPerLanguage) {
