@@ -350,27 +350,30 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
   // punctuation outside the word («Руддщб» for «Hello,»): the word should then be one a
   // dictionary backs, fully unless that punctuation is a sentence's («.», «,», «;», «:»),
   // or «МБ» would read as «V<».
+  // The least strength a word with letters lost around it needs, in one pass: that of the
+  // letters lost before the word's first letter, and of those since its latest.
   std::size_t lo = token.size(), hi = 0;
   bool letters_typed = false;
+  int lost_before = 0, lost_since = 0;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const unsigned char typed_byte = At(token, i), gives = keys[typed_byte];
     mapped[i] = static_cast<char>(gives);
-    letters_typed |= IsLetter(typed, typed_byte);
-    if (IsLetter(typed, typed_byte) && IsLetter(c.meant, gives)) {
-      lo = std::min(lo, i);
+    if (!IsLetter(typed, typed_byte)) continue;
+    letters_typed = true;
+    if (IsLetter(c.meant, gives)) {
+      if (lo > i) lo = i, lost_before = lost_since;
       hi = i + 1;
+      lost_since = 0;
+      continue;
     }
+    const bool sentence_mark = std::string_view(".,;:").find(gives) != std::string_view::npos;
+    lost_since = std::max(lost_since, sentence_mark ? 1 : 2);
   }
   if (lo >= hi) {
     c.punctuation = letters_typed;
     return c;
   }
-  int lost_strength = 0;  // the least strength a word with letters lost around it needs
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    if ((i >= lo && i < hi) || !IsLetter(typed, At(token, i))) continue;
-    const bool sentence_mark = std::string_view(".,;:").find(mapped[i]) != std::string_view::npos;
-    lost_strength = std::max(lost_strength, sentence_mark ? 1 : 2);
-  }
+  const int lost_strength = std::max(lost_before, lost_since);
   std::size_t lo_min = lo, hi_max = hi;
   while (lo_min > 0 && lo - lo_min < kMaxJoined && gives_letter(lo_min - 1)) --lo_min;
   while (hi_max < token.size() && hi_max - hi < kMaxJoined && gives_letter(hi_max)) ++hi_max;
