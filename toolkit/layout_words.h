@@ -4,7 +4,7 @@
 // The data is one block: a header, then for each language a hash table of word tags, then for
 // each language a table of letter-trigram log-probabilities, then for each language a hash
 // table of how often words are used (counted in chat-like text, see scripts/chat-corpus), then for
-// each language a filter of the word table's tags (see FilterKey). Words are
+// each language a filter of the tags of both its tables (see FilterKey). Words are
 // folded before they are keyed: lower case, and «ё» as «е», since chat text rarely writes «ё».
 #pragma once
 
@@ -103,11 +103,11 @@ constexpr std::uint64_t CountSlot(std::uint64_t hash, Form form, std::uint32_t c
   return std::uint64_t{Tag(hash) | static_cast<std::uint32_t>(form)} << 32 | count;
 }
 
-// In front of each word table stands a filter small enough to stay in cache: most words looked
-// up there are absent (the other layout's reading of a word), and the large table's miss was a
-// fifth of the repair's time. Every tag of the table sets four bits of one 64-bit filter word,
-// chosen by the tag alone, so a tag whose bits are not all set is in no slot: the filter never
-// turns a word away.
+// In front of each language's two tables stands a filter small enough to stay in cache: most
+// words looked up are in neither (the other layout's reading of a word), and the large table's
+// miss was a fifth of the repair's time. Every tag of either table sets four bits of one 64-bit
+// filter word, chosen by the tag alone, so a tag whose bits are not all set is in no slot: the
+// filter never turns a word away.
 constexpr std::uint64_t FilterKey(std::uint32_t tag) {
   std::uint64_t x = (tag | std::uint64_t{tag} << 32) * 0x9E3779B97F4A7C15ull;
   x ^= x >> 32;

@@ -3,7 +3,7 @@
 // library embeds: each language's folded words in a hash table, and letter-trigram statistics
 // learned from the same words for words that no dictionary holds; and how often each word is
 // used, from a file of counts (scripts/chat-corpus counts), in a second hash table; and a filter
-// of the first table's tags, which the library asks before it.
+// of both tables' tags, which the library asks before them.
 //
 //   make_layout_data RU.dic RU.aff EN.dic EN.aff COUNTS OUTPUT
 //
@@ -321,18 +321,23 @@ std::vector<std::uint64_t> CountTable(const std::unordered_map<std::string, std:
   return slots;
 }
 
-// Every tag of the word table set in a filter of about kFilterBitsPerWord bits a word.
-std::vector<std::uint64_t> Filter(const std::vector<std::uint32_t>& slots, std::size_t words,
+// Every tag of the word table and of the count table set in a filter of about
+// kFilterBitsPerWord bits a word.
+std::vector<std::uint64_t> Filter(const std::vector<std::uint32_t>& slots,
+                                  const std::vector<std::uint64_t>& counts, std::size_t words,
                                   std::uint32_t& filter_bits) {
   filter_bits = 4;
   while ((std::uint64_t{64} << filter_bits) < words * layout_words::kFilterBitsPerWord)
     ++filter_bits;
   std::vector<std::uint64_t> filter(std::size_t{1} << filter_bits, 0);
-  for (const std::uint32_t slot : slots) {
-    if (slot == 0) continue;
-    const std::uint64_t key = layout_words::FilterKey(slot & ~3u);
+  auto set = [&](std::uint32_t tag) {
+    const std::uint64_t key = layout_words::FilterKey(tag);
     filter[layout_words::FilterWord(key, filter_bits)] |= layout_words::FilterBits(key);
-  }
+  };
+  for (const std::uint32_t slot : slots)
+    if (slot != 0) set(slot & ~3u);
+  for (const std::uint64_t slot : counts)
+    if (slot != 0) set(static_cast<std::uint32_t>(slot >> 32) & ~3u);
   return filter;
 }
 
@@ -362,7 +367,7 @@ int main(int argc, char** argv) {
       counts[l] = CountTable(ReadCounts(argv[5], l == 0 ? "ru" : "en"), words, header.count_bits[l],
                              header.count_total[l]);
       tables[l] = HashTable(words, header.slot_bits[l]);
-      filters[l] = Filter(tables[l], words.size(), header.filter_bits[l]);
+      filters[l] = Filter(tables[l], counts[l], words.size(), header.filter_bits[l]);
       models[l] = TrigramModel(words, languages[l]);
       std::cerr << argv[1 + 2 * l] << ": " << words.size() << " words, 2^" << header.slot_bits[l]
                 << " slots\n";
