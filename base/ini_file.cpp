@@ -156,8 +156,7 @@ IniFile::Loaded& IniFile::Skimmed() {
   auto file = std::make_unique<ReadableFile>(cp1251::ToPath(fileName_));
   std::optional<std::string_view> key;
   if (expectedKey_) key = expectedKey_->view();
-  const std::optional<FileVersion> version =
-      file->error() == 0 ? VersionOf(file->Descriptor()) : std::nullopt;
+  const std::optional<FileVersion>& version = file->Version();
   const std::string* held = version ? skims_.Find(*version, key) : nullptr;
   IniSkim skim(key);
   std::string_view kept;

@@ -1,7 +1,6 @@
 #include "base/skim_cache.h"
 
 #include <linux/magic.h>
-#include <sys/stat.h>
 #include <sys/vfs.h>
 
 #include <ctime>
@@ -46,12 +45,6 @@ bool StampsChanges(int fd) {
   }
 }
 
-std::optional<FileVersion> VersionOf(int fd) {
-  struct stat s {};
-  if (::fstat(fd, &s) != 0) return std::nullopt;
-  return FileVersion{{s.st_dev, s.st_ino, s.st_size, Ns(s.st_mtim)}, Ns(s.st_ctim)};
-}
-
 std::int64_t StampClockNs() {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
@@ -77,7 +70,10 @@ void SkimCache::Store(int fd, const FileVersion& version, std::int64_t begunNs,
     bytes_ = 0;
     version_.reset();
   }
-  if (!Settled(version.changedNs, begunNs) || !StampsChanges(fd)) return;
+  if (!Settled(version.changedNs, begunNs)) return;
+  const dev_t device = version.identity.device;
+  if (!stamps_ || stamps_->first != device) stamps_.emplace(device, StampsChanges(fd));
+  if (!stamps_->second) return;
   Skim skim{key ? std::optional<std::string>(*key) : std::nullopt, std::string(kept)};
   const std::size_t size = SizeOf(skim.key, skim.kept);
   if (size > kMaxBytes / 4) return;

@@ -10,21 +10,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/file_identity.h"
 
 namespace lexomat {
-
-// A version of an open file: its identity and its change time, which no one can set back.
-struct FileVersion {
-  FileIdentity identity;
-  std::int64_t changedNs;
-  bool operator==(const FileVersion&) const = default;
-};
-
-// The version of the open file fd; none when it cannot be looked at.
-std::optional<FileVersion> VersionOf(int fd);
 
 // Whether the file system of the open file fd stamps every change with the kernel's clock:
 // only there is a skim kept.
@@ -59,6 +50,8 @@ class SkimCache {
     std::string kept;
   };
   std::optional<FileVersion> version_;
+  // The file system of the last file looked at, by device, and whether it stamps changes.
+  std::optional<std::pair<dev_t, bool>> stamps_;
   std::vector<Skim> skims_;  // the most recently used first
   std::size_t bytes_ = 0;
 };

@@ -12,6 +12,7 @@
 
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
+#include "base/whole_file.h"
 
 using namespace lexomat;
 
@@ -22,10 +23,7 @@ constexpr std::int64_t kSecond = 1000000000;
 // Waits until the stamp clock has passed the file's change time, as any later write then moves
 // it: a tick of the clock at most (a second where the file system keeps whole seconds).
 void WaitUntilSettled(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  const std::int64_t changed = VersionOf(fd)->changedNs;
-  ::close(fd);
+  const std::int64_t changed = ReadableFile(path).Version()->changedNs;
   const std::int64_t margin = changed % kSecond == 0 ? kSecond : 0;
   while (StampClockNs() <= changed + margin) ::sched_yield();
 }
@@ -38,7 +36,7 @@ class SkimCacheTest : public ::testing::Test {
     ASSERT_GE(fd, 0);
     if (!StampsChanges(fd)) GTEST_SKIP() << "no skim is kept on this file system";
     WaitUntilSettled(folder / "base.ini");
-    version = *VersionOf(fd);
+    version = *ReadableFile(folder / "base.ini").Version();
   }
   void TearDown() override {
     if (fd >= 0) ::close(fd);
