@@ -149,14 +149,25 @@ IniFile::Loaded& IniFile::Content(Need need, const Text* key) {
 
 // The file goes by in chunks while the scan keeps the few lines that the reads need: no buffer
 // of the file's size is faulted in, and each chunk is scanned while it is still in the cache.
+// A version of the file already skimmed for the key is not read again: the file stays open, so
+// that a read of the whole still reads that version.
 IniFile::Loaded& IniFile::Skimmed() {
+  const std::int64_t begun = StampClockNs();
   auto file = std::make_unique<ReadableFile>(cp1251::ToPath(fileName_));
   std::optional<std::string_view> key;
   if (expectedKey_) key = expectedKey_->view();
+  const std::optional<FileVersion>& version = file->Version();
+  const std::string* held = version ? skims_.Find(*version, key) : nullptr;
   IniSkim skim(key);
-  const int error = file->ReadLines([&](std::string_view lines) { skim.Add(lines); });
-  RefuseUnread(fileName_, error, access_);
-  const std::string_view kept = error == 0 ? skim.Kept() : std::string_view();
+  std::string_view kept;
+  if (held) {
+    kept = *held;
+  } else {
+    const int error = file->ReadLines([&](std::string_view lines) { skim.Add(lines); });
+    RefuseUnread(fileName_, error, access_);
+    if (error == 0) kept = skim.Kept();
+    if (error == 0 && version) skims_.Store(file->Descriptor(), *version, begun, key, kept);
+  }
   loaded_.reset(new Loaded{key ? IniDocument(ByteBuffer(kept), *key) : IniDocument(kept),
                            std::nullopt, std::nullopt});
   loaded_->file = std::move(file);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/file_identity.h"
+#include "base/skim_cache.h"
 #include "toolkit/text.h"
 
 namespace lexomat {
@@ -147,6 +148,7 @@ class IniFile {
   std::uint64_t generation_ = 0;     // ForkGeneration when the running operation began
   std::uint64_t replacements_ = 0;
   std::optional<FileIdentity> lastWritten_;
+  SkimCache skims_;  // of read-only operations, reused while the file keeps its version
 };
 
 }  // namespace lexomat

@@ -41,14 +41,15 @@ int ReadToEnd(int fd, std::size_t expected, Bytes& bytes) {
   return 0;
 }
 
-// Refuses what cannot be read as a base file; else 0 and its size.
-int Check(int fd, std::size_t& size) {
+// Refuses what cannot be read as a base file; else 0 and its size (and, when asked, version).
+int Check(int fd, std::size_t& size, std::optional<FileVersion>* version = nullptr) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return errno;
   if (S_ISDIR(info.st_mode)) return EISDIR;
   if (!S_ISREG(info.st_mode)) return EINVAL;
   if (static_cast<std::uintmax_t>(info.st_size) > kMaxFileBytes) return EFBIG;
   size = static_cast<std::size_t>(info.st_size);
+  if (version) *version = VersionFrom(info);
   return 0;
 }
 
@@ -110,7 +111,7 @@ ReadableFile::ReadableFile(const std::filesystem::path& path) : fd_(OpenForReadi
     return;
   }
   std::size_t size = 0;
-  error_ = Check(fd_, size);
+  error_ = Check(fd_, size, &version_);
 }
 
 ReadableFile::~ReadableFile() {

@@ -6,10 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "base/byte_buffer.h"
+#include "base/file_identity.h"
 
 namespace lexomat {
 
@@ -52,6 +54,12 @@ class ReadableFile {
   // 0 when open, else why not (the errors of ReadWholeFile).
   int error() const { return error_; }
 
+  // The open file; -1 when it is not open.
+  int Descriptor() const { return fd_; }
+
+  // The version of the file open, as the open found it; none when error is not 0.
+  const std::optional<FileVersion>& Version() const { return version_; }
+
   // The whole file into bytes, their storage reused; 0 or an error as ReadWholeFile gives it.
   int ReadWhole(ByteBuffer& bytes);
 
@@ -72,6 +80,7 @@ class ReadableFile {
 
   int fd_ = -1;
   int error_ = 0;
+  std::optional<FileVersion> version_;
 };
 
 }  // namespace lexomat

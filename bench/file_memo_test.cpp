@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "toolkit/cp1251.h"
+
 using namespace lexomat;
 
 namespace {
@@ -187,6 +189,37 @@ class FileMemoTest : public QObject {
     QCOMPARE(ours.selectableText, theirs.selectableText);
     QCOMPARE(ours.focusable, theirs.focusable);
     QVERIFY(ours.editable && ours.multiLine && ours.selectableText && ours.focusable);
+  }
+
+  // What a screen reader reads before, at and after each place of a line, character by
+  // character, is what it reads in a plain text edit holding the same line. (By words the two
+  // differ: a plain text edit reads the word a place is in as the one before it too.)
+  void itsTextAroundEachPlaceIsAPlainTextEdits() {
+    const QString text = QString::fromUtf8("Один два,  три! Четыре");
+    auto memo = shownMemo(cp1251::FromUtf8(text.toStdString()).str());
+    QPlainTextEdit plain(text);
+    QAccessibleTextInterface* ours =
+        QAccessible::queryAccessibleInterface(memo.get())->textInterface();
+    QAccessibleTextInterface* theirs =
+        QAccessible::queryAccessibleInterface(&plain)->textInterface();
+    QVERIFY(ours && theirs);
+    QCOMPARE(ours->characterCount(), theirs->characterCount());
+    const auto boundary = QAccessible::CharBoundary;
+    // Before the start a plain text edit gives the first character: nothing is right there.
+    for (int offset = 1; offset < theirs->characterCount(); ++offset) {
+      const QByteArray where = "offset " + QByteArray::number(offset);
+      int s1, e1, s2, e2;
+      QCOMPARE(ours->textBeforeOffset(offset, boundary, &s1, &e1),
+               theirs->textBeforeOffset(offset, boundary, &s2, &e2));
+      QVERIFY2(s1 == s2 && e1 == e2, "before " + where);
+      QCOMPARE(ours->textAtOffset(offset, boundary, &s1, &e1),
+               theirs->textAtOffset(offset, boundary, &s2, &e2));
+      QVERIFY2(s1 == s2 && e1 == e2, "at " + where);
+      const QString after = theirs->textAfterOffset(offset, boundary, &s2, &e2);
+      QCOMPARE(ours->textAfterOffset(offset, boundary, &s1, &e1), after);
+      // Past the end there is nothing; where, the two place differently.
+      QVERIFY2(after.isEmpty() || (s1 == s2 && e1 == e2), "after " + where);
+    }
   }
 
   void anInputMethodsTextIsTyped() {

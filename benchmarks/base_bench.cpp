@@ -23,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/vbot.h"
 #include "base/whole_file.h"
@@ -196,11 +197,34 @@ void BM_GetOtvet(benchmark::State& state) {
   const auto& path = BaseFile(static_cast<int>(state.range(0)));
   vBot bot = BotOn(path);
   PlainReader reader(path);
-  // The first question lies in section 0, the end of the walk down from the last section.
+  // The first question lies in section 0, the end of the walk down from the last section. Asked
+  // again and again, it is read from the file only while the file's version is too recent to keep
+  // its skim.
   const Text question(Question(0));
   ReportPeakMemory(state, path, [&] { benchmark::DoNotOptimize(bot.GetOtvet(question)); });
   Timings t;
   for (auto _ : state) {
+    t.operation += SecondsOf([&] { benchmark::DoNotOptimize(bot.GetOtvet(question)); });
+    state.PauseTiming();
+    t.plainRead += SecondsOf([&] { benchmark::DoNotOptimize(reader.Read(path)); });
+    state.ResumeTiming();
+  }
+  ReportRatios(state, path, t);
+}
+
+// Questions spread over all the sections, more of them than the base keeps skims of, asked in
+// turn: every call reads the file, as a bot asked ever new questions does.
+void BM_GetOtvetNewQuestions(benchmark::State& state) {
+  const int questions = static_cast<int>(state.range(0));
+  const auto& path = BaseFile(questions);
+  vBot bot = BotOn(path);
+  PlainReader reader(path);
+  std::vector<Text> asked;
+  for (int i = 0; i < 64; ++i) asked.emplace_back(Question(i * (questions / 64)));
+  std::size_t next = 0;
+  Timings t;
+  for (auto _ : state) {
+    const Text& question = asked[next++ % asked.size()];
     t.operation += SecondsOf([&] { benchmark::DoNotOptimize(bot.GetOtvet(question)); });
     state.PauseTiming();
     t.plainRead += SecondsOf([&] { benchmark::DoNotOptimize(reader.Read(path)); });
@@ -291,6 +315,7 @@ const bool kRegistered = [] {
       {"BM_PlainRead", BM_PlainRead},
       {"BM_PlainReadAndReplace", BM_PlainReadAndReplace},
       {"BM_GetOtvet", BM_GetOtvet},
+      {"BM_GetOtvetNewQuestions", BM_GetOtvetNewQuestions},
       {"BM_AddVoprosOtvetNewQuestion", BM_AddVoprosOtvetNewQuestion},
       {"BM_AddVoprosOtvetExistingQuestion", BM_AddVoprosOtvetExistingQuestion},
       {"BM_EditVopros", BM_EditVopros},

@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <typeinfo>
 
 #include "base/vbot.h"
 #include "base/vdataforbase.h"
@@ -61,16 +60,12 @@ std::shared_ptr<T> HolderOf(pybind11::handle self) {
   if (!PyObject_TypeCheck(self.ptr(), TypeOf<T>())) {
     throw py::type_error("expected " + ClassName<T>() + ", got " + Py_TYPE(self.ptr())->tp_name);
   }
-  // The holder is read where pybind11 keeps it, as its own caster reads it, with the class's
-  // record looked up once rather than by type on every call.
-  static const py::detail::type_info* const info = py::detail::get_type_info(typeid(T));
-  auto* instance = reinterpret_cast<py::detail::instance*>(self.ptr());
-  const py::detail::value_and_holder held = instance->get_value_and_holder(info, false);
-  if (!held || !held.holder_constructed()) {
+  try {
+    return py::cast<std::shared_ptr<T>>(self);
+  } catch (const py::cast_error&) {
     const std::string name = ClassName<T>();
     throw py::type_error(name + " object was not initialised: make it with " + name + "(...)");
   }
-  return held.template holder<std::shared_ptr<T>>();
 }
 
 // The same as a reference, for the time that the caller holds self.

@@ -20,6 +20,8 @@ struct Tables {
   const std::uint64_t* counts[2];
   std::uint32_t count_bits[2];
   std::uint32_t count_total[2];
+  const std::uint64_t* filter[2];
+  std::uint32_t filter_bits[2];
 };
 
 // The block's tables; its header was written by the same build that compiled this file.
@@ -37,6 +39,9 @@ Tables Read() {
         reinterpret_cast<const std::uint64_t*>(lexomat_layout_data + header.count_offset[l]);
     t.count_bits[l] = header.count_bits[l];
     t.count_total[l] = header.count_total[l];
+    t.filter[l] =
+        reinterpret_cast<const std::uint64_t*>(lexomat_layout_data + header.filter_offset[l]);
+    t.filter_bits[l] = header.filter_bits[l];
   }
   return t;
 }
@@ -49,6 +54,14 @@ const Tables& TheTables() {
 }  // namespace
 
 namespace {
+
+// Whether the word may be in the word table or the count table: most words looked up are in
+// neither, and the filter turns them away without reading either.
+bool Passes(const Tables& t, int l, std::uint64_t hash) {
+  const std::uint64_t key = layout_words::FilterKey(layout_words::Tag(hash));
+  const std::uint64_t bits = layout_words::FilterBits(key);
+  return (t.filter[l][layout_words::FilterWord(key, t.filter_bits[l])] & bits) == bits;
+}
 
 Form FindHashed(const Tables& t, int l, std::uint64_t hash) {
   const std::uint32_t tag = layout_words::Tag(hash);
@@ -74,7 +87,10 @@ std::uint64_t CountSlotOf(const Tables& t, int l, std::uint64_t hash) {
 }  // namespace
 
 Form Find(Language language, std::string_view folded) {
-  return FindHashed(TheTables(), static_cast<int>(language), layout_words::Hash(folded));
+  const std::uint64_t hash = layout_words::Hash(folded);
+  const Tables& t = TheTables();
+  const int l = static_cast<int>(language);
+  return Passes(t, l, hash) ? FindHashed(t, l, hash) : Form::kNone;
 }
 
 std::uint32_t Count(Language language, std::string_view folded) {
@@ -82,14 +98,15 @@ std::uint32_t Count(Language language, std::string_view folded) {
       CountSlotOf(TheTables(), static_cast<int>(language), layout_words::Hash(folded)));
 }
 
-// The small table of counted words first: it holds the words used most, with their forms. The
-// large table is not touched before the small one has missed: fetching its slot meanwhile made
-// a page walk of its 10 MiB for every word, up to a third of the time a message takes when the
-// machine is busy, and gained nothing on words that no cache held.
+// The filter first, then the small table of counted words: it holds the words used most, with
+// their forms. The large table is not touched before the small one has missed: fetching its slot
+// meanwhile made a page walk of its 10 MiB for every word, up to a third of the time a message
+// takes when the machine is busy, and gained nothing on words that no cache held.
 Entry Look(Language language, std::string_view folded) {
   const std::uint64_t hash = layout_words::Hash(folded);
   const Tables& t = TheTables();
   const int l = static_cast<int>(language);
+  if (!Passes(t, l, hash)) return {Form::kNone, 0};
   const std::uint64_t counted = CountSlotOf(t, l, hash);
   if (counted != 0)
     return {static_cast<Form>((counted >> 32) & 3u), static_cast<std::uint32_t>(counted)};

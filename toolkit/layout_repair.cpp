@@ -350,27 +350,30 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
   // punctuation outside the word («Руддщб» for «Hello,»): the word should then be one a
   // dictionary backs, fully unless that punctuation is a sentence's («.», «,», «;», «:»),
   // or «МБ» would read as «V<».
+  // The least strength a word with letters lost around it needs, in one pass: that of the
+  // letters lost before the word's first letter, and of those since its latest.
   std::size_t lo = token.size(), hi = 0;
   bool letters_typed = false;
+  int lost_before = 0, lost_since = 0;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const unsigned char typed_byte = At(token, i), gives = keys[typed_byte];
     mapped[i] = static_cast<char>(gives);
-    letters_typed |= IsLetter(typed, typed_byte);
-    if (IsLetter(typed, typed_byte) && IsLetter(c.meant, gives)) {
-      lo = std::min(lo, i);
+    if (!IsLetter(typed, typed_byte)) continue;
+    letters_typed = true;
+    if (IsLetter(c.meant, gives)) {
+      if (lo > i) lo = i, lost_before = lost_since;
       hi = i + 1;
+      lost_since = 0;
+      continue;
     }
+    const bool sentence_mark = std::string_view(".,;:").find(gives) != std::string_view::npos;
+    lost_since = std::max(lost_since, sentence_mark ? 1 : 2);
   }
   if (lo >= hi) {
     c.punctuation = letters_typed;
     return c;
   }
-  int lost_strength = 0;  // the least strength a word with letters lost around it needs
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    if ((i >= lo && i < hi) || !IsLetter(typed, At(token, i))) continue;
-    const bool sentence_mark = std::string_view(".,;:").find(mapped[i]) != std::string_view::npos;
-    lost_strength = std::max(lost_strength, sentence_mark ? 1 : 2);
-  }
+  const int lost_strength = std::max(lost_before, lost_since);
   std::size_t lo_min = lo, hi_max = hi;
   while (lo_min > 0 && lo - lo_min < kMaxJoined && gives_letter(lo_min - 1)) --lo_min;
   while (hi_max < token.size() && hi_max - hi < kMaxJoined && gives_letter(hi_max)) ++hi_max;
@@ -605,6 +608,10 @@ enum TokenBits : std::uint8_t {
   kFromOtherToOther = 4,
   kTypedRussian = 8,   // a judged token typed on ЙЦУКЕН
   kAfterRussian = 16,  // a token not judged, after a judged one typed on ЙЦУКЕН
+  // What the walk back found: the judged token takes its other reading; the token not judged
+  // was typed on ЙЦУКЕН for English.
+  kTakesOther = 32,
+  kOnRussianKeys = 64,
 };
 
 // A token that was not judged, typed on ЙЦУКЕН for English: it holds what only that keyboard
@@ -695,28 +702,35 @@ std::string Repair(std::string_view message) {
     begins[0] = j.begins[0], begins[1] = j.begins[1];
   });
 
-  // Backward over the tokens: the reading each judged token takes on the likeliest chain. A
-  // reading is as long as its token: the repaired message is the message with the readings of
-  // the tokens that change copied over them. A token that was not judged, between judged ones
-  // that were both typed on ЙЦУКЕН for English, was typed there too. Walking back, other is the
-  // reading of the judged token before, next that of the one after.
-  std::string repaired(message);
+  // Backward over the tokens' bits: the reading each judged token takes on the likeliest chain.
+  // A token that was not judged, between judged ones that were both typed on ЙЦУКЕН for
+  // English, was typed there too. Walking back, other is the reading of the judged token
+  // before, next that of the one after.
   bool other = best[1] > best[0];
   bool next = false;  // the judged token after takes the other reading, typed on ЙЦУКЕН
-  std::size_t end = message.size();
+  bool changes = false;
   for (std::size_t t = bits.size(); t-- > 0;) {
-    while (IsSpace(At(message, end - 1))) --end;
-    std::size_t begin = end;
-    while (begin > 0 && !IsSpace(At(message, begin - 1))) --begin;
     if (bits[t] & kJudged) {
-      if (other) std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
+      if (other) bits[t] |= kTakesOther, changes = true;
       next = other && (bits[t] & kTypedRussian);
       other = bits[t] & (other ? kFromOtherToOther : kFromOtherToTyped);
     } else if (next && other && (bits[t] & kAfterRussian)) {
-      TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
+      bits[t] |= kOnRussianKeys, changes = true;
     }
-    end = begin;
   }
+  // A reading is as long as its token: the repaired message is the message with the readings of
+  // the tokens that change copied over them. Most messages keep every token, and are not read
+  // again.
+  std::string repaired(message);
+  if (!changes) return repaired;
+  std::size_t t = 0;
+  ForEachToken(message, [&](std::size_t begin, std::size_t end) {
+    const std::uint8_t token = bits[t++];
+    if (token & kTakesOther)
+      std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
+    else if (token & kOnRussianKeys)
+      TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
+  });
   return repaired;
 }
 

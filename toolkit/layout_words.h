@@ -3,7 +3,8 @@
 //
 // The data is one block: a header, then for each language a hash table of word tags, then for
 // each language a table of letter-trigram log-probabilities, then for each language a hash
-// table of how often words are used (counted in chat-like text, see scripts/chat-corpus). Words are
+// table of how often words are used (counted in chat-like text, see scripts/chat-corpus), then for
+// each language a filter of the tags of both its tables (see FilterKey). Words are
 // folded before they are keyed: lower case, and «ё» as «е», since chat text rarely writes «ё».
 #pragma once
 
@@ -24,17 +25,19 @@ enum class Form : std::uint8_t { kNone = 0, kLower = 1, kCapitalized = 2, kAllCa
 
 // The block's header; the tables follow it in the order named, each 64-byte aligned.
 struct Header {
-  char magic[8];                  // "LXLAYOUT"
-  std::uint32_t version;          // kVersion
-  std::uint32_t slot_bits[2];     // log2 of each language's slot count
-  std::uint32_t table_offset[2];  // offsets of the two hash tables (uint32 slots)
-  std::uint32_t model_offset[2];  // offsets of the two trigram tables (float, symbols^3)
-  std::uint32_t count_bits[2];    // log2 of each language's count slots
-  std::uint32_t count_offset[2];  // offsets of the two count tables (uint64 slots)
-  std::uint32_t count_total[2];   // the words counted in each language
-  std::uint32_t size;             // bytes in the block
+  char magic[8];                   // "LXLAYOUT"
+  std::uint32_t version;           // kVersion
+  std::uint32_t slot_bits[2];      // log2 of each language's slot count
+  std::uint32_t table_offset[2];   // offsets of the two hash tables (uint32 slots)
+  std::uint32_t model_offset[2];   // offsets of the two trigram tables (float, symbols^3)
+  std::uint32_t count_bits[2];     // log2 of each language's count slots
+  std::uint32_t count_offset[2];   // offsets of the two count tables (uint64 slots)
+  std::uint32_t count_total[2];    // the words counted in each language
+  std::uint32_t filter_bits[2];    // log2 of each language's filter words
+  std::uint32_t filter_offset[2];  // offsets of the two filters (uint64 words)
+  std::uint32_t size;              // bytes in the block
 };
-inline constexpr std::uint32_t kVersion = 3;
+inline constexpr std::uint32_t kVersion = 4;
 
 // Letters of the statistics: symbol 0 is the word's edge, then the language's letters.
 // Russian: а–я (ё folded to е), 32 letters. English: a–z and the apostrophe, 27.
@@ -99,6 +102,29 @@ constexpr std::uint32_t FirstSlot(std::uint64_t hash, std::uint32_t slot_bits) {
 constexpr std::uint64_t CountSlot(std::uint64_t hash, Form form, std::uint32_t count) {
   return std::uint64_t{Tag(hash) | static_cast<std::uint32_t>(form)} << 32 | count;
 }
+
+// In front of each language's two tables stands a filter small enough to stay in cache: most
+// words looked up are in neither (the other layout's reading of a word), and the large table's
+// miss was a fifth of the repair's time. Every tag of either table sets four bits of one 64-bit
+// filter word, chosen by the tag alone, so a tag whose bits are not all set is in no slot: the
+// filter never turns a word away.
+constexpr std::uint64_t FilterKey(std::uint32_t tag) {
+  std::uint64_t x = (tag | std::uint64_t{tag} << 32) * 0x9E3779B97F4A7C15ull;
+  x ^= x >> 32;
+  x *= 0xD6E8FEB86659FD93ull;
+  x ^= x >> 32;
+  return x;
+}
+constexpr std::uint32_t FilterWord(std::uint64_t key, std::uint32_t filter_bits) {
+  return static_cast<std::uint32_t>(key >> (64 - filter_bits));
+}
+constexpr std::uint64_t FilterBits(std::uint64_t key) {
+  return std::uint64_t{1} << (key & 63) | std::uint64_t{1} << (key >> 6 & 63) |
+         std::uint64_t{1} << (key >> 12 & 63) | std::uint64_t{1} << (key >> 18 & 63);
+}
+// Filter words of 64 bits enough for at least this many bits a word: about 1% of absent words
+// then pass on to the table (the Russian filter is 2 MiB, the table 8).
+inline constexpr std::uint32_t kFilterBitsPerWord = 8;
 
 }  // namespace layout_words
 

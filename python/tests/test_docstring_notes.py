@@ -1,5 +1,6 @@
-"""What a library form's docstring says of its parameters against its English form is true: the
-same names are said to be the same, and names listed side by side differ."""
+"""What docstrings say is true: a library form's note on its parameters against its English form
+(the same names said to be the same, names listed side by side differing), and the width of
+parse_int's hexadecimal pattern."""
 
 import inspect
 import re
@@ -42,6 +43,14 @@ class DocstringNotesTest(unittest.TestCase):
                         self.assertEqual(own, parameters(function))
                         self.assertNotEqual(own, theirs)
         self.assertEqual(seen, {"same", "listed"})  # both notes were read
+
+
+    def test_parse_ints_hexadecimal_pattern_is_as_wide_as_its_docstring_says(self):
+        bits = int(re.search(r"read as a (\d+)-bit pattern", lexomat.parse_int.__doc__).group(1))
+        self.assertEqual(lexomat.parse_int("$" + "F" * (bits // 4)), -1)
+        self.assertEqual(lexomat.parse_int("0x8" + "0" * (bits // 4 - 1)), -(2 ** (bits - 1)))
+        with self.assertRaises(lexomat.EConvertError):
+            lexomat.parse_int("$1" + "0" * (bits // 4))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 # and English hunspell dictionaries (hunspell-ru, hunspell-en-us) and compiles the words, with
 # the counts of word_counts.txt (learnt by scripts/chat-corpus from Debian's fortunes-ru and
 # fortunes; only the counts are kept), into one block, which the assembler embeds in the
-# toolkit (about 10 MiB of read-only data, paged in as it is used). Included from
+# toolkit (about 12 MiB of read-only data, paged in as it is used). Included from
 # toolkit/CMakeLists.txt, whose target lists the sources it sets.
 set(LEXOMAT_HUNSPELL_DIR /usr/share/hunspell CACHE PATH
     "Folder of ru_RU.dic/.aff (hunspell-ru) and en_US.dic/.aff (hunspell-en-us)")

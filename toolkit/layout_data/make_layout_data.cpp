@@ -2,7 +2,8 @@
 // stem with every prefix and suffix its flags allow) and writes the compiled block that the
 // library embeds: each language's folded words in a hash table, and letter-trigram statistics
 // learned from the same words for words that no dictionary holds; and how often each word is
-// used, from a file of counts (scripts/chat-corpus counts), in a second hash table.
+// used, from a file of counts (scripts/chat-corpus counts), in a second hash table; and a filter
+// of both tables' tags, which the library asks before them.
 //
 //   make_layout_data RU.dic RU.aff EN.dic EN.aff COUNTS OUTPUT
 //
@@ -320,6 +321,26 @@ std::vector<std::uint64_t> CountTable(const std::unordered_map<std::string, std:
   return slots;
 }
 
+// Every tag of the word table and of the count table set in a filter of about
+// kFilterBitsPerWord bits a word.
+std::vector<std::uint64_t> Filter(const std::vector<std::uint32_t>& slots,
+                                  const std::vector<std::uint64_t>& counts, std::size_t words,
+                                  std::uint32_t& filter_bits) {
+  filter_bits = 4;
+  while ((std::uint64_t{64} << filter_bits) < words * layout_words::kFilterBitsPerWord)
+    ++filter_bits;
+  std::vector<std::uint64_t> filter(std::size_t{1} << filter_bits, 0);
+  auto set = [&](std::uint32_t tag) {
+    const std::uint64_t key = layout_words::FilterKey(tag);
+    filter[layout_words::FilterWord(key, filter_bits)] |= layout_words::FilterBits(key);
+  };
+  for (const std::uint32_t slot : slots)
+    if (slot != 0) set(slot & ~3u);
+  for (const std::uint64_t slot : counts)
+    if (slot != 0) set(static_cast<std::uint32_t>(slot >> 32) & ~3u);
+  return filter;
+}
+
 std::uint32_t Aligned(std::size_t offset) {
   return static_cast<std::uint32_t>((offset + 63) / 64 * 64);
 }
@@ -339,12 +360,14 @@ int main(int argc, char** argv) {
     std::vector<std::uint32_t> tables[2];
     std::vector<float> models[2];
     std::vector<std::uint64_t> counts[2];
+    std::vector<std::uint64_t> filters[2];
     for (int l = 0; l < 2; ++l) {
       const auto words = FoldedWords(Expand(argv[1 + 2 * l], argv[2 + 2 * l]), languages[l]);
       if (words.empty()) throw std::runtime_error(std::string("no words in ") + argv[1 + 2 * l]);
       counts[l] = CountTable(ReadCounts(argv[5], l == 0 ? "ru" : "en"), words, header.count_bits[l],
                              header.count_total[l]);
       tables[l] = HashTable(words, header.slot_bits[l]);
+      filters[l] = Filter(tables[l], counts[l], words.size(), header.filter_bits[l]);
       models[l] = TrigramModel(words, languages[l]);
       std::cerr << argv[1 + 2 * l] << ": " << words.size() << " words, 2^" << header.slot_bits[l]
                 << " slots\n";
@@ -362,6 +385,10 @@ int main(int argc, char** argv) {
       header.count_offset[l] = static_cast<std::uint32_t>(offset);
       offset = Aligned(offset + counts[l].size() * sizeof(std::uint64_t));
     }
+    for (int l = 0; l < 2; ++l) {
+      header.filter_offset[l] = static_cast<std::uint32_t>(offset);
+      offset = Aligned(offset + filters[l].size() * sizeof(std::uint64_t));
+    }
     header.size = static_cast<std::uint32_t>(offset);
     std::vector<char> block(offset, 0);
     std::memcpy(block.data(), &header, sizeof header);
@@ -372,6 +399,8 @@ int main(int argc, char** argv) {
                   models[l].size() * sizeof(float));
       std::memcpy(block.data() + header.count_offset[l], counts[l].data(),
                   counts[l].size() * sizeof(std::uint64_t));
+      std::memcpy(block.data() + header.filter_offset[l], filters[l].data(),
+                  filters[l].size() * sizeof(std::uint64_t));
     }
     std::ofstream out(argv[6], std::ios::binary);
     out.write(block.data(), static_cast<std::streamsize>(block.size()));

@@ -1,6 +1,7 @@
 // make_layout_data on small dictionaries: every word form in its table with its form, the counts
 // in theirs, and each trigram table the interpolated estimate that the words' letters give,
-// worked out here from the list of their triples.
+// worked out here from the list of their triples; and in the data built from the real
+// dictionaries, every word and every counted word passes the filter in front of their tables.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,6 +30,34 @@ void Write(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
+std::vector<char> ReadBlock(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The tags of the language's word table and count table that its filter would turn away; none
+// may be. tags: how many the tables hold.
+std::size_t TagsTurnedAway(const std::vector<char>& block, const layout_words::Header& header,
+                           int l, std::size_t& tags) {
+  const auto* filter =
+      reinterpret_cast<const std::uint64_t*>(block.data() + header.filter_offset[l]);
+  std::size_t turned_away = 0;
+  auto check = [&](std::uint32_t tag) {
+    ++tags;
+    const std::uint64_t key = layout_words::FilterKey(tag);
+    const std::uint64_t bits = layout_words::FilterBits(key);
+    turned_away += (filter[layout_words::FilterWord(key, header.filter_bits[l])] & bits) != bits;
+  };
+  const auto* slots = reinterpret_cast<const std::uint32_t*>(block.data() + header.table_offset[l]);
+  for (std::size_t s = 0; s < std::size_t{1} << header.slot_bits[l]; ++s)
+    if (slots[s] != 0) check(slots[s] & ~3u);
+  const auto* counts =
+      reinterpret_cast<const std::uint64_t*>(block.data() + header.count_offset[l]);
+  for (std::size_t s = 0; s < std::size_t{1} << header.count_bits[l]; ++s)
+    if (counts[s] != 0) check(static_cast<std::uint32_t>(counts[s] >> 32) & ~3u);
+  return turned_away;
+}
+
 class LayoutData : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,8 +76,7 @@ class LayoutData : public ::testing::Test {
                                 Path("ru.aff") + " " + Path("en.dic") + " " + Path("en.aff") + " " +
                                 Path("counts.txt") + " " + Path("block.bin") + " 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream in(folder_ / "block.bin", std::ios::binary);
-    block_.assign(std::istreambuf_iterator<char>(in), {});
+    block_ = ReadBlock(folder_ / "block.bin");
     ASSERT_GE(block_.size(), sizeof header_);
     std::memcpy(&header_, block_.data(), sizeof header_);
   }
@@ -118,6 +146,32 @@ TEST_F(LayoutData, HoldsEveryWordFormWithItsForm) {
   EXPECT_EQ(FormOf(Language::kEnglish, "it's"), Form::kLower);
   EXPECT_EQ(FormOf(Language::kEnglish, "caf"), Form::kNone);
   EXPECT_EQ(FormOf(Language::kEnglish, "кот"), Form::kNone);
+}
+
+// Absent words are mostly turned away by the filter, so it must have about kFilterBitsPerWord
+// bits a word and hold every tag of both tables, counted words in no dictionary («dog») too;
+// on the real data all 1.5 million of them.
+TEST_F(LayoutData, FilterHoldsEveryTagOfBothTables) {
+  for (int l = 0; l < 2; ++l) {
+    std::size_t tags = 0;
+    EXPECT_EQ(TagsTurnedAway(block_, header_, l, tags), 0u);
+    EXPECT_EQ(tags, l == 0 ? 8u + 1 : 2u + 2);  // words, then counted words
+    EXPECT_GE(64u << header_.filter_bits[l], tags * layout_words::kFilterBitsPerWord);
+  }
+}
+
+TEST(BuiltLayoutData, FilterHoldsEveryWordAndEveryCountedWord) {
+  const std::vector<char> block = ReadBlock(LEXOMAT_LAYOUT_DATA);
+  layout_words::Header header{};
+  ASSERT_GE(block.size(), sizeof header);
+  std::memcpy(&header, block.data(), sizeof header);
+  ASSERT_EQ(header.version, layout_words::kVersion);
+  ASSERT_EQ(header.size, block.size());
+  for (int l = 0; l < 2; ++l) {
+    std::size_t tags = 0;
+    EXPECT_EQ(TagsTurnedAway(block, header, l, tags), 0u) << "language " << l;
+    EXPECT_GT(tags, 100000u);
+  }
 }
 
 TEST_F(LayoutData, CountsEachWordFoldedPerLanguage) {
