@@ -63,6 +63,18 @@ HWY_INLINE std::uint64_t Bits(D d, M m) {
   return word;
 }
 
+// The lanes of x with bit 7. x86 reads a vector as a mask by its lanes' bit 7; elsewhere, the
+// emulated baseline target included, a mask's lane is all ones or zero, so x is compared.
+HWY_INLINE M HighBits(D d, V x) {
+#if HWY_ARCH_X86 && HWY_TARGET != HWY_EMU128
+  (void)d;
+  return hn::MaskFromVec(x);
+#else
+  const hn::RebindToSigned<D> di;
+  return hn::RebindMask(d, hn::Lt(hn::BitCast(di, x), hn::Zero(di)));
+#endif
+}
+
 // The shuffle indices that pack each 8-byte half of each 16-byte block of a vector of tag DB by
 // the half's bits of keep: two table rows a block, put together in registers.
 template <class DB>
@@ -129,7 +141,7 @@ Progress DecodeCommon(const std::uint8_t* in, std::size_t n, std::uint8_t* out) 
   std::uint64_t carried = 0;  // the lanes of this block that the one before claimed
   for (; i + lanes + 2 <= n; i += lanes) {
     const V x = hn::LoadU(d, in + i);
-    const std::uint64_t high = Bits(d, hn::MaskFromVec(x));
+    const std::uint64_t high = Bits(d, HighBits(d, x));
     if ((high | carried) == 0) {
       hn::StoreU(x, d, out + o);
       o += lanes;
@@ -147,7 +159,12 @@ Progress DecodeCommon(const std::uint8_t* in, std::size_t n, std::uint8_t* out) 
         hn::Eq(x, hn::Set(d, 0xC2)),
         hn::Or(hn::Eq(y, hn::Set(d, 0xA0)), hn::Eq(hn::Or(y, hn::Set(d, 0x10)), hn::Set(d, 0xBB))));
     // z - 0x90 below 16 becomes a shuffle index; anything else saturates to one that gives zero.
-    const V nibble = hn::SaturatedAdd(hn::Sub(z, hn::Set(d, 0x90)), hn::Set(d, 0x70));
+    // The x86 byte shuffle reads only bit 7 and the low four bits of an index; elsewhere, the
+    // emulated baseline target included, the bits between are cleared.
+    V nibble = hn::SaturatedAdd(hn::Sub(z, hn::Set(d, 0x90)), hn::Set(d, 0x70));
+#if !HWY_ARCH_X86 || HWY_TARGET == HWY_EMU128
+    nibble = hn::And(nibble, hn::Set(d, 0x8F));
+#endif
     const V dash = hn::TableLookupBytes(punctuation, nibble);
     const M e2 = hn::And(hn::And(hn::Eq(x, hn::Set(d, 0xE2)), hn::Eq(y, hn::Set(d, 0x80))),
                          hn::Ne(dash, hn::Zero(d)));

@@ -112,6 +112,24 @@ TEST(Cp1251Vectors, StopsAtACharacterBoundary) {
   }
 }
 
+// The vector path takes the letters, Ё ё, the dashes and quotes, « » and the no-break space whole,
+// up to the last few bytes.
+TEST(Cp1251Vectors, Utf8TakesTheCommonKindsWhole) {
+  std::string common;
+  for (int i = 0; i < 4; ++i) {
+    common += "АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдежзийклмнопрстуфхцчшщъыьэюяЁё";
+    common += "–—‘’‚“”„«»\u00A0 Az~";
+  }
+  const std::string text = common + std::string(200, ' ');
+  std::string out(text.size(), '\0');
+  const cp1251::Progress p = cp1251::DecodeCommonUtf8(text.data(), text.size(), out.data());
+  if (SimdTargetName(ChosenSimdTarget()) == "SCALAR") {
+    EXPECT_EQ(p.read, 0u);
+    return;
+  }
+  EXPECT_GE(p.read, common.size());
+}
+
 // Every UCS-2 unit among Cyrillic letters at offsets that meet every lane of a vector: what the
 // vector path took is the units' bytes, and it never takes a unit that Windows-1251 lacks.
 TEST(Cp1251Vectors, Ucs2UnitsTakenAreTheirBytes) {
