@@ -371,8 +371,8 @@ const bool kRegistered = [] {
   for (const SimdTarget& target : SimdTargetsHere()) {
     for (const auto& [name, function] : benchmarks) {
       const std::string forced = std::string(name) + "/" + SimdTargetName(target);
-      auto* forcedBenchmark =
-          benchmark::RegisterBenchmark(forced.c_str(), [target, function](benchmark::State& state) {
+      auto* forcedBenchmark = benchmark::RegisterBenchmark(
+          forced.c_str(), [target, function = function](benchmark::State& state) {
             ForceSimdTarget(target);
             function(state);
             ResetSimdTarget();
