@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "base/ini_document.h"
 #include "base/lock/atomic_file.h"
 #include "base/lock/file_lock.h"
 #include "base/lock/fork_safety.h"
-#include "base/ini_document.h"
 #include "base/whole_file.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/errors.h"
