@@ -17,12 +17,15 @@
 #include <string_view>
 #include <vector>
 
+#include "benchmarks/words.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/vtext.h"
 
 using namespace lexomat;
 
 namespace {
+
+using measure::Words;
 
 // What a key gives in each layout, written out here once more as the keyboards show it, so the
 // measure does not lean on the library's own table.
@@ -50,17 +53,6 @@ bool Russian(unsigned char b) {
 }
 bool Digit(unsigned char b) {
   return b >= '0' && b <= '9';
-}
-
-std::vector<std::string> Words(const std::string& s) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::size_t end = std::min(s.find(' ', i), s.size());
-    if (end > i) words.push_back(s.substr(i, end - i));
-    i = end + 1;
-  }
-  return words;
 }
 
 std::string Join(const std::vector<std::string>& words) {

@@ -37,6 +37,7 @@
 
 #include "base/question_index.h"
 #include "base/vbot.h"
+#include "benchmarks/words.h"
 #include "toolkit/case_table.h"
 #include "toolkit/cp1251.h"
 #include "toolkit/question_form.h"
@@ -44,6 +45,8 @@
 using namespace lexomat;
 
 namespace {
+
+using measure::Words;
 
 using Clock = std::chrono::steady_clock;
 
@@ -130,17 +133,6 @@ void Typo(std::string& s, std::mt19937& random) {
       if (at + 1 < s.size() && IsLetter(s[at + 1])) std::swap(s[at], s[at + 1]);
       break;
   }
-}
-
-std::vector<std::string> Words(const std::string& s) {
-  std::vector<std::string> words;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    const std::size_t end = std::min(s.find(' ', i), s.size());
-    if (end > i) words.push_back(s.substr(i, end - i));
-    i = end + 1;
-  }
-  return words;
 }
 
 // A word typed with the other layout active: each key gives what it gives there.
