@@ -49,29 +49,33 @@ struct Plan {
   Anchor first, second, third;
 };
 
-// Lines sampled from the text's start to choose the key's bytes that the loop tests, within so
-// many of its first bytes, and how many of the key's first bytes may be chosen: the choice costs
-// the same for every text and key, however long.
+// Lines sampled across the text to choose the key's bytes that the loop tests, each looked for
+// within so many bytes of its place, and how many of the key's first bytes may be chosen: the
+// choice costs the same for every text and key, however long.
 constexpr std::size_t kSampledLines = 16;
-constexpr std::size_t kSampledBytes = 4096;
+constexpr std::size_t kSampledReach = 256;
 constexpr std::size_t kChoosableBytes = 64;
 
-// How many of the first lines of text whose "=" stands where the key's would (its neighbours in
-// a base section) hold each byte of the key at its place, folded alike: the bytes that the
-// fewest share are the ones that pass the fewest starts.
+// The start of the first line that begins within reach of `at` (at included); npos when none.
+inline std::size_t LineStartNear(std::string_view text, std::size_t at) {
+  if (at == 0) return 0;
+  const std::size_t lf = text.substr(at - 1, kSampledReach).find('\n');
+  return lf == std::string_view::npos ? lf : at + lf;
+}
+
+// How many lines, spread evenly over text, whose "=" stands where the key's would (its
+// neighbours in a base section) hold each byte of the key at its place, folded alike: the bytes
+// that the fewest share are the ones that pass the fewest starts. Lines from all over the text,
+// since neighbouring keys share their early bytes the more the closer they stand.
 inline std::vector<std::size_t> SharedBytes(std::string_view text, std::string_view key) {
   std::vector<std::size_t> shared(std::min(key.size(), kChoosableBytes), 0);
-  const std::string_view sampled = text.substr(0, kSampledBytes);
-  std::size_t s = 0;
-  for (std::size_t lines = 0; lines < kSampledLines && s < sampled.size(); ++lines) {
-    if (s + key.size() < text.size() && text[s + key.size()] == '=') {
-      for (std::size_t i = 0; i < shared.size(); ++i) {
-        shared[i] += case_table::ToLower(text[s + i]) == case_table::ToLower(key[i]);
-      }
+  for (std::size_t line = 0; line < kSampledLines; ++line) {
+    const std::size_t s = LineStartNear(text, line * (text.size() / kSampledLines));
+    if (s == std::string_view::npos || s + key.size() >= text.size()) continue;
+    if (text[s + key.size()] != '=') continue;
+    for (std::size_t i = 0; i < shared.size(); ++i) {
+      shared[i] += case_table::ToLower(text[s + i]) == case_table::ToLower(key[i]);
     }
-    const std::size_t lf = sampled.find('\n', s);
-    if (lf == std::string_view::npos) break;
-    s = lf + 1;
   }
   return shared;
 }
@@ -136,18 +140,19 @@ namespace key_line_search {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Tests the starts from 1 on, four vectors of them a round while whole vectors lie inside the
-// text, then one a round; returns the first key line or, with kBrackets, the first "[" line,
-// whichever comes first (the caller has tested the brackets up to the key's size). Gives through
-// `next` the first start left untested when nothing is found. kFirstFolds: the first anchor's
-// byte has two cases.
+// Tests the starts from `from` on (the caller has tested those before it, and the brackets up to
+// from + key size), four vectors of them a round while whole vectors lie inside the text, then
+// one a round; returns the first key line or, with kBrackets, the first "[" line, whichever comes
+// first. Gives through `next` the first start left untested when nothing is found. kFirstFolds:
+// the first anchor's byte has two cases.
 //
 // The "[" is looked for in the bytes loaded behind the keys, so a vector of starts s tests the
 // brackets at s + key size: one load a vector less. That finds no bracket line too early: a key
 // line at p ends beyond p + key size, so no bracket line that the vector finds lies between a
-// key line still to be tested and its own start.
+// key line still to be tested and its own start. The caller aligns those loads behind the keys:
+// a load across two cache lines costs half as much again, and the round is bound by its loads.
 template <bool kBrackets, bool kFirstFolds>
-Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan,
+Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan, std::size_t from,
                    std::size_t* next) {
   const std::size_t size = text.size(), keySize = key.size();
   const hn::ScalableTag<std::uint8_t> d;
@@ -206,17 +211,26 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
     }
     return Hit{keyLine, keyLine != kNone};
   };
-  std::size_t s = 1;
-  // Four vectors a round, so that one test of their first masks decides most rounds.
+  // The round's first test, without a mask: zero in the lanes whose start has "=" behind its key
+  // and the first anchor's byte, or, with kBrackets, a "[" there. Compares into masks and their
+  // joins would cost the round more than its loads.
+  const auto firstMisses = [&](std::size_t s, auto v) {
+    auto anchor = hn::LoadU(d, bytes + static_cast<std::ptrdiff_t>(s) + plan.first.offset);
+    if constexpr (kFirstFolds) anchor = hn::Or(anchor, hn::Set(d, plan.first.fold));
+    auto misses =
+        hn::Or(hn::Xor(anchor, hn::Set(d, plan.first.target)), hn::Xor(v, hn::Set(d, '=')));
+    if constexpr (kBrackets) misses = hn::Min(misses, hn::Xor(v, hn::Set(d, '[')));
+    return misses;
+  };
+  std::size_t s = from;
+  // Four vectors a round, so that one test of their first tests decides most rounds.
   for (; s + 4 * lanes + keySize <= size; s += 4 * lanes) {
     const auto v0 = behind(s), v1 = behind(s + lanes), v2 = behind(s + 2 * lanes),
                v3 = behind(s + 3 * lanes);
-    auto any = hn::Or(hn::Or(firstTest(s, v0), firstTest(s + lanes, v1)),
-                      hn::Or(firstTest(s + 2 * lanes, v2), firstTest(s + 3 * lanes, v3)));
-    if constexpr (kBrackets) {
-      any = hn::Or(any, hn::Or(hn::Or(open(v0), open(v1)), hn::Or(open(v2), open(v3))));
-    }
-    if (HWY_LIKELY(hn::AllFalse(d, any))) continue;
+    const auto misses =
+        hn::Min(hn::Min(firstMisses(s, v0), firstMisses(s + lanes, v1)),
+                hn::Min(firstMisses(s + 2 * lanes, v2), firstMisses(s + 3 * lanes, v3)));
+    if (HWY_LIKELY(hn::AllFalse(d, hn::Eq(misses, hn::Zero(d))))) continue;
     Hit hit = one(s, v0);
     if (hit.at == kNone) hit = one(s + lanes, v1);
     if (hit.at == kNone) hit = one(s + 2 * lanes, v2);
@@ -232,18 +246,21 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
 }
 
 template <bool kBrackets>
-Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
+Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t from,
+                   std::size_t* next) {
   const Plan plan = PlanFor(text, key);
-  return plan.first.fold != 0 ? ScanVectorWise<kBrackets, true>(text, key, plan, next)
-                              : ScanVectorWise<kBrackets, false>(text, key, plan, next);
+  return plan.first.fold != 0 ? ScanVectorWise<kBrackets, true>(text, key, plan, from, next)
+                              : ScanVectorWise<kBrackets, false>(text, key, plan, from, next);
 }
 
-Hit FindVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
-  return ScanVectorWise<false>(text, key, next);
+Hit FindVectorWise(std::string_view text, std::string_view key, std::size_t from,
+                   std::size_t* next) {
+  return ScanVectorWise<false>(text, key, from, next);
 }
 
-Hit FindWithBracketsVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
-  return ScanVectorWise<true>(text, key, next);
+Hit FindWithBracketsVectorWise(std::string_view text, std::string_view key, std::size_t from,
+                               std::size_t* next) {
+  return ScanVectorWise<true>(text, key, from, next);
 }
 
 // NOLINTNEXTLINE(google-readability-namespace-comments)
@@ -260,20 +277,30 @@ bool Searchable(std::string_view key) {
   return key.find_first_of("=\n") == std::string_view::npos;
 }
 
-// The first hit: the start 0 (which has no LF in front), the brackets that the vector loop
-// leaves before it (none of which can follow a key line that the loop would find), the vector
-// loop, then the starts that the loop left, one by one.
+// The first start from 1 on whose bytes behind the key begin a cache line, the vector loop's
+// first: where its loads behind the keys are aligned.
+std::size_t AlignedStart(std::string_view text, std::string_view key) {
+  constexpr std::size_t kCacheLine = 64;
+  const auto behind = reinterpret_cast<std::uintptr_t>(text.data()) + 1 + key.size();
+  return 1 + (kCacheLine - behind % kCacheLine) % kCacheLine;
+}
+
+// The first hit: the starts before the vector loop's first one by one (the start 0 has no LF in
+// front), the brackets that the vector loop leaves before it (none of which can follow a key line
+// that the loop would find), the vector loop, then the starts that the loop left, one by one.
 Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
-  const Hit first = FirstHitFrom(text, key, 0, 0, brackets);
+  const std::size_t from = AlignedStart(text, key);
+  const Hit first = FirstHitFrom(text, key, 0, from - 1, brackets);
   if (first.at != kNone) return first;
-  for (std::size_t p = 1; brackets && p <= key.size() && p < text.size(); ++p) {
+  for (std::size_t p = from; brackets && p < from + key.size() && p < text.size(); ++p) {
     if (IsBracketLineAt(text, p)) {
       return Hit{p, p + key.size() < text.size() && IsKeyLineAt(text, p, key)};
     }
   }
-  std::size_t next = 1;
-  const Hit hit = brackets ? HWY_DYNAMIC_DISPATCH(FindWithBracketsVectorWise)(text, key, &next)
-                           : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, &next);
+  std::size_t next = from;
+  const Hit hit = brackets
+                      ? HWY_DYNAMIC_DISPATCH(FindWithBracketsVectorWise)(text, key, from, &next)
+                      : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, from, &next);
   if (hit.at != kNone) return hit;
   return FirstHitFrom(text, key, next, text.size(), brackets);
 }
