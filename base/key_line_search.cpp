@@ -1,10 +1,11 @@
 #include "base/key_line_search.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "toolkit/case_table.h"
 
@@ -66,36 +67,44 @@ inline std::size_t LineStartNear(std::string_view text, std::size_t at) {
 // How many lines, spread evenly over text, whose "=" stands where the key's would (its
 // neighbours in a base section) hold each byte of the key at its place, folded alike: the bytes
 // that the fewest share are the ones that pass the fewest starts. Lines from all over the text,
-// since neighbouring keys share their early bytes the more the closer they stand.
-inline std::vector<std::size_t> SharedBytes(std::string_view text, std::string_view key) {
-  std::vector<std::size_t> shared(std::min(key.size(), kChoosableBytes), 0);
+// since neighbouring keys share their early bytes the more the closer they stand. Counts the
+// first `choosable` bytes of the key, whose folded bytes are `lower`.
+using ByteCounts = std::array<std::uint8_t, kChoosableBytes>;
+inline ByteCounts SharedBytes(std::string_view text, const ByteCounts& lower, std::size_t keySize,
+                              std::size_t choosable) {
+  ByteCounts shared{};
   for (std::size_t line = 0; line < kSampledLines; ++line) {
     const std::size_t s = LineStartNear(text, line * (text.size() / kSampledLines));
-    if (s == std::string_view::npos || s + key.size() >= text.size()) continue;
-    if (text[s + key.size()] != '=') continue;
-    for (std::size_t i = 0; i < shared.size(); ++i) {
-      shared[i] += case_table::ToLower(text[s + i]) == case_table::ToLower(key[i]);
+    if (s == std::string_view::npos || s + keySize >= text.size()) continue;
+    if (text[s + keySize] != '=') continue;
+    for (std::size_t i = 0; i < choosable; ++i) {
+      shared[i] += static_cast<std::uint8_t>(case_table::ToLower(text[s + i])) == lower[i];
     }
   }
   return shared;
 }
 
-// text begins at a line start. Of bytes shared alike, the earlier is taken: neighbouring keys
-// differ from the key in their early bytes all along, in their late bytes only now and then.
+// text begins at a line start. Of bytes shared alike, the earlier is taken. Costs a few hundred
+// nanoseconds, paid again for every section that a skim searches.
 inline Plan PlanFor(std::string_view text, std::string_view key) {
-  const std::vector<std::size_t> shared = SharedBytes(text, key);
+  const std::size_t choosable = std::min(key.size(), kChoosableBytes);
+  ByteCounts lower{};
+  std::array<Anchor, kChoosableBytes> candidates;
+  std::array<bool, kChoosableBytes> testable{};
+  for (std::size_t i = 0; i < choosable; ++i) {
+    lower[i] = static_cast<std::uint8_t>(case_table::ToLower(key[i]));
+    testable[i] = KeyByte(key, i, candidates[i]);
+  }
+  const ByteCounts shared = SharedBytes(text, lower, key.size(), choosable);
   Anchor anchors[3] = {kLineEndBefore, kLineEndBefore, kLineEndBefore};
-  std::vector<bool> taken(shared.size(), false);
   for (Anchor& anchor : anchors) {
     std::size_t best = kNone;
-    for (std::size_t i = 0; i < shared.size(); ++i) {
-      Anchor candidate;
-      if (taken[i] || !KeyByte(key, i, candidate)) continue;
-      if (best == kNone || shared[i] < shared[best]) best = i;
+    for (std::size_t i = 0; i < choosable; ++i) {
+      if (testable[i] && (best == kNone || shared[i] < shared[best])) best = i;
     }
     if (best == kNone) break;
-    taken[best] = true;
-    KeyByte(key, best, anchor);
+    testable[best] = false;
+    anchor = candidates[best];
   }
   return Plan{anchors[0], anchors[1], anchors[2]};
 }
@@ -151,6 +160,26 @@ namespace hn = hwy::HWY_NAMESPACE;
 // line at p ends beyond p + key size, so no bracket line that the vector finds lies between a
 // key line still to be tested and its own start. The caller aligns those loads behind the keys:
 // a load across two cache lines costs half as much again, and the round is bound by its loads.
+// The first lane of m, in lane order, for which accept(lane) holds; kNone when there is none.
+// Visits the set lanes only: a round that passes the first test has few of them.
+template <class D, class M, class Accept>
+std::size_t FirstLaneWhere(D d, M m, Accept accept) {
+  if (hn::AllFalse(d, m)) return kNone;
+  std::uint8_t bytes[HWY_MAX_BYTES / 8 + 8] = {};
+  const std::size_t used = hn::StoreMaskBits(d, m, bytes);
+  for (std::size_t word = 0; word * 8 < used; ++word) {
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < 8 && word * 8 + k < used; ++k) {
+      bits |= std::uint64_t{bytes[word * 8 + k]} << (8 * k);
+    }
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t lane = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      if (accept(lane)) return lane;
+    }
+  }
+  return kNone;
+}
+
 template <bool kBrackets, bool kFirstFolds>
 Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan, std::size_t from,
                    std::size_t* next) {
@@ -172,13 +201,9 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
   // The first key line among the starts of one vector that pass every test, or kNone.
   const auto confirm = [&](std::size_t s, auto m) -> std::size_t {
     m = hn::And(m, hn::And(matches(plan.second, s), matches(plan.third, s)));
-    if (hn::AllFalse(d, m)) return kNone;
-    std::uint8_t bits[HWY_MAX_BYTES / 8 + 8] = {};
-    hn::StoreMaskBits(d, m, bits);
-    for (std::size_t i = 0; i < lanes; ++i) {
-      if ((bits[i / 8] >> (i % 8) & 1) && IsKeyLineAt(text, s + i, key)) return s + i;
-    }
-    return kNone;
+    const std::size_t lane =
+        FirstLaneWhere(d, m, [&](std::size_t i) { return IsKeyLineAt(text, s + i, key); });
+    return lane == kNone ? kNone : s + lane;
   };
   const auto behind = [&](std::size_t s) { return hn::LoadU(d, bytes + s + keySize); };
   const auto firstTest = [&](std::size_t s, auto v) {
@@ -188,16 +213,9 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
   const auto open = [&](auto v) { return hn::Eq(v, hn::Set(d, '[')); };
   // The first "[" line among the bytes of v, loaded at the starts s behind the keys, or kNone.
   const auto bracket = [&](std::size_t s, auto v) -> std::size_t {
-    const auto m = open(v);
-    if (hn::AllFalse(d, m)) return kNone;
-    std::uint8_t bits[HWY_MAX_BYTES / 8 + 8] = {};
-    hn::StoreMaskBits(d, m, bits);
-    for (std::size_t i = 0; i < lanes; ++i) {
-      if ((bits[i / 8] >> (i % 8) & 1) && IsBracketLineAt(text, s + keySize + i)) {
-        return s + keySize + i;
-      }
-    }
-    return kNone;
+    const std::size_t lane = FirstLaneWhere(
+        d, open(v), [&](std::size_t i) { return IsBracketLineAt(text, s + keySize + i); });
+    return lane == kNone ? kNone : s + keySize + lane;
   };
   // The first hit among the starts of one vector; v holds the bytes behind their keys.
   const auto one = [&](std::size_t s, auto v) -> Hit {
