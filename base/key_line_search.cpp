@@ -53,7 +53,7 @@ struct Plan {
 // Lines sampled across the text to choose the key's bytes that the loop tests, each looked for
 // within so many bytes of its place, and how many of the key's first bytes may be chosen: the
 // choice costs the same for every text and key, however long.
-constexpr std::size_t kSampledLines = 16;
+constexpr std::size_t kSampledLines = 8;
 constexpr std::size_t kSampledReach = 256;
 constexpr std::size_t kChoosableBytes = 64;
 
@@ -149,17 +149,6 @@ namespace key_line_search {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
-// Tests the starts from `from` on (the caller has tested those before it, and the brackets up to
-// from + key size), four vectors of them a round while whole vectors lie inside the text, then
-// one a round; returns the first key line or, with kBrackets, the first "[" line, whichever comes
-// first. Gives through `next` the first start left untested when nothing is found. kFirstFolds:
-// the first anchor's byte has two cases.
-//
-// The "[" is looked for in the bytes loaded behind the keys, so a vector of starts s tests the
-// brackets at s + key size: one load a vector less. That finds no bracket line too early: a key
-// line at p ends beyond p + key size, so no bracket line that the vector finds lies between a
-// key line still to be tested and its own start. The caller aligns those loads behind the keys:
-// a load across two cache lines costs half as much again, and the round is bound by its loads.
 // The first lane of m, in lane order, for which accept(lane) holds; kNone when there is none.
 // Visits the set lanes only: a round that passes the first test has few of them.
 template <class D, class M, class Accept>
@@ -180,9 +169,22 @@ std::size_t FirstLaneWhere(D d, M m, Accept accept) {
   return kNone;
 }
 
+// Tests the starts from 1 on, four vectors of them a round while whole vectors lie inside the
+// text, then one a round; returns the first key line or, with kBrackets, the first "[" line,
+// whichever comes first (the caller has tested the brackets up to the key's size). Gives through
+// `next` the first start left untested when nothing is found. kFirstFolds: the first anchor's
+// byte has two cases.
+//
+// The "[" is looked for in the bytes loaded behind the keys, so a vector of starts s tests the
+// brackets at s + key size: one load a vector less. That finds no bracket line too early: a key
+// line at p ends beyond p + key size, so no bracket line that the vector finds lies between a
+// key line still to be tested and its own start. The rounds begin at `aligned`, where those
+// loads behind the keys begin a cache line: a load across two lines costs half as much again, and
+// the round is bound by its loads. The starts before it go by a vector at a time; those that
+// the rounds then test again are fewer than a vector's.
 template <bool kBrackets, bool kFirstFolds>
-Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan, std::size_t from,
-                   std::size_t* next) {
+Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan,
+                   std::size_t aligned, std::size_t* next) {
   const std::size_t size = text.size(), keySize = key.size();
   const hn::ScalableTag<std::uint8_t> d;
   const std::size_t lanes = hn::Lanes(d);
@@ -240,7 +242,12 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
     if constexpr (kBrackets) misses = hn::Min(misses, hn::Xor(v, hn::Set(d, '[')));
     return misses;
   };
-  std::size_t s = from;
+  std::size_t s = 1;
+  for (; s < aligned && s + lanes + keySize <= size; s += lanes) {
+    const Hit hit = one(s, behind(s));
+    if (hit.at != kNone) return hit;
+  }
+  if (s >= aligned) s = aligned;
   // Four vectors a round, so that one test of their first tests decides most rounds.
   for (; s + 4 * lanes + keySize <= size; s += 4 * lanes) {
     const auto v0 = behind(s), v1 = behind(s + lanes), v2 = behind(s + 2 * lanes),
@@ -264,21 +271,21 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
 }
 
 template <bool kBrackets>
-Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t from,
+Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t aligned,
                    std::size_t* next) {
   const Plan plan = PlanFor(text, key);
-  return plan.first.fold != 0 ? ScanVectorWise<kBrackets, true>(text, key, plan, from, next)
-                              : ScanVectorWise<kBrackets, false>(text, key, plan, from, next);
+  return plan.first.fold != 0 ? ScanVectorWise<kBrackets, true>(text, key, plan, aligned, next)
+                              : ScanVectorWise<kBrackets, false>(text, key, plan, aligned, next);
 }
 
-Hit FindVectorWise(std::string_view text, std::string_view key, std::size_t from,
+Hit FindVectorWise(std::string_view text, std::string_view key, std::size_t aligned,
                    std::size_t* next) {
-  return ScanVectorWise<false>(text, key, from, next);
+  return ScanVectorWise<false>(text, key, aligned, next);
 }
 
-Hit FindWithBracketsVectorWise(std::string_view text, std::string_view key, std::size_t from,
+Hit FindWithBracketsVectorWise(std::string_view text, std::string_view key, std::size_t aligned,
                                std::size_t* next) {
-  return ScanVectorWise<true>(text, key, from, next);
+  return ScanVectorWise<true>(text, key, aligned, next);
 }
 
 // NOLINTNEXTLINE(google-readability-namespace-comments)
@@ -295,30 +302,30 @@ bool Searchable(std::string_view key) {
   return key.find_first_of("=\n") == std::string_view::npos;
 }
 
-// The first start from 1 on whose bytes behind the key begin a cache line, the vector loop's
-// first: where its loads behind the keys are aligned.
+// The first start from 1 on whose bytes behind the key begin a cache line: where the vector
+// loop's loads behind the keys are aligned.
 std::size_t AlignedStart(std::string_view text, std::string_view key) {
   constexpr std::size_t kCacheLine = 64;
   const auto behind = reinterpret_cast<std::uintptr_t>(text.data()) + 1 + key.size();
   return 1 + (kCacheLine - behind % kCacheLine) % kCacheLine;
 }
 
-// The first hit: the starts before the vector loop's first one by one (the start 0 has no LF in
-// front), the brackets that the vector loop leaves before it (none of which can follow a key line
-// that the loop would find), the vector loop, then the starts that the loop left, one by one.
+// The first hit: the start 0 (which has no LF in front), the brackets that the vector loop
+// leaves before it (none of which can follow a key line that the loop would find), the vector
+// loop, then the starts that the loop left, one by one.
 Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
-  const std::size_t from = AlignedStart(text, key);
-  const Hit first = FirstHitFrom(text, key, 0, from - 1, brackets);
+  const Hit first = FirstHitFrom(text, key, 0, 0, brackets);
   if (first.at != kNone) return first;
-  for (std::size_t p = from; brackets && p < from + key.size() && p < text.size(); ++p) {
+  for (std::size_t p = 1; brackets && p <= key.size() && p < text.size(); ++p) {
     if (IsBracketLineAt(text, p)) {
       return Hit{p, p + key.size() < text.size() && IsKeyLineAt(text, p, key)};
     }
   }
-  std::size_t next = from;
+  std::size_t next = 1;
+  const std::size_t aligned = AlignedStart(text, key);
   const Hit hit = brackets
-                      ? HWY_DYNAMIC_DISPATCH(FindWithBracketsVectorWise)(text, key, from, &next)
-                      : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, from, &next);
+                      ? HWY_DYNAMIC_DISPATCH(FindWithBracketsVectorWise)(text, key, aligned, &next)
+                      : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, aligned, &next);
   if (hit.at != kNone) return hit;
   return FirstHitFrom(text, key, next, text.size(), brackets);
 }
