@@ -73,8 +73,11 @@ using ByteCounts = std::array<std::uint8_t, kChoosableBytes>;
 inline ByteCounts SharedBytes(std::string_view text, const ByteCounts& lower, std::size_t keySize,
                               std::size_t choosable) {
   ByteCounts shared{};
+  // The sampled places are fetched all at once: one by one, each would wait for the cache.
+  const std::size_t step = text.size() / kSampledLines;
+  for (std::size_t line = 1; line < kSampledLines; ++line) __builtin_prefetch(&text[line * step]);
   for (std::size_t line = 0; line < kSampledLines; ++line) {
-    const std::size_t s = LineStartNear(text, line * (text.size() / kSampledLines));
+    const std::size_t s = LineStartNear(text, line * step);
     if (s == std::string_view::npos || s + keySize >= text.size()) continue;
     if (text[s + keySize] != '=') continue;
     for (std::size_t i = 0; i < choosable; ++i) {
@@ -242,6 +245,8 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
     if constexpr (kBrackets) misses = hn::Min(misses, hn::Xor(v, hn::Set(d, '[')));
     return misses;
   };
+  // Whether some start passed the first test.
+  const auto passes = [&](auto misses) { return !hn::AllFalse(d, hn::Eq(misses, hn::Zero(d))); };
   std::size_t s = 1;
   for (; s < aligned && s + lanes + keySize <= size; s += lanes) {
     const Hit hit = one(s, behind(s));
@@ -252,14 +257,15 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
   for (; s + 4 * lanes + keySize <= size; s += 4 * lanes) {
     const auto v0 = behind(s), v1 = behind(s + lanes), v2 = behind(s + 2 * lanes),
                v3 = behind(s + 3 * lanes);
-    const auto misses =
-        hn::Min(hn::Min(firstMisses(s, v0), firstMisses(s + lanes, v1)),
-                hn::Min(firstMisses(s + 2 * lanes, v2), firstMisses(s + 3 * lanes, v3)));
-    if (HWY_LIKELY(hn::AllFalse(d, hn::Eq(misses, hn::Zero(d))))) continue;
-    Hit hit = one(s, v0);
-    if (hit.at == kNone) hit = one(s + lanes, v1);
-    if (hit.at == kNone) hit = one(s + 2 * lanes, v2);
-    if (hit.at == kNone) hit = one(s + 3 * lanes, v3);
+    const auto m0 = firstMisses(s, v0), m1 = firstMisses(s + lanes, v1),
+               m2 = firstMisses(s + 2 * lanes, v2), m3 = firstMisses(s + 3 * lanes, v3);
+    if (HWY_LIKELY(!passes(hn::Min(hn::Min(m0, m1), hn::Min(m2, m3))))) continue;
+    // Only the vectors where some start passed are tested in full.
+    Hit hit{kNone, false};
+    if (passes(m0)) hit = one(s, v0);
+    if (hit.at == kNone && passes(m1)) hit = one(s + lanes, v1);
+    if (hit.at == kNone && passes(m2)) hit = one(s + 2 * lanes, v2);
+    if (hit.at == kNone && passes(m3)) hit = one(s + 3 * lanes, v3);
     if (hit.at != kNone) return hit;
   }
   for (; s + lanes + keySize <= size; s += lanes) {
