@@ -75,7 +75,8 @@ inline ByteCounts SharedBytes(std::string_view text, const ByteCounts& lower, st
   ByteCounts shared{};
   // The sampled places are fetched all at once: one by one, each would wait for the cache.
   const std::size_t step = text.size() / kSampledLines;
-  for (std::size_t line = 1; line < kSampledLines; ++line) __builtin_prefetch(&text[line * step]);
+  for (std::size_t line = 1; line < kSampledLines; ++line)
+    __builtin_prefetch(text.data() + line * step);
   for (std::size_t line = 0; line < kSampledLines; ++line) {
     const std::size_t s = LineStartNear(text, line * step);
     if (s == std::string_view::npos || s + keySize >= text.size()) continue;
