@@ -423,22 +423,29 @@ bool IsOpening(unsigned char b) {
   return b == '(' || b == '[' || b == '"' || b == '\'' || b == 0xAB;
 }
 
+// Letters on both sides of a digit make a name («r2d2», «x86_64»), no word.
+bool LettersAroundDigit(std::string_view token) {
+  bool letter = false, digit_after_letter = false;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const unsigned char b = At(token, i);
+    if (IsAnyLetter(b) && digit_after_letter) return true;
+    digit_after_letter |= (kClasses[b] & kDigit) && letter;
+    letter |= IsAnyLetter(b);
+  }
+  return false;
+}
+
 // The script of the token's letters: English for Latin, Russian for Russian letters; none when
 // it holds no letters, both scripts or other Cyrillic letters, or is a link, an e-mail address
 // or a command's option. Digits may stand beside the letters («12б» for «12,», «18-nb» for
 // «18-ти»), not between them.
 bool TypedLanguage(std::string_view token, Language& language) {
-  bool latin = false, russian = false, link_marks = false, digit_after_letter = false;
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    const unsigned char b = At(token, i);
-    if (kClasses[b] & kOtherCyrillic) return false;
-    // Letters on both sides of a digit make a name («r2d2», «x86_64»), no word.
-    if (IsAnyLetter(b) && digit_after_letter) return false;
-    digit_after_letter |= (kClasses[b] & kDigit) && (latin || russian);
-    latin |= IsLatinLetter(b);
-    russian |= IsRussianLetter(b);
-    link_marks |= kClasses[b] & kLinkMark;
-  }
+  std::uint8_t classes = 0;
+  for (std::size_t i = 0; i < token.size(); ++i) classes |= kClasses[At(token, i)];
+  if (classes & kOtherCyrillic) return false;
+  const bool latin = classes & kLatin, russian = classes & kRussian;
+  if ((classes & kDigit) && LettersAroundDigit(token)) return false;
+  bool link_marks = classes & kLinkMark;
   // What a link or an address needs: «://», «@», or «www.» at the start.
   link_marks |= token.size() > 4 && token[3] == '.' && (token[0] | 0x20) == 'w';
   if (latin == russian || (link_marks && IsLinkOrAddress(token))) return false;
