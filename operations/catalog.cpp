@@ -9,6 +9,7 @@
 #include "operations/catalog.h"
 #include "operations/python_checks.h"
 #include "toolkit/integer_text.h"
+#include "toolkit/large_string.h"
 #include "toolkit/vtext.h"
 
 using namespace lexomat;
@@ -49,6 +50,18 @@ const std::vector<Field> kBaseFields = {
     {"section", [](const Target& t, const Arguments&) -> Value { return t.base->section; }},
     {"sectionName", [](const Target& t, const Arguments&) -> Value { return t.base->sectionName; }},
 };
+
+// AntiAntibot's changed is read from its argument and written back there, unless it raises.
+void RunAntiAntibotInto(const Target& t, Arguments& a, char* out) {
+  Truth changed = a.flag(1);
+  V(t).AntiAntibotInto(a.text(0), changed, a.text(2), a.text(3), out);
+  a.set(1, std::int32_t{changed != 0});
+}
+
+Value RunAntiAntibot(const Target& t, Arguments& a) {
+  return Text(FilledString(a.text(0).view().size(),
+                           [&](char* out, std::size_t) { RunAntiAntibotInto(t, a, out); }));
+}
 
 // Transliter reads zero-terminated strings: a Text ends at its first zero byte there. The
 // buffer's length was checked with the arguments.
@@ -289,7 +302,12 @@ std::vector<Operation> TextOperations() {
         "are lower-cased before they are compared, so the result is in lower case but for the "
         "replacements.",
         "replace_phrase(text='мамамыла', phrase='ма', replacement='па')",
-        "'папамыла'"}},
+        "'папамыла'"},
+       false,
+       {[](const Arguments& a) { return vText::ZamenitelFrazKeepsLength(a.text(1), a.text(2)); },
+        [](const Target& t, Arguments& a, char* out) {
+          V(t).ZamenitelFrazInto(a.text(0), a.text(1), a.text(2), a.flag(3), out);
+        }}},
       {"PoslednyayaFraza",
        s,
        {{"text", kText}, {"n", kUnsigned}},
@@ -463,7 +481,10 @@ std::vector<Operation> TextOperations() {
         "are sorted by their Windows-1251 bytes taken as signed numbers, so Cyrillic letters come "
         "before ASCII characters.",
         "anagram_key('мировой')",
-        "'виймоор'"}},
+        "'виймоор'"},
+       false,
+       {nullptr,
+        [](const Target& t, Arguments& a, char* out) { V(t).AnagrammaInto(a.text(0), out); }}},
       {"BezPovtorov",
        s,
        {{"text", kText}, {"ignoreCase", kFlag}},
@@ -510,12 +531,7 @@ std::vector<Operation> TextOperations() {
        "becomes 1 when any was",
        {"пpивeт", "0", "pe", "ре"},
        "привет",
-       [](const Target& t, Arguments& a) -> Value {
-         Truth changed = a.flag(1);
-         Text result = V(t).AntiAntibot(a.text(0), changed, a.text(2), a.text(3));
-         a.set(1, std::int32_t{changed != 0});
-         return result;
-       },
+       RunAntiAntibot,
        {"replace_chars",
         {{"text", "text"},
          {"changed", "changed", PythonDefault::kLeftOut},
@@ -528,7 +544,9 @@ std::vector<Operation> TextOperations() {
         "('привет', True)",
         RefuseShortTable,
         "raises ERangeError only when a character of text needs a replacement beyond the end of "
-        "to"}},
+        "to"},
+       false,
+       {nullptr, RunAntiAntibotInto}},
       {"Transliter",
        s,
        {{"src", kText}, {"buffer", kBuffer, Direction::kIn, true}},

@@ -6,6 +6,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
@@ -127,6 +129,93 @@ TEST(Description, ByteMapsMapEachByteAlone) {
     EXPECT_TRUE(Op(name).mapsEachByte) << name;
   }
   EXPECT_FALSE(Op("FixLayout").mapsEachByte);
+}
+
+// What Run gives and leaves, or the exception's type name when it raises.
+struct Outcome {
+  std::string result;
+  std::vector<std::string> args;  // the text and integer arguments afterwards
+  std::int32_t razdLen = 0;
+  std::string raised;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::vector<std::string> ArgumentsAfter(const Arguments& a, const Operation& op) {
+  std::vector<std::string> after;
+  for (std::size_t i = 0; i < op.params.size(); ++i) {
+    after.push_back(IsTextKind(op.params[i].kind) ? a.text(i).str() : std::to_string(a.integer(i)));
+  }
+  return after;
+}
+
+template <class Call>
+Outcome OutcomeOf(const Operation& op, const std::vector<Argument>& given, Call call) {
+  vText v;
+  Arguments args(given);
+  Outcome o;
+  try {
+    o.result = call(Target{&v}, args);
+  } catch (const std::exception& e) {
+    o.raised = typeid(e).name();
+  }
+  o.args = ArgumentsAfter(args, op);
+  o.razdLen = v.razdLen;
+  return o;
+}
+
+// An operation that keeps its text's length writes into room of exactly that length what Run
+// gives, not a byte beyond, and leaves its in/out arguments and the object's fields as Run does,
+// also when it raises.
+TEST(Description, LengthKeepingRunsWriteWhatRunGives) {
+  std::mt19937 random(5);
+  auto randomText = [&](std::size_t most, std::string_view alphabet) {
+    std::string t(random() % (most + 1), '\0');
+    for (char& c : t) c = alphabet[random() % alphabet.size()];
+    return Text(std::move(t));
+  };
+  const std::string letters = cp1251::FromUtf8("aAbBкКоОтТ ").str() + std::string(1, '\0');
+  const std::string every = [] {
+    std::string all(256, '\0');
+    for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
+    return all;
+  }();
+  std::set<std::string> checked;
+  for (int round = 0; round < 300; ++round) {
+    const Text text = randomText(round % 3 == 0 ? 70000 : 40, round % 2 ? letters : every);
+    const std::int32_t flag = static_cast<std::int32_t>(random() % 2);
+    const std::vector<std::pair<const char*, std::vector<Argument>>> calls = {
+        {"Anagramma", {text}},
+        {"ZamenitelFraz", {text, randomText(3, letters), randomText(3, letters), flag}},
+        {"AntiAntibot", {text, flag, randomText(6, letters), randomText(6, letters)}},
+    };
+    for (const auto& [name, given] : calls) {
+      const Operation& op = Op(name);
+      Arguments args(given);
+      if (!KeepsLength(op, args)) continue;
+      checked.insert(name);
+      const std::size_t n = text.view().size();
+      const Outcome ran = OutcomeOf(op, given, [&](const Target& t, Arguments& a) {
+        return std::get<Text>(operations::Run(op, t, a)).str();
+      });
+      const Outcome written = OutcomeOf(op, given, [&](const Target& t, Arguments& a) {
+        std::string room(n + 16, '#');
+        RunInto(op, t, a, room.data());
+        EXPECT_EQ(room.substr(n), std::string(16, '#')) << name << ": written past the room";
+        room.resize(n);
+        return room;
+      });
+      if (ran.raised.empty()) {
+        EXPECT_EQ(ran.result.size(), n) << name;
+      }
+      EXPECT_EQ(written, ran) << name << " on " << n << " bytes";
+    }
+  }
+  EXPECT_EQ(checked.size(), 3u);
+  const Arguments longer({Text("ab"), Text("a"), Text("xy"), std::int32_t{1}});
+  EXPECT_FALSE(KeepsLength(Op("ZamenitelFraz"), longer));
+  const Arguments noPhrase({Text("ab"), Text(""), Text("xy"), std::int32_t{0}});
+  EXPECT_TRUE(KeepsLength(Op("ZamenitelFraz"), noPhrase));
+  EXPECT_FALSE(KeepsLength(Op("CutOtDo"), Arguments({Text("a|b"), Text("|"), Text("")})));
 }
 
 struct RuleCase {

@@ -52,6 +52,12 @@ class vText {
   // Every occurrence of fraza replaced by zamena, left to right, never overlapping; with
   // caseSensitive zero the text and phrase are lower-cased first (the replacement is not).
   Text ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena, Truth caseSensitive);
+  // Whether ZamenitelFraz's result is as long as text (zamena as long as fraza, or fraza empty),
+  // and then that result written at out, room for Length(text) bytes, so that a front end may
+  // make the result's storage first; sets razdLen as ZamenitelFraz does.
+  static bool ZamenitelFrazKeepsLength(const Text& fraza, const Text& zamena);
+  void ZamenitelFrazInto(const Text& text, const Text& fraza, const Text& zamena,
+                         Truth caseSensitive, char* out);
 
   // The last n bytes of text; the whole text when n equals its length, else empty for n beyond
   // the length (unsigned: -1 is beyond every length) and for n = 0.
@@ -87,6 +93,8 @@ class vText {
   // The lower-cased bytes of text sorted by their value as signed 8-bit numbers:
   // Anagramma("мировой") is "виймоор".
   Text Anagramma(const Text& text);
+  // The same written at out, room for Length(text) bytes.
+  void AnagrammaInto(const Text& text, char* out);
   // The first occurrence of every byte, in order; ignoreCase nonzero lower-cases first.
   Text BezPovtorov(const Text& text, Truth ignoreCase);
   // 1 when every byte of bukvy occurs in text at least as often, case not counting.
@@ -98,6 +106,10 @@ class vText {
   // changed becomes 1 when anything was replaced and is never set to 0. Raises ERangeError when
   // a replacement needs an entry of to beyond its end.
   Text AntiAntibot(const Text& text, Truth& changed, const Text& from, const Text& to);
+  // The same written at out, room for Length(text) bytes; what out holds when it raises is
+  // no result.
+  void AntiAntibotInto(const Text& text, Truth& changed, const Text& from, const Text& to,
+                       char* out);
 
   // Appends the look-alike transliteration of the zero-terminated src to the zero-terminated
   // string in buffer ("ж" after "ab" leaves "ab>|<"), stopping after the last character's output
