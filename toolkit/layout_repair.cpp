@@ -415,9 +415,14 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, ch
 // give it, the punctuation around it as meant.
 void Mean(Language typed, std::string_view token, const Candidate& c, bool at_message_end,
           char* text) {
-  for (std::size_t i = 0; i < token.size(); ++i)
-    if ((i < c.begin || i >= c.end) && !IsLetter(typed, At(token, i)))
-      text[i] = MeantPunctuation(typed, At(token, i), at_message_end);
+  auto mean = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (!IsLetter(typed, At(token, i)))
+        text[i] = MeantPunctuation(typed, At(token, i), at_message_end);
+  };
+  // The word's own bytes stand as its keys give them: only those around it are read.
+  mean(0, c.begin);
+  mean(c.end, token.size());
 }
 
 // What may open a token before a word or an option: brackets and quotes («, 0xAB).
