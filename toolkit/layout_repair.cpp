@@ -155,8 +155,9 @@ struct Reading {
 // by side: a message and each reading is folded once, in one sweep, and its words are views.
 struct Spelling {
   std::string_view text, folded;
+  // The n bytes from pos, which lie inside.
   Spelling Sub(std::size_t pos, std::size_t n) const {
-    return {text.substr(pos, n), folded.substr(pos, n)};
+    return {std::string_view(text.data() + pos, n), std::string_view(folded.data() + pos, n)};
   }
 };
 
