@@ -94,7 +94,12 @@ std::vector<Operation> Primitives() {
         "index below 1 counts as 1 without shortening the result; the result is empty when index "
         "lies beyond the end or count is below 1.",
         "copy(text='abcdef', index=2, count=3)",
-        "'bcd'"}},
+        "'bcd'"},
+       false,
+       {},
+       [](const Target&, Arguments& a) {
+         return CopiedPart(a.text(0), a.integer(1), a.integer(2));
+       }},
       {"Pos",
        s,
        {{"t", kText}, {"needle", kText}},
@@ -260,7 +265,12 @@ std::vector<Operation> TextOperations() {
         "false.\n\nWhen separator does not occur, the part before is empty and the part after is "
         "text without its first len(separator) - 1 characters, as the library has it.",
         "before_or_after(text='123-456', before=True, separator='3-')",
-        "'12'"}},
+        "'12'"},
+       false,
+       {},
+       [](const Target& t, Arguments& a) {
+         return V(t).DoPoslePart(a.text(0), a.flag(1), a.text(2));
+       }},
       {"CutDo",
        s,
        {{"text", kText, Direction::kInOut}, {"razd", kText}},
@@ -325,7 +335,12 @@ std::vector<Operation> TextOperations() {
         "Return the last count characters of text.\n\nA count equal to len(text) gives the whole "
         "text; a count of 0, or one beyond the length, gives an empty text.",
         "tail(text='привет', count=3)",
-        "'вет'"}},
+        "'вет'"},
+       false,
+       {},
+       [](const Target& t, Arguments& a) {
+         return V(t).PoslednyayaFrazaPart(a.text(0), a.pattern(1));
+       }},
       {"PosOtDo",
        s,
        {{"text", kText},
@@ -398,7 +413,12 @@ std::vector<Operation> TextOperations() {
         "taken, then the part of it before the first end, as before_or_after() gives them; an "
         "empty start or end is not applied.",
         "between(text='<b>жирный</b>', start='<b>', end='</b>')",
-        "'жирный'"}},
+        "'жирный'"},
+       false,
+       {},
+       [](const Target& t, Arguments& a) {
+         return V(t).CutOtDoPart(a.text(0), a.text(1), a.text(2));
+       }},
       {"FindFrazs",
        s,
        {{"text", kText}, {"frazy", kText}, {"razd", kText}},

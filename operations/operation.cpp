@@ -119,6 +119,11 @@ void RunInto(const Operation& op, const Target& target, Arguments& args, char* o
   op.lengthKeeping.runInto(target, args, out);
 }
 
+std::string_view RunPart(const Operation& op, const Target& target, Arguments& args) {
+  RefuseMissingTarget(op, target);
+  return op.runPart(target, args);
+}
+
 const PythonParam* PythonParamOf(const Operation& op, std::size_t i) {
   for (const PythonParam& p : op.python.params) {
     if (std::string_view(p.param) == op.params[i].name) return &p;

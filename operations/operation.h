@@ -72,6 +72,10 @@ struct Operation {
   // accepts (every argument when it is null), and runInto writes it into room of that length, as
   // run would give it, so that a front end writes it straight into its own new object.
   LengthKeepingRun lengthKeeping{};
+  // The result is a part of the first argument, a text: runPart runs the operation as run does
+  // but gives that part as a view of the argument's bytes, so that a front end copies it straight
+  // into its own new object.
+  std::string_view (*runPart)(const Target&, Arguments&) = nullptr;
 };
 
 // Every operation, in the order --help lists them.
@@ -115,6 +119,10 @@ bool KeepsLength(const Operation& op, const Arguments& args);
 // Runs op as Run does, its text result written at out, room for the first text argument's
 // length; only where KeepsLength(op, args).
 void RunInto(const Operation& op, const Target& target, Arguments& args, char* out);
+
+// Runs op as Run does, its text result given as a view of the first argument's bytes; only for
+// an op with runPart.
+std::string_view RunPart(const Operation& op, const Target& target, Arguments& args);
 
 // The answer's fields after Run, in order.
 std::vector<std::pair<std::string, Value>> FieldsOf(const Operation& op, const Target& target,

@@ -218,6 +218,44 @@ TEST(Description, LengthKeepingRunsWriteWhatRunGives) {
   EXPECT_FALSE(KeepsLength(Op("CutOtDo"), Arguments({Text("a|b"), Text("|"), Text("")})));
 }
 
+// An operation whose result is a part of its text gives as a view of the text's bytes what Run
+// copies, and sets the object's fields as Run does.
+TEST(Description, PartRunsViewWhatRunCopies) {
+  std::mt19937 random(8);
+  const std::string alphabet = "ab|#-";
+  auto randomText = [&](std::size_t most) {
+    std::string t(random() % (most + 1), '\0');
+    for (char& c : t) c = alphabet[random() % alphabet.size()];
+    return Text(std::move(t));
+  };
+  for (int round = 0; round < 300; ++round) {
+    const Text text = randomText(40);
+    const auto number = [&] { return static_cast<std::int32_t>(random() % 50) - 5; };
+    const std::vector<std::pair<const char*, std::vector<Argument>>> calls = {
+        {"Copy", {text, number(), number()}},
+        {"DoPosle", {text, static_cast<std::int32_t>(random() % 2), randomText(2)}},
+        {"PoslednyayaFraza", {text, round % 7 == 0 ? -1 : number()}},
+        {"CutOtDo", {text, randomText(2), randomText(2)}},
+    };
+    for (const auto& [name, given] : calls) {
+      const Operation& op = Op(name);
+      ASSERT_NE(op.runPart, nullptr) << name;
+      vText ran, viewed;
+      Arguments runArgs(given), partArgs(given);
+      const std::string copied = std::get<Text>(operations::Run(op, {&ran}, runArgs)).str();
+      const std::string_view part = RunPart(op, {&viewed}, partArgs);
+      EXPECT_EQ(part, copied) << name << " of " << text.str();
+      const std::string_view bytes = partArgs.text(0).view();
+      if (!part.empty()) {
+        EXPECT_TRUE(part.data() >= bytes.data() &&
+                    part.data() + part.size() <= bytes.data() + bytes.size())
+            << name << ": the part lies outside the text";
+      }
+      EXPECT_EQ(viewed.razdLen, ran.razdLen) << name;
+    }
+  }
+}
+
 struct RuleCase {
   const char* op;
   std::size_t param;

@@ -140,6 +140,17 @@ PyObject* WrittenAnswer(const Operation& op, SelfOf<H>* self, Call& call) {
   return AnswerWith(op, out.release().ptr(), call);
 }
 
+// The answer of an operation whose result is a part of its text, copied from there straight
+// into the new bytes.
+template <Holder H>
+PyObject* PartAnswer(const Operation& op, SelfOf<H>* self, Call& call) {
+  const std::string_view part = RunOn<H>(op, self, call, [&](const operations::Target& target) {
+    return operations::RunPart(op, target, call.args);
+  });
+  PyObject* made = BytesOf(part);
+  return made != nullptr ? AnswerWith(op, made, call) : nullptr;
+}
+
 template <Holder H, std::size_t I>
 PyObject* Method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObject* kwnames) {
   try {
@@ -159,6 +170,9 @@ PyObject* Method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObje
     }
     if (call.form == TextForm::kBytes && operations::KeepsLength(*b.op, call.args)) {
       return WrittenAnswer<H>(*b.op, object.get(), call);
+    }
+    if (call.form == TextForm::kBytes && b.op->runPart != nullptr) {
+      return PartAnswer<H>(*b.op, object.get(), call);
     }
     const operations::Value result =
         RunOn<H>(*b.op, object.get(), call, [&](const operations::Target& target) {

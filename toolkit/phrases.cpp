@@ -167,13 +167,21 @@ void vText::ZamenitelFrazInto(const Text& text, const Text& fraza, const Text& z
 }
 
 Text vText::PoslednyayaFraza(const Text& text, std::uint32_t n) {
+  return Text(LargeCopy(PoslednyayaFrazaPart(text, n)));
+}
+
+std::string_view vText::PoslednyayaFrazaPart(const Text& text, std::uint32_t n) {
   const auto length = static_cast<std::uint32_t>(Length(text));
-  if (length > n) return Copy(text, static_cast<std::int32_t>(length - n + 1), n);
-  if (length == n) return text;
-  return Text();
+  if (length > n) return CopiedPart(text, static_cast<std::int32_t>(length - n + 1), n);
+  if (length == n) return text.view();
+  return {};
 }
 
 Text vText::CutOtDo(const Text& text, const Text& fromFraza, const Text& toFraza) {
+  return Text(LargeCopy(CutOtDoPart(text, fromFraza, toFraza)));
+}
+
+std::string_view vText::CutOtDoPart(const Text& text, const Text& fromFraza, const Text& toFraza) {
   std::string_view part = text.view();
   if (!fromFraza.empty()) {
     part = PartAfter(part, fromFraza.view());
@@ -183,7 +191,7 @@ Text vText::CutOtDo(const Text& text, const Text& fromFraza, const Text& toFraza
     part = PartBefore(part, toFraza.view());
     razdLen = Length(toFraza);
   }
-  return Text(part);
+  return part;
 }
 
 // Walks the list with an offset; pos and razdLen end as the last cut of the list would leave them.

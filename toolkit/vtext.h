@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "text.h"
 #include "truth.h"
@@ -42,6 +43,9 @@ class vText {
   // the part before is empty and the part after is text less its first Length(razd) − 1 bytes:
   // DoPosle("123-456", 1, "-4") is "123", DoPosle("abc", 0, "xy") is "bc". Sets razdLen.
   Text DoPosle(const Text& text, Truth before, const Text& razd);
+  // The same as a view of text's bytes, for a front end that copies it straight into its own
+  // result; sets razdLen.
+  std::string_view DoPoslePart(const Text& text, Truth before, const Text& razd);
 
   // CutDo("a|b", "|") returns "a" and leaves "b" in text. When razd does not occur (or is empty)
   // it returns the empty text and leaves text unchanged. Sets pos and razdLen.
@@ -62,6 +66,8 @@ class vText {
   // The last n bytes of text; the whole text when n equals its length, else empty for n beyond
   // the length (unsigned: -1 is beyond every length) and for n = 0.
   Text PoslednyayaFraza(const Text& text, std::uint32_t n);
+  // The same as a view of text's bytes.
+  std::string_view PoslednyayaFrazaPart(const Text& text, std::uint32_t n);
 
   // The first position in from … to (unsigned bounds) at which fraza starts, 0 when none. A to
   // beyond L = Length(text) becomes L − 1, and nothing is found when L − Length(fraza), in 32
@@ -77,6 +83,8 @@ class vText {
 
   // What lies after fromFraza and before toFraza, by DoPosle; an empty phrase is not applied.
   Text CutOtDo(const Text& text, const Text& fromFraza, const Text& toFraza);
+  // The same as a view of text's bytes; sets razdLen.
+  std::string_view CutOtDoPart(const Text& text, const Text& fromFraza, const Text& toFraza);
 
   // 1 when every phrase of the razd-terminated list frazy occurs in text (exactly).
   TruthResult FindFrazs(const Text& text, const Text& frazy, const Text& razd);

@@ -104,10 +104,11 @@ class BuffersTest(unittest.TestCase):
         self.assertEqual(lexomat.swap_layout(b""), b"")
 
 
-    def test_results_as_long_as_their_text_give_what_their_str_gives(self):
+    def test_results_made_straight_into_bytes_give_what_their_str_gives(self):
         # Bytes results of the length of their text are written straight into the new bytes,
-        # on every object that has the operation, small and past the size from which the GIL is
-        # let go; str results, and replacements of another length, are made as a text first.
+        # and results that are a part of the text copied from there, on every object that has
+        # the operation, small and past the size from which the GIL is let go; str results, and
+        # replacements of another length, are made as a text first.
         text = "Привет, ghbdtn! КОТ кот ЁЖ ёж — «да» peku 123 \x00"
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
@@ -122,6 +123,14 @@ class BuffersTest(unittest.TestCase):
             lambda v, t, e: lexomat.replace_phrase(t, e("ёж"), e("ЁЖ"), case_sensitive=False),
             lambda v, t, e: lexomat.anagram_key(t),
             lambda v, t, e: lexomat.replace_chars(t, e("pe"), e("ре")),
+            lambda v, t, e: lexomat.Copy(t, 3, len(t) - 5),
+            lambda v, t, e: lexomat.copy(t, 0, 0),
+            lambda v, t, e: v.DoPosle(t, 1, e("ЁЖ ёж")),
+            lambda v, t, e: v.DoPosle(t, 0, e("нет такого")),
+            lambda v, t, e: v.PoslednyayaFraza(t, len(t) - 1),
+            lambda v, t, e: v.PoslednyayaFraza(t, len(t)),
+            lambda v, t, e: v.CutOtDo(t, e("!"), e("123")),
+            lambda v, t, e: lexomat.between(t, e("—"), e("")),
         ]
         for repeat in (1, 3000):
             for holder in (lexomat.vText(), base, lexomat.vBot()):
