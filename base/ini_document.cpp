@@ -130,7 +130,6 @@ void IniDocument::BeginSection(std::size_t start, std::string_view name,
   if (start > sectionStart) {
     sections_.back().runs.push_back(bytes_.view().substr(sectionStart, start - sectionStart));
   }
-  firstByName_.try_emplace(Folded(name), sections_.size());
   sections_.push_back(Section{name, {}});
   sectionStart = start;
 }
@@ -142,7 +141,15 @@ std::vector<std::string_view> IniDocument::SectionNames() const {
   return names;
 }
 
+// The names are indexed at the first look-up by name: the reads of a skim make none, and the
+// index would cost them more than the rest of their document.
 const IniDocument::Section* IniDocument::Find(std::string_view name) const {
+  if (!indexedByName_) {
+    for (std::size_t i = 1; i < sections_.size(); ++i) {
+      firstByName_.try_emplace(Folded(sections_[i].name), i);
+    }
+    indexedByName_ = true;
+  }
   const auto found = firstByName_.find(Folded(name));
   return found == firstByName_.end() ? nullptr : &sections_[found->second];
 }
@@ -278,6 +285,7 @@ bool IniDocument::Write(std::string_view section, std::string_view key, std::str
     CloseLastLine(sections_.back());
     const std::string_view lines = Own("[" + std::string(section) + "]\r\n" + std::string(key) +
                                        "=" + std::string(value) + std::string(kCrLf));
+    // Find has indexed the names.
     firstByName_.try_emplace(Folded(section), sections_.size());
     sections_.push_back(Section{lines.substr(1, section.size()), {lines}});
     return true;
