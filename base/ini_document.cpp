@@ -18,8 +18,16 @@ std::string Folded(std::string_view s) {
   return MappedCopy(case_table::LowerMap(), s);
 }
 
+// Names and keys are short: below a vector's width, byte by byte costs less than setting up the
+// vector compare.
 bool EqualFolded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && EqualMapped(case_table::LowerMap(), a.data(), b.data(), a.size());
+  constexpr std::size_t kShort = 32;
+  if (a.size() != b.size()) return false;
+  if (a.size() >= kShort) return EqualMapped(case_table::LowerMap(), a.data(), b.data(), a.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (case_table::ToLower(a[i]) != case_table::ToLower(b[i])) return false;
+  }
+  return true;
 }
 
 // Where the line that begins at `begin` ends: its text's end (before a CR LF or LF) and the end

@@ -306,7 +306,7 @@ HWY_EXPORT(FindVectorWise);
 HWY_EXPORT(FindWithBracketsVectorWise);
 
 bool Searchable(std::string_view key) {
-  return key.find_first_of("=\n") == std::string_view::npos;
+  return std::none_of(key.begin(), key.end(), [](char c) { return c == '=' || c == '\n'; });
 }
 
 // The first start from 1 on whose bytes behind the key begin a cache line: where the vector
