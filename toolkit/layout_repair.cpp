@@ -282,7 +282,9 @@ float LogCount(std::uint32_t count) {
 float WordScore(Language language, const Spelling& word, int& strength) {
   const std::string_view f = word.folded;
   const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
-  strength = WordStrength(language, word.text, f, entry.form);
+  // A word of letters only has no parts between hyphens.
+  strength = word.letters ? Strength(entry.form, word.text, f)
+                          : WordStrength(language, word.text, f, entry.form);
   const std::uint32_t count = entry.count;
   static const float kCounted[2] = {
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
@@ -520,7 +522,18 @@ bool EndsClause(std::string_view s) {
 // What may follow in small letters only if it is no word: after a sentence or a clause, not
 // after an ellipsis («Свобода... в железе»).
 bool EndsSentenceOrClause(std::string_view s) {
-  return (EndsSentence(s) && !s.ends_with("..")) || EndsClause(s);
+  if (s.empty()) return false;
+  switch (s.back()) {
+    case '!':
+    case '?':
+    case ':':
+    case ';':
+      return true;
+    case '.':
+      return s.size() < 2 || s[s.size() - 2] != '.';
+    default:
+      return false;
+  }
 }
 
 // A token's two readings weighed: as typed and in the other layout, in the language of each.
