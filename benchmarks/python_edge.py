@@ -13,8 +13,10 @@ one, to set figures before and after beside each other). The figures:
 - a str call against its parts: the codec both ways and the operation on bytes (goal <= 1);
 - Pos on 8 MiB of bytes, which reads them in place, over bytes.find of the same;
 - the operations that build a new text, on bytes of 1 KiB, 8 MiB and 64 MiB, beside the C++
-  operation when toolkit_bench is given and beside a copy of their result into a new bytes: what
-  the edge adds to each, and what one more copy of the result would cost;
+  operation when toolkit_bench is given and beside Copy of their whole result, which a module
+  that copies a part of a text straight into the new bytes makes with one copy (a plain
+  bytes(memoryview(result)) lacks the huge-page advice, and at 64 MiB in a virtual machine costs
+  its 4 KiB page faults): what the edge adds to each, and what a copy of the result costs;
 - a bytearray argument, which is copied since its owner may change it meanwhile, beside bytes.
 
 The timing helpers are python/tests/bench_python.py's."""
@@ -66,8 +68,8 @@ for size, name, runs in ((8 << 20, "8m", 15), (64 << 20, "64m", 7)):
         out["pos_8m_bytes_ms"] = median(lambda: lexomat.Pos(b, b"\x00"), runs) * 1e3
         out["find_8m_bytes_ms"] = median(lambda: b.find(b"\x00"), runs) * 1e3
 
-# Each text-building case at each size, and a copy of its result (the text of a tuple's first
-# item) into a new bytes. At 1 KiB a vText of the call's own is part of every call.
+# Each text-building case at each size, and Copy of its whole result (the text of a tuple's
+# first item). At 1 KiB a vText of the call's own is part of every call.
 building = [case for case in BYTES_CASES if case[0] in BUILDING]
 for size in SIZES:
     texts = texts_of(size)
@@ -77,11 +79,11 @@ for size in SIZES:
         result = result[0] if isinstance(result, tuple) else result
         if size <= 1024:
             out[f"{name}/{size}"] = per_call(lambda: call(t))
-            out[f"copy {name}/{size}"] = per_call(lambda: bytes(memoryview(result)))
+            out[f"copy {name}/{size}"] = per_call(lambda: lexomat.Copy(result, 1, len(result)))
         else:
             runs = 15 if size <= 8 << 20 else 7
             out[f"{name}/{size}"] = median(lambda: call(t), runs)
-            out[f"copy {name}/{size}"] = median(lambda: bytes(memoryview(result)), runs)
+            out[f"copy {name}/{size}"] = median(lambda: lexomat.Copy(result, 1, len(result)), runs)
     if size > 8 << 20:
         continue
     # A bytearray is copied before an operation that is no byte map reads it.
@@ -121,7 +123,7 @@ def toolkit_times(bench, path):
 def building_table(f, cpp):
     """The text-building operations: the call, the C++ operation, their difference and a copy of
     the result into a new bytes, in microseconds."""
-    print("text-building operation on bytes   size    Python      C++   Python-C++  result copy")
+    print("text-building operation on bytes   size    Python      C++   Python-C++  Copy(result)")
     for size in SIZES:
         for name in BUILDING:
             ours = f[f"{name}/{size}"] * 1e6
