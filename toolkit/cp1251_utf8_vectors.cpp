@@ -7,7 +7,7 @@
 // coming from the shuffle's own indices. Whole vectors run while their forms fit, then 16-byte
 // blocks, and the last bytes go through a padded copy.
 // The baseline targets, without a byte shuffle or emulating one, leave everything to the scalar
-// codec.
+// codec, and so do SSSE3 and SSE4, where its word a byte measured faster than these vectors.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -154,20 +154,7 @@ std::size_t ScalarUtf8Size(const std::uint8_t* in, std::size_t n) {
 std::size_t Utf8Size(const std::uint8_t* in, std::size_t n) {
   return ScalarUtf8Size(in, n);
 }
-Progress Encode(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t) {
-  return {};
-}
 #else
-
-// Whether from <= x < from + size, unsigned: one add and one signed compare.
-template <class D>
-HWY_INLINE hn::Mask<D> InRange(D d, hn::Vec<D> x, std::uint8_t from, std::uint8_t size) {
-  const hn::RebindToSigned<D> di;
-  const hn::Vec<D> shifted = hn::Add(x, hn::Set(d, static_cast<std::uint8_t>(0x80 - from)));
-  return hn::RebindMask(
-      d, hn::Lt(hn::BitCast(di, shifted), hn::Set(di, static_cast<std::int8_t>(size - 128))));
-}
-
 // One more unit for every byte with the high bit, and one more for those of three units.
 std::size_t Utf8Size(const std::uint8_t* in, std::size_t n) {
   const hn::ScalableTag<std::uint8_t> d;
@@ -185,6 +172,23 @@ std::size_t Utf8Size(const std::uint8_t* in, std::size_t n) {
   }
   return i + size + ScalarUtf8Size(in + i, n - i);
 }
+#endif
+
+#if HWY_TARGET == HWY_SCALAR || HWY_TARGET == HWY_EMU128 || HWY_TARGET == HWY_SSSE3 || \
+    HWY_TARGET == HWY_SSE4
+Progress Encode(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t) {
+  return {};
+}
+#else
+
+// Whether from <= x < from + size, unsigned: one add and one signed compare.
+template <class D>
+HWY_INLINE hn::Mask<D> InRange(D d, hn::Vec<D> x, std::uint8_t from, std::uint8_t size) {
+  const hn::RebindToSigned<D> di;
+  const hn::Vec<D> shifted = hn::Add(x, hn::Set(d, static_cast<std::uint8_t>(0x80 - from)));
+  return hn::RebindMask(
+      d, hn::Lt(hn::BitCast(di, shifted), hn::Set(di, static_cast<std::int8_t>(size - 128))));
+}
 
 using D = hn::ScalableTag<std::uint8_t>;
 using V = hn::Vec<D>;
@@ -199,16 +203,9 @@ HWY_INLINE std::size_t StoreGroup(hn::Full128<std::uint8_t> d, hn::Vec<decltype(
   const std::uint8_t* lanes = &kGroupShuffles.lanes[0][q][0] + offset;
   const auto row = hn::Load(d, lanes);
   const auto units = hn::TableLookupBytesOr0(source, row);
-#if HWY_TARGET == HWY_SSSE3
-  // Highway's IfNegativeThenElse takes the whole lane for its mask here, not bit 7 alone; the
-  // shuffle left the E2 lanes zero.
-  const auto e2 = hn::RebindMask(d, hn::Lt(hn::BitCast(di, row), hn::Zero(di)));
-  hn::StoreU(hn::Or(units, hn::IfThenElseZero(e2, row)), d, out);
-#else
   hn::StoreU(hn::BitCast(d, hn::IfNegativeThenElse(hn::BitCast(di, row), hn::BitCast(di, row),
                                                    hn::BitCast(di, units))),
              d, out);
-#endif
   return lanes[kWrittenLane];
 }
 
@@ -327,30 +324,17 @@ HWY_INLINE std::size_t EncodeVector(DV d, const UpperUnits<DV>& upper, hn::Vec<D
   // three.
   const auto three = hn::RebindMask(
       d, hn::Lt(hn::BitCast(di, upperBeforeLast), hn::Set(di, static_cast<std::int8_t>(0xC0))));
-#if HWY_TARGET == HWY_SSSE3
-  // Without a popcount instruction the size is counted only near the end, where the most that
-  // three units a byte take might not fit, and otherwise summed from the groups.
-  if (3 * hn::Lanes(d) + kStoreSlack > room &&
-      hn::Lanes(d) + hn::CountTrue(d, high) + hn::CountTrue(d, three) + kStoreSlack > room) {
-    return 0;
-  }
-#else
   // Counted from the masks, so that the next vector's place waits for no table load.
   const std::size_t size = hn::Lanes(d) + hn::CountTrue(d, high) + hn::CountTrue(d, three);
   if (size + kStoreSlack > room) return 0;
-#endif
   const VV extra = hn::Neg(hn::Add(hn::VecFromMask(d, high), hn::VecFromMask(d, three)));
   alignas(64) std::uint32_t at[hn::MaxLanes(DV()) / 4];
   hn::Store(GroupOffsets(d, extra), hn::Repartition<std::uint32_t, DV>(), at);
   const auto u64 = [&](VV v) { return hn::BitCast(d64, v); };
   const VV low = hn::BitCast(d, hn::InterleaveLower(d64, u64(beforeLast), u64(last)));
   const VV highHalves = hn::BitCast(d, hn::InterleaveUpper(d64, u64(beforeLast), u64(last)));
-#if HWY_TARGET == HWY_SSSE3
-  return StoreBlocks(d, low, highHalves, at, out);
-#else
   StoreBlocks(d, low, highHalves, at, out);
   return size;
-#endif
 }
 
 // The forms of the fewer than a vector's bytes at in, through a padded copy, at out; or 0 where
