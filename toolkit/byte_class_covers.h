@@ -2,8 +2,12 @@
 // (lookalike_tables.h), found by a search (byte_class_search.cpp prints this list, as
 // clang-format lays it out here):
 // ClassesOf takes one where it maps exactly like the table it is given, which it checks on all
-// 256 bytes, so a cover that matches no table only costs that check.
+// 256 bytes, so a cover that matches no table only costs that check. Below them, the quick covers,
+// laid out by hand.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "toolkit/byte_classes.h"
 
@@ -50,6 +54,47 @@ inline constexpr ByteClasses kSearchedClassCovers[] = {
      {0x86, 0x86, 0x26, 0x20, 0x86, 0x86, 0x06, 0x00, 0x00, 0x9E, 0x93, 0x9D, 0x00, 0x00, 0x73,
       0x7D},
      false},
+};
+
+// A quick cover laid out from rectangles: each is a set of rows and a set of columns (bit r, bit c)
+// whose bytes have the class bit given.
+struct ClassRectangle {
+  std::uint16_t rows, columns;
+  std::uint8_t bit;
+};
+
+template <std::size_t kCount>
+constexpr ByteClasses QuickCover(const ClassRectangle (&rectangles)[kCount],
+                                 const std::uint8_t (&lowChange)[16], bool xorChanges) {
+  ByteClasses quick;
+  for (const ClassRectangle& r : rectangles) {
+    for (int i = 0; i < 16; ++i) {
+      if (r.rows & (1u << i)) quick.rowClass[i] |= r.bit;
+      if (r.columns & (1u << i)) quick.columnClass[i] |= r.bit;
+    }
+  }
+  for (int i = 0; i < 16; ++i) quick.lowChange[i] = lowChange[i];
+  quick.xorChanges = xorChanges;
+  return quick;
+}
+
+inline constexpr ByteClasses kQuickClassCovers[] = {
+    // Case inversion: bit 5 of a byte flips on the Latin letters (class bit 0 for rows 4 and 6,
+    // columns 1-F; class bit 1 for rows 5 and 7, columns 0-A) and on the Cyrillic ones (rows
+    // C-F, both class bits, so every column); bit 4 flips on Ё and ё (class bit 2). Class bits
+    // 4-7 mark the other letters of rows 8-B, a bit a row: rare in Russian text, whose
+    // punctuation there stays quick.
+    QuickCover(
+        {
+            {0xF050, 0xFFFE, 0x01},  // rows 4, 6, C-F; columns 1-F
+            {0xF0A0, 0x07FF, 0x02},  // rows 5, 7, C-F; columns 0-A
+            {0x0C00, 0x0100, 0x04},  // rows A, B; column 8
+            {0x0100, 0xF40B, 0x10},  // 80 81 83 8A 8C-8F
+            {0x0200, 0xF401, 0x20},  // 90 9A 9C-9F
+            {0x0400, 0x842E, 0x40},  // A1 A2 A3 A5 AA AF
+            {0x0800, 0xF41C, 0x80},  // B2 B3 B4 BA BC-BF
+        },
+        {0, 0x20, 0x20, 0x20, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true),
 };
 
 }  // namespace lexomat
