@@ -25,6 +25,21 @@ namespace byte_map_kernels {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// Eight bytes a step, all of a step's loads before its stores: the baseline target's map, and
+// the 128-bit units' for a table whose lookup takes many operations.
+void MapThrough(const ByteTable& table, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+  const unsigned char* t = table.data();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint8_t* p = in + i;
+    const std::uint8_t b0 = t[p[0]], b1 = t[p[1]], b2 = t[p[2]], b3 = t[p[3]];
+    const std::uint8_t b4 = t[p[4]], b5 = t[p[5]], b6 = t[p[6]], b7 = t[p[7]];
+    std::uint8_t* q = out + i;
+    q[0] = b0, q[1] = b1, q[2] = b2, q[3] = b3, q[4] = b4, q[5] = b5, q[6] = b6, q[7] = b7;
+  }
+  plain::MapBytes(t, in + i, out + i, n - i);
+}
+
 #if HWY_TARGET == HWY_SCALAR
 // One lane holds no 16-byte row to shuffle: the baseline target runs byte loops, eight bytes a
 // step with one branch a step, all of a step's loads before its stores; the plain loops beside
@@ -44,19 +59,6 @@ HWY_INLINE bool AnyBad(std::size_t n, Bad bad) {
     if (bad(i) != 0) return true;
   }
   return false;
-}
-
-void MapThrough(const ByteTable& table, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-  const unsigned char* t = table.data();
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const std::uint8_t* p = in + i;
-    const std::uint8_t b0 = t[p[0]], b1 = t[p[1]], b2 = t[p[2]], b3 = t[p[3]];
-    const std::uint8_t b4 = t[p[4]], b5 = t[p[5]], b6 = t[p[6]], b7 = t[p[7]];
-    std::uint8_t* q = out + i;
-    q[0] = b0, q[1] = b1, q[2] = b2, q[3] = b3, q[4] = b4, q[5] = b5, q[6] = b6, q[7] = b7;
-  }
-  plain::MapBytes(t, in + i, out + i, n - i);
 }
 
 void Map(const ByteTable& table, const ByteRows&, const std::uint8_t* in, std::uint8_t* out,
@@ -170,8 +172,23 @@ HWY_INLINE void MapStep(D d, const ByteRows& rows, const std::uint8_t* in, std::
   hn::StoreU(x3, d, out + 3 * lanes);
 }
 
-void Map(const ByteTable&, const ByteRows& rows, const std::uint8_t* in, std::uint8_t* out,
+// On a 128-bit unit the byte loop, a load of the table a byte, outruns a lookup of more than
+// about thirty operations a vector: three a row where the unit blends bytes in one, five where it
+// takes three (SSSE3, and the emulated baseline), beside three for the nibbles and nine for the
+// flipped alphabets. A wider unit's vector holds bytes enough to win.
+HWY_INLINE bool ByteLoopFaster(const ByteRows& rows) {
+#if HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_EMU128
+  constexpr std::size_t kRowOperations = 5;
+#else
+  constexpr std::size_t kRowOperations = 3;
+#endif
+  const std::size_t operations = 3 + kRowOperations * rows.count + (rows.flips ? 9 : 0);
+  return HWY_MAX_BYTES == 16 && operations > 32;
+}
+
+void Map(const ByteTable& table, const ByteRows& rows, const std::uint8_t* in, std::uint8_t* out,
          std::size_t n) {
+  if (ByteLoopFaster(rows)) return MapThrough(table, in, out, n);
   const D d;
   const std::size_t step = 4 * hn::Lanes(d);
   std::size_t i = 0;
