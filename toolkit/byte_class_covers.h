@@ -78,12 +78,35 @@ constexpr ByteClasses QuickCover(const ClassRectangle (&rectangles)[kCount],
   return quick;
 }
 
+// Each case table's quick cover takes the letters of the two alphabets that it changes (class bits
+// 0 and 1, the Cyrillic rows holding both, so every column) and Ё or ё (class bit 2); class bits
+// 4-7 mark the other letters of rows 8-B that it changes, a bit a row: rare in Russian text, whose
+// punctuation there stays quick.
 inline constexpr ByteClasses kQuickClassCovers[] = {
-    // Case inversion: bit 5 of a byte flips on the Latin letters (class bit 0 for rows 4 and 6,
-    // columns 1-F; class bit 1 for rows 5 and 7, columns 0-A) and on the Cyrillic ones (rows
-    // C-F, both class bits, so every column); bit 4 flips on Ё and ё (class bit 2). Class bits
-    // 4-7 mark the other letters of rows 8-B, a bit a row: rare in Russian text, whose
-    // punctuation there stays quick.
+    // Lower-casing: 0x20 added to the capitals, 0x10 to Ё.
+    QuickCover(
+        {
+            {0x3010, 0xFFFE, 0x01},  // rows 4, C, D; columns 1-F
+            {0x3020, 0x07FF, 0x02},  // rows 5, C, D; columns 0-A
+            {0x0400, 0x0100, 0x04},  // Ё
+            {0x0100, 0xF403, 0x10},  // 80 81 8A 8C-8F
+            {0x0400, 0x842A, 0x20},  // A1 A3 A5 AA AF
+            {0x0800, 0x2004, 0x40},  // B2 BD
+        },
+        {0, 0x20, 0x20, 0x20, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false),
+    // Upper-casing: 0x20 taken from the small letters, 0x10 from ё.
+    QuickCover(
+        {
+            {0xC040, 0xFFFE, 0x01},  // rows 6, E, F; columns 1-F
+            {0xC080, 0x07FF, 0x02},  // rows 7, E, F; columns 0-A
+            {0x0800, 0x0100, 0x04},  // ё
+            {0x0100, 0x0008, 0x10},  // 83
+            {0x0200, 0xF401, 0x20},  // 90 9A 9C-9F
+            {0x0400, 0x0004, 0x40},  // A2
+            {0x0800, 0xD418, 0x80},  // B3 B4 BA BC BE BF
+        },
+        {0, 0xE0, 0xE0, 0xE0, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false),
+    // Case inversion: bit 5 flips on the letters of both cases, bit 4 on Ё and ё.
     QuickCover(
         {
             {0xF050, 0xFFFE, 0x01},  // rows 4, 6, C-F; columns 1-F

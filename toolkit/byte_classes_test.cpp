@@ -82,18 +82,18 @@ TEST(ByteClasses, HighBytesStayWhereOnlySevenBitBytesChange) {
   }
 }
 
-// The case inversion's quick classes mark only the letters of other Cyrillic alphabets: the
-// letters of both alphabets, Ё and ё and the punctuation of rows 80-BF, all of Russian text, are
-// mapped quickly. The tables that they do not map get none.
+// The case tables' quick classes mark only the letters of other Cyrillic alphabets that the table
+// changes: the letters of both alphabets, Ё and ё and the punctuation of rows 80-BF, all of
+// Russian text, are mapped quickly. A table that they do not map gets none.
 TEST(ByteClasses, QuickClassesMarkOnlyTheRareLetters) {
-  const ByteTable& inverted = case_table::kInverted;
-  const std::optional<QuickClasses> quick = QuickClassesOf(inverted, *ClassesOf(inverted));
-  ASSERT_TRUE(quick.has_value());
-  for (int x = 0; x < 256; ++x) {
-    const std::uint8_t cls = quick->rowClass[x >> 4] & quick->columnClass[x & 15];
-    const bool rare = x >= 0x80 && x < 0xC0 && x != 0xA8 && x != 0xB8 && inverted[x] != x;
-    EXPECT_EQ((cls & 0xF0) != 0, rare) << "byte " << x;
+  for (const ByteTable& table : {case_table::kLower, case_table::kUpper, case_table::kInverted}) {
+    const std::optional<QuickClasses> quick = QuickClassesOf(table, *ClassesOf(table));
+    ASSERT_TRUE(quick.has_value());
+    for (int x = 0; x < 256; ++x) {
+      const std::uint8_t cls = quick->rowClass[x >> 4] & quick->columnClass[x & 15];
+      const bool rare = x >= 0x80 && x < 0xC0 && x != 0xA8 && x != 0xB8 && table[x] != x;
+      ASSERT_EQ((cls & 0xF0) != 0, rare) << "byte " << x;
+    }
   }
-  EXPECT_FALSE(QuickClassesOf(case_table::kLower, *ClassesOf(case_table::kLower)).has_value());
   EXPECT_FALSE(QuickClassesOf(LookalikeReplacement(), *ClassesOf(LookalikeReplacement())));
 }
