@@ -9,6 +9,7 @@
 #include "operations/catalog.h"
 #include "operations/python_checks.h"
 #include "toolkit/integer_text.h"
+#include "toolkit/large_string.h"
 #include "toolkit/vtext.h"
 
 using namespace lexomat;
@@ -50,6 +51,18 @@ const std::vector<Field> kBaseFields = {
     {"sectionName", [](const Target& t, const Arguments&) -> Value { return t.base->sectionName; }},
 };
 
+// AntiAntibot's changed is read from its argument and written back there, unless it raises.
+void RunAntiAntibotInto(const Target& t, Arguments& a, char* out) {
+  Truth changed = a.flag(1);
+  V(t).AntiAntibotInto(a.text(0), changed, a.text(2), a.text(3), out);
+  a.set(1, std::int32_t{changed != 0});
+}
+
+Value RunAntiAntibot(const Target& t, Arguments& a) {
+  return Text(FilledString(a.text(0).view().size(),
+                           [&](char* out, std::size_t) { RunAntiAntibotInto(t, a, out); }));
+}
+
 // Transliter reads zero-terminated strings: a Text ends at its first zero byte there. The
 // buffer's length was checked with the arguments.
 Value RunTransliter(const Target& t, Arguments& a) {
@@ -81,7 +94,12 @@ std::vector<Operation> Primitives() {
         "index below 1 counts as 1 without shortening the result; the result is empty when index "
         "lies beyond the end or count is below 1.",
         "copy(text='abcdef', index=2, count=3)",
-        "'bcd'"}},
+        "'bcd'"},
+       false,
+       {},
+       [](const Target&, Arguments& a) {
+         return CopiedPart(a.text(0), a.integer(1), a.integer(2));
+       }},
       {"Pos",
        s,
        {{"t", kText}, {"needle", kText}},
@@ -247,7 +265,12 @@ std::vector<Operation> TextOperations() {
         "false.\n\nWhen separator does not occur, the part before is empty and the part after is "
         "text without its first len(separator) - 1 characters, as the library has it.",
         "before_or_after(text='123-456', before=True, separator='3-')",
-        "'12'"}},
+        "'12'"},
+       false,
+       {},
+       [](const Target& t, Arguments& a) {
+         return V(t).DoPoslePart(a.text(0), a.flag(1), a.text(2));
+       }},
       {"CutDo",
        s,
        {{"text", kText, Direction::kInOut}, {"razd", kText}},
@@ -289,7 +312,12 @@ std::vector<Operation> TextOperations() {
         "are lower-cased before they are compared, so the result is in lower case but for the "
         "replacements.",
         "replace_phrase(text='мамамыла', phrase='ма', replacement='па')",
-        "'папамыла'"}},
+        "'папамыла'"},
+       false,
+       {[](const Arguments& a) { return vText::ZamenitelFrazKeepsLength(a.text(1), a.text(2)); },
+        [](const Target& t, Arguments& a, char* out) {
+          V(t).ZamenitelFrazInto(a.text(0), a.text(1), a.text(2), a.flag(3), out);
+        }}},
       {"PoslednyayaFraza",
        s,
        {{"text", kText}, {"n", kUnsigned}},
@@ -307,7 +335,12 @@ std::vector<Operation> TextOperations() {
         "Return the last count characters of text.\n\nA count equal to len(text) gives the whole "
         "text; a count of 0, or one beyond the length, gives an empty text.",
         "tail(text='привет', count=3)",
-        "'вет'"}},
+        "'вет'"},
+       false,
+       {},
+       [](const Target& t, Arguments& a) {
+         return V(t).PoslednyayaFrazaPart(a.text(0), a.pattern(1));
+       }},
       {"PosOtDo",
        s,
        {{"text", kText},
@@ -380,7 +413,12 @@ std::vector<Operation> TextOperations() {
         "taken, then the part of it before the first end, as before_or_after() gives them; an "
         "empty start or end is not applied.",
         "between(text='<b>жирный</b>', start='<b>', end='</b>')",
-        "'жирный'"}},
+        "'жирный'"},
+       false,
+       {},
+       [](const Target& t, Arguments& a) {
+         return V(t).CutOtDoPart(a.text(0), a.text(1), a.text(2));
+       }},
       {"FindFrazs",
        s,
        {{"text", kText}, {"frazy", kText}, {"razd", kText}},
@@ -463,7 +501,10 @@ std::vector<Operation> TextOperations() {
         "are sorted by their Windows-1251 bytes taken as signed numbers, so Cyrillic letters come "
         "before ASCII characters.",
         "anagram_key('мировой')",
-        "'виймоор'"}},
+        "'виймоор'"},
+       false,
+       {nullptr,
+        [](const Target& t, Arguments& a, char* out) { V(t).AnagrammaInto(a.text(0), out); }}},
       {"BezPovtorov",
        s,
        {{"text", kText}, {"ignoreCase", kFlag}},
@@ -510,12 +551,7 @@ std::vector<Operation> TextOperations() {
        "becomes 1 when any was",
        {"пpивeт", "0", "pe", "ре"},
        "привет",
-       [](const Target& t, Arguments& a) -> Value {
-         Truth changed = a.flag(1);
-         Text result = V(t).AntiAntibot(a.text(0), changed, a.text(2), a.text(3));
-         a.set(1, std::int32_t{changed != 0});
-         return result;
-       },
+       RunAntiAntibot,
        {"replace_chars",
         {{"text", "text"},
          {"changed", "changed", PythonDefault::kLeftOut},
@@ -528,7 +564,9 @@ std::vector<Operation> TextOperations() {
         "('привет', True)",
         RefuseShortTable,
         "raises ERangeError only when a character of text needs a replacement beyond the end of "
-        "to"}},
+        "to"},
+       false,
+       {nullptr, RunAntiAntibotInto}},
       {"Transliter",
        s,
        {{"src", kText}, {"buffer", kBuffer, Direction::kIn, true}},

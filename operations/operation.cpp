@@ -17,6 +17,15 @@ namespace {
   throw Refusal(RefusalKind::kNoBase, std::string(op.name) + " needs a base: the bot has no base");
 }
 
+// Refuses (kNoBase) a call whose target lacks what op acts on.
+void RefuseMissingTarget(const Operation& op, const Target& target) {
+  const bool missing = (op.subject == Subject::kBot && target.bot == nullptr) ||
+                       (op.subject == Subject::kBot && op.needsBase && !target.bot->base) ||
+                       (op.subject == Subject::kBase && target.base == nullptr) ||
+                       (op.subject == Subject::kText && target.text == nullptr);
+  if (missing) RefuseNoBase(op);
+}
+
 }  // namespace
 
 std::string DecimalOf(double d) {
@@ -96,12 +105,23 @@ void RefuseCount(const Operation& op, std::size_t given) {
 // A bot operation needs a bot (the CLI has one only with --base), and one that needs a base its
 // base; a storage operation needs its storage object.
 Value Run(const Operation& op, const Target& target, Arguments& args) {
-  const bool missing = (op.subject == Subject::kBot && target.bot == nullptr) ||
-                       (op.subject == Subject::kBot && op.needsBase && !target.bot->base) ||
-                       (op.subject == Subject::kBase && target.base == nullptr) ||
-                       (op.subject == Subject::kText && target.text == nullptr);
-  if (missing) RefuseNoBase(op);
+  RefuseMissingTarget(op, target);
   return op.run(target, args);
+}
+
+bool KeepsLength(const Operation& op, const Arguments& args) {
+  const LengthKeepingRun& k = op.lengthKeeping;
+  return k.runInto != nullptr && (k.keepsLength == nullptr || k.keepsLength(args));
+}
+
+void RunInto(const Operation& op, const Target& target, Arguments& args, char* out) {
+  RefuseMissingTarget(op, target);
+  op.lengthKeeping.runInto(target, args, out);
+}
+
+std::string_view RunPart(const Operation& op, const Target& target, Arguments& args) {
+  RefuseMissingTarget(op, target);
+  return op.runPart(target, args);
 }
 
 const PythonParam* PythonParamOf(const Operation& op, std::size_t i) {

@@ -46,6 +46,13 @@ struct Field {
 // kTextList: a list of texts; kMatch: a QuestionMatch, or null when nothing matched.
 enum class ResultKind { kNone, kText, kInteger, kTruth, kTextList, kMatch };
 
+// How an operation whose text result is as long as its first text argument writes the result
+// into storage that the caller made.
+struct LengthKeepingRun {
+  bool (*keepsLength)(const Arguments&) = nullptr;
+  void (*runInto)(const Target&, Arguments&, char* out) = nullptr;
+};
+
 struct Operation {
   const char* name;
   Subject subject;
@@ -61,6 +68,14 @@ struct Operation {
   // The result is the one text argument with each byte replaced by a function of that byte
   // alone (a case map, NotLang), so a front end may map bytes straight between its own buffers.
   bool mapsEachByte = false;
+  // The result is a text as long as the first text argument, for the arguments that keepsLength
+  // accepts (every argument when it is null), and runInto writes it into room of that length, as
+  // run would give it, so that a front end writes it straight into its own new object.
+  LengthKeepingRun lengthKeeping{};
+  // The result is a part of the first argument, a text: runPart runs the operation as run does
+  // but gives that part as a view of the argument's bytes, so that a front end copies it straight
+  // into its own new object.
+  std::string_view (*runPart)(const Target&, Arguments&) = nullptr;
 };
 
 // Every operation, in the order --help lists them.
@@ -97,6 +112,17 @@ std::string ShellQuoted(std::string_view word);
 // target lacks its base is refused (kNoBase) before anything runs; what the operation raises
 // passes to the caller.
 Value Run(const Operation& op, const Target& target, Arguments& args);
+
+// Whether op's result for args is a text as long as args' first text, which RunInto can write.
+bool KeepsLength(const Operation& op, const Arguments& args);
+
+// Runs op as Run does, its text result written at out, room for the first text argument's
+// length; only where KeepsLength(op, args).
+void RunInto(const Operation& op, const Target& target, Arguments& args, char* out);
+
+// Runs op as Run does, its text result given as a view of the first argument's bytes; only for
+// an op with runPart.
+std::string_view RunPart(const Operation& op, const Target& target, Arguments& args);
 
 // The answer's fields after Run, in order.
 std::vector<std::pair<std::string, Value>> FieldsOf(const Operation& op, const Target& target,

@@ -6,6 +6,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <typeinfo>
+#include <vector>
 
 #include "base/testing/test_folder.h"
 #include "base/vbot.h"
@@ -127,6 +129,131 @@ TEST(Description, ByteMapsMapEachByteAlone) {
     EXPECT_TRUE(Op(name).mapsEachByte) << name;
   }
   EXPECT_FALSE(Op("FixLayout").mapsEachByte);
+}
+
+// What Run gives and leaves, or the exception's type name when it raises.
+struct Outcome {
+  std::string result;
+  std::vector<std::string> args;  // the text and integer arguments afterwards
+  std::int32_t razdLen = 0;
+  std::string raised;
+  bool operator==(const Outcome&) const = default;
+};
+
+std::vector<std::string> ArgumentsAfter(const Arguments& a, const Operation& op) {
+  std::vector<std::string> after;
+  for (std::size_t i = 0; i < op.params.size(); ++i) {
+    after.push_back(IsTextKind(op.params[i].kind) ? a.text(i).str() : std::to_string(a.integer(i)));
+  }
+  return after;
+}
+
+template <class Call>
+Outcome OutcomeOf(const Operation& op, const std::vector<Argument>& given, Call call) {
+  vText v;
+  Arguments args(given);
+  Outcome o;
+  try {
+    o.result = call(Target{&v}, args);
+  } catch (const std::exception& e) {
+    o.raised = typeid(e).name();
+  }
+  o.args = ArgumentsAfter(args, op);
+  o.razdLen = v.razdLen;
+  return o;
+}
+
+// An operation that keeps its text's length writes into room of exactly that length what Run
+// gives, not a byte beyond, and leaves its in/out arguments and the object's fields as Run does,
+// also when it raises.
+TEST(Description, LengthKeepingRunsWriteWhatRunGives) {
+  std::mt19937 random(5);
+  auto randomText = [&](std::size_t most, std::string_view alphabet) {
+    std::string t(random() % (most + 1), '\0');
+    for (char& c : t) c = alphabet[random() % alphabet.size()];
+    return Text(std::move(t));
+  };
+  const std::string letters = cp1251::FromUtf8("aAbBкКоОтТ ").str() + std::string(1, '\0');
+  const std::string every = [] {
+    std::string all(256, '\0');
+    for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
+    return all;
+  }();
+  std::set<std::string> checked;
+  for (int round = 0; round < 300; ++round) {
+    const Text text = randomText(round % 3 == 0 ? 70000 : 40, round % 2 ? letters : every);
+    const std::int32_t flag = static_cast<std::int32_t>(random() % 2);
+    const std::vector<std::pair<const char*, std::vector<Argument>>> calls = {
+        {"Anagramma", {text}},
+        {"ZamenitelFraz", {text, randomText(3, letters), randomText(3, letters), flag}},
+        {"AntiAntibot", {text, flag, randomText(6, letters), randomText(6, letters)}},
+    };
+    for (const auto& [name, given] : calls) {
+      const Operation& op = Op(name);
+      Arguments args(given);
+      if (!KeepsLength(op, args)) continue;
+      checked.insert(name);
+      const std::size_t n = text.view().size();
+      const Outcome ran = OutcomeOf(op, given, [&](const Target& t, Arguments& a) {
+        return std::get<Text>(operations::Run(op, t, a)).str();
+      });
+      const Outcome written = OutcomeOf(op, given, [&](const Target& t, Arguments& a) {
+        std::string room(n + 16, '#');
+        RunInto(op, t, a, room.data());
+        EXPECT_EQ(room.substr(n), std::string(16, '#')) << name << ": written past the room";
+        room.resize(n);
+        return room;
+      });
+      if (ran.raised.empty()) {
+        EXPECT_EQ(ran.result.size(), n) << name;
+      }
+      EXPECT_EQ(written, ran) << name << " on " << n << " bytes";
+    }
+  }
+  EXPECT_EQ(checked.size(), 3u);
+  const Arguments longer({Text("ab"), Text("a"), Text("xy"), std::int32_t{1}});
+  EXPECT_FALSE(KeepsLength(Op("ZamenitelFraz"), longer));
+  const Arguments noPhrase({Text("ab"), Text(""), Text("xy"), std::int32_t{0}});
+  EXPECT_TRUE(KeepsLength(Op("ZamenitelFraz"), noPhrase));
+  EXPECT_FALSE(KeepsLength(Op("CutOtDo"), Arguments({Text("a|b"), Text("|"), Text("")})));
+}
+
+// An operation whose result is a part of its text gives as a view of the text's bytes what Run
+// copies, and sets the object's fields as Run does.
+TEST(Description, PartRunsViewWhatRunCopies) {
+  std::mt19937 random(8);
+  const std::string alphabet = "ab|#-";
+  auto randomText = [&](std::size_t most) {
+    std::string t(random() % (most + 1), '\0');
+    for (char& c : t) c = alphabet[random() % alphabet.size()];
+    return Text(std::move(t));
+  };
+  for (int round = 0; round < 300; ++round) {
+    const Text text = randomText(40);
+    const auto number = [&] { return static_cast<std::int32_t>(random() % 50) - 5; };
+    const std::vector<std::pair<const char*, std::vector<Argument>>> calls = {
+        {"Copy", {text, number(), number()}},
+        {"DoPosle", {text, static_cast<std::int32_t>(random() % 2), randomText(2)}},
+        {"PoslednyayaFraza", {text, round % 7 == 0 ? -1 : number()}},
+        {"CutOtDo", {text, randomText(2), randomText(2)}},
+    };
+    for (const auto& [name, given] : calls) {
+      const Operation& op = Op(name);
+      ASSERT_NE(op.runPart, nullptr) << name;
+      vText ran, viewed;
+      Arguments runArgs(given), partArgs(given);
+      const std::string copied = std::get<Text>(operations::Run(op, {&ran}, runArgs)).str();
+      const std::string_view part = RunPart(op, {&viewed}, partArgs);
+      EXPECT_EQ(part, copied) << name << " of " << text.str();
+      const std::string_view bytes = partArgs.text(0).view();
+      if (!part.empty()) {
+        EXPECT_TRUE(part.data() >= bytes.data() &&
+                    part.data() + part.size() <= bytes.data() + bytes.size())
+            << name << ": the part lies outside the text";
+      }
+      EXPECT_EQ(viewed.razdLen, ran.razdLen) << name;
+    }
+  }
 }
 
 struct RuleCase {

@@ -63,17 +63,25 @@ PyObject* After(const Param& p, const Call& call, std::size_t i, const ValueObje
 }  // namespace
 
 PyObject* Answer(const operations::Operation& op, const Value& result, const Call& call) {
+  PyObject* made = std::visit(ValueObject{call.form}, result);
+  return made != nullptr ? AnswerWith(op, made, call) : nullptr;
+}
+
+PyObject* AnswerWith(const operations::Operation& op, PyObject* result, const Call& call) {
   const ValueObject object{call.form};
   std::vector<std::size_t> inOut;
   for (std::size_t i = 0; i < op.params.size(); ++i) {
     if (op.params[i].direction == operations::Direction::kInOut) inOut.push_back(i);
   }
-  if (inOut.empty()) return std::visit(object, result);
+  if (inOut.empty()) return result;
   PyObject* tuple = PyTuple_New(static_cast<Py_ssize_t>(inOut.size() + 1));
-  if (tuple == nullptr) return nullptr;
-  for (std::size_t k = 0; k <= inOut.size(); ++k) {
-    PyObject* item = k == 0 ? std::visit(object, result)
-                            : After(op.params[inOut[k - 1]], call, inOut[k - 1], object);
+  if (tuple == nullptr) {
+    Py_DECREF(result);
+    return nullptr;
+  }
+  PyTuple_SET_ITEM(tuple, 0, result);
+  for (std::size_t k = 1; k <= inOut.size(); ++k) {
+    PyObject* item = After(op.params[inOut[k - 1]], call, inOut[k - 1], object);
     if (item == nullptr) {
       Py_DECREF(tuple);
       return nullptr;

@@ -11,5 +11,8 @@
 PyObject* Answer(const operations::Operation& op, const operations::Value& result,
                  const Call& call);
 
+// The same for a result already made as a Python object, which it takes over.
+PyObject* AnswerWith(const operations::Operation& op, PyObject* result, const Call& call);
+
 // Adds lexomat.QuestionMatch, the named tuple of a found question, to the module.
 void BindQuestionMatch(pybind11::module_& m);

@@ -21,6 +21,7 @@
 #include "python/description_data.h"
 #include "python/docstrings.h"
 #include "python/python_errors.h"
+#include "toolkit/huge_pages.h"
 
 using namespace lexomat;
 
@@ -48,16 +49,15 @@ std::vector<Binding>& Bound() {
   return bindings;
 }
 
-// Runs op on target with the object's mutex (and the base's, for a bot) held, without the GIL
-// when the work may be long; the mutexes are let go before the GIL is taken back.
-template <class Guarded>
-operations::Value RunLocked(const Operation& op, Guarded* object, const operations::Target& target,
-                            Call& call, bool release) {
+// Runs the operation, run(target), with the object's mutex (and the base's, for a bot) held,
+// without the GIL when the work may be long; the mutexes are let go before the GIL is taken back.
+template <class Guarded, class Runner>
+auto RunLocked(Guarded* object, const operations::Target& target, bool release, const Runner& run) {
   std::optional<py::gil_scoped_release> unlocked;
   if (release) unlocked.emplace();
   std::unique_lock<ForkSafeMutex> lock;
   if (object != nullptr) lock = std::unique_lock<ForkSafeMutex>(object->mutex);
-  return operations::Run(op, target, call.args);
+  return run(target);
 }
 
 // The library's object that a holder's methods act on; none for the module's functions.
@@ -96,31 +96,59 @@ std::shared_ptr<SelfOf<H>> CheckedSelf(PyObject* self) {
   }
 }
 
-template <Holder H>
-operations::Value RunOn(const Operation& op, SelfOf<H>* self, Call& call) {
+// run(target) for an operation of holder H on self's object, locked as RunLocked has it.
+template <Holder H, class Runner>
+auto RunOn(const Operation& op, SelfOf<H>* self, Call& call, const Runner& run) {
   const bool big = call.textBytes >= kReleaseGilFrom;
   if constexpr (H == Holder::kModule) {
-    return RunLocked<GuardedText>(op, nullptr, {}, call, big);
+    return RunLocked<GuardedText>(nullptr, {}, big, run);
   } else if constexpr (H == Holder::kFunctions) {
     // A vText of the call's own: its scratch fields are no part of the answer.
     GuardedText v;
-    return RunLocked<GuardedText>(op, nullptr, {&v}, call, big);
+    return RunLocked<GuardedText>(nullptr, {&v}, big, run);
   } else if constexpr (H == Holder::kText) {
-    return RunLocked(op, self, {self}, call, big);
+    return RunLocked(self, {self}, big, run);
   } else if constexpr (H == Holder::kBase) {
-    return RunLocked(op, self, {self, nullptr, self}, call, big || op.subject == Subject::kBase);
+    return RunLocked(self, {self, nullptr, self}, big || op.subject == Subject::kBase, run);
   } else {
     static_assert(H == Holder::kBot || H == Holder::kBotEnglish);
     GuardedBot& bot = *self;
-    if (op.subject != Subject::kBot) return RunLocked(op, &bot, {&bot}, call, big);
+    if (op.subject != Subject::kBot) return RunLocked(&bot, {&bot}, big, run);
     // The bot's mutex keeps its base from being replaced while the operation runs.
     py::gil_scoped_release unlocked;
     std::scoped_lock botLock(bot.mutex);
     const std::shared_ptr<GuardedBase> base = bot.owner;
     std::unique_lock<ForkSafeMutex> baseLock;
     if (base) baseLock = std::unique_lock<ForkSafeMutex>(base->mutex);
-    return operations::Run(op, {&bot, &bot, base.get()}, call.args);
+    return run(operations::Target{&bot, &bot, base.get()});
   }
+}
+
+// The answer of an operation whose result is as long as its text, written straight into the
+// new bytes: made and sized under the GIL, filled by the operation meanwhile no one else has it.
+template <Holder H>
+PyObject* WrittenAnswer(const Operation& op, SelfOf<H>* self, Call& call) {
+  const std::size_t n = call.args.text(0).view().size();
+  py::object out = py::reinterpret_steal<py::object>(
+      PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(n)));
+  if (!out) return nullptr;
+  char* room = PyBytes_AS_STRING(out.ptr());
+  AdviseHugePages(room, n);
+  RunOn<H>(op, self, call, [&](const operations::Target& target) {
+    operations::RunInto(op, target, call.args, room);
+  });
+  return AnswerWith(op, out.release().ptr(), call);
+}
+
+// The answer of an operation whose result is a part of its text, copied from there straight
+// into the new bytes.
+template <Holder H>
+PyObject* PartAnswer(const Operation& op, SelfOf<H>* self, Call& call) {
+  const std::string_view part = RunOn<H>(op, self, call, [&](const operations::Target& target) {
+    return operations::RunPart(op, target, call.args);
+  });
+  PyObject* made = BytesOf(part);
+  return made != nullptr ? AnswerWith(op, made, call) : nullptr;
 }
 
 template <Holder H, std::size_t I>
@@ -140,7 +168,16 @@ PyObject* Method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObje
       MapText(*b.byteMap, call.args.text(0), kReleaseGilFrom);
       return TextObject(call.args.text(0), call.form);
     }
-    const operations::Value result = RunOn<H>(*b.op, object.get(), call);
+    if (call.form == TextForm::kBytes && operations::KeepsLength(*b.op, call.args)) {
+      return WrittenAnswer<H>(*b.op, object.get(), call);
+    }
+    if (call.form == TextForm::kBytes && b.op->runPart != nullptr) {
+      return PartAnswer<H>(*b.op, object.get(), call);
+    }
+    const operations::Value result =
+        RunOn<H>(*b.op, object.get(), call, [&](const operations::Target& target) {
+          return operations::Run(*b.op, target, call.args);
+        });
     return Answer(*b.op, result, call);
   } catch (...) {
     SetErrorOfCurrentException();

@@ -353,7 +353,10 @@ PyObject* StrOf(const Text& t) {
 }
 
 PyObject* BytesOf(const Text& t) {
-  const std::string_view v = t.view();
+  return BytesOf(t.view());
+}
+
+PyObject* BytesOf(std::string_view v) {
   PyObject* b = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(v.size()));
   if (b == nullptr) return nullptr;
   AdviseHugePages(PyBytes_AS_STRING(b), v.size());

@@ -5,6 +5,8 @@
 
 #include <Python.h>
 
+#include <string_view>
+
 #include "toolkit/errors.h"
 #include "toolkit/text.h"
 
@@ -59,6 +61,7 @@ PyObject* FoldedStrOf(PyObject* s);
 // A new str or bytes object holding t; nullptr with a Python error set when memory runs out.
 PyObject* StrOf(const lexomat::Text& t);
 PyObject* BytesOf(const lexomat::Text& t);
+PyObject* BytesOf(std::string_view bytes);
 PyObject* TextObject(const lexomat::Text& t, TextForm form);
 
 // The class that RaiseUnmappable raises (lexomat.EConvertError), given once by the exceptions'

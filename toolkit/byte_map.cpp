@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "toolkit/generic_vectors.h"
 #include "toolkit/large_string.h"
 #include "toolkit/plain_byte_loops.h"
 #include "toolkit/simd_target.h"
@@ -99,15 +100,61 @@ bool Fits(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
   });
 }
 
+using generic::Bytes16;
+
+// Nonzero where y is neither x nor, when x is a letter of the Latin or the main Cyrillic alphabet
+// or ё, its other case, told by range compares on the compiler's generic vectors: the quick test
+// of the vector targets, without their nibble lookups. Zero there is certain.
+HWY_INLINE Bytes16 NotCaseTwins(Bytes16 x, Bytes16 y) {
+  const Bytes16 latin = (x | 0x20) - 0x61 < 26;
+  const Bytes16 cyrillic = x >= 0xC0;
+  const Bytes16 yo = generic::Eq(x | 0x10, generic::Set(0xB8));
+  const Bytes16 twinBit = ((latin | cyrillic) & 0x20) | (yo & 0x10);
+  const Bytes16 diff = x ^ y;
+  return diff & ~generic::Eq(diff, twinBit);
+}
+
+// Whether misfit(i) is zero for every i below n, sixteen at a time first tested with
+// quick(x, y) on the vectors at i, which is zero where they fit for certain.
+template <class Quick, class Misfit>
+HWY_INLINE bool AllFitQuick(const std::uint8_t* x, const std::uint8_t* y, std::size_t n,
+                            const Quick& quick, const Misfit& misfit) {
+  const auto fit = [&](std::size_t at, std::size_t count) {
+    return !AnyBad(count, [&](std::size_t k) { return misfit(at + k); });
+  };
+  std::size_t i = 0;
+  for (; i + generic::kLanes <= n; i += generic::kLanes) {
+    const Bytes16 misfits = quick(generic::Load(x + i), generic::Load(y + i));
+    if (generic::AnyNonzero(misfits) && !fit(i, generic::kLanes)) return false;
+  }
+  return fit(i, n - i);
+}
+
 bool EqualPaired(const ByteTable& table, const ByteRows& rows, const std::uint8_t* a,
-                 const std::uint8_t* b, std::size_t n, bool) {
-  return Equal(table, rows, a, b, n);
+                 const std::uint8_t* b, std::size_t n, bool twins) {
+  if (!twins) return Equal(table, rows, a, b, n);
+  const unsigned char* t = table.data();
+  return AllFitQuick(a, b, n, NotCaseTwins,
+                     [&](std::size_t i) { return unsigned{t[a[i]]} ^ t[b[i]]; });
 }
 
 bool FitsPaired(const ByteTable& table, const ByteRows& rows, const std::uint8_t* mask,
-                const std::uint8_t* word, std::size_t n, std::uint8_t wildcard, const std::uint8_t*,
-                bool) {
-  return Fits(table, rows, mask, word, n, wildcard);
+                const std::uint8_t* word, std::size_t n, std::uint8_t wildcard,
+                const std::uint8_t* wildcards, bool twins) {
+  if (!twins) return Fits(table, rows, mask, word, n, wildcard);
+  const Bytes16 wild0 = generic::Set(wildcards[0]), wild1 = generic::Set(wildcards[1]);
+  const Bytes16 wildOn = generic::Set(wildcards[2]);
+  const unsigned char* t = table.data();
+  return AllFitQuick(
+      mask, word, n,
+      [&](Bytes16 m, Bytes16 w) {
+        const Bytes16 wild = (generic::Eq(m, wild0) | generic::Eq(m, wild1)) & wildOn;
+        return NotCaseTwins(m, w) & ~wild;
+      },
+      [&](std::size_t i) {
+        const unsigned m = t[mask[i]];
+        return unsigned{m != wildcard} & unsigned{t[word[i]] != m};
+      });
 }
 #else
 using D = hn::ScalableTag<std::uint8_t>;

@@ -216,9 +216,13 @@ TEST(VectorByteMaps, CaseTablesCompareEveryPairOfBytes) {
           b[static_cast<std::size_t>(x + y) % b.size()] = static_cast<char>(y);
           ASSERT_EQ(EqualMapped(*map, a.data(), b.data(), a.size()), table[x] == table[y])
               << target << ", bytes " << x << " and " << y;
-          ASSERT_EQ(FitsMapped(*map, b.data(), a.data(), a.size(), '.'),
-                    table[x] == table[y] || table[y] == '.')
-              << target << ", bytes " << x << " and " << y;
+          // A wildcard without case, and ones that are letters (a mapped mask byte only acts as
+          // one when the table maps to it).
+          for (const unsigned char wildcard : {'.', 'A', '\xE0'}) {
+            ASSERT_EQ(FitsMapped(*map, b.data(), a.data(), a.size(), wildcard),
+                      table[x] == table[y] || table[y] == wildcard)
+                << target << ", bytes " << x << " and " << y << ", wildcard " << int{wildcard};
+          }
         }
       }
     }

@@ -17,6 +17,13 @@ void ReserveForAppending(std::string& s, std::size_t n) {
   AdviseHugePages(s.data(), n);
 }
 
+std::string LargeCopy(std::string_view part) {
+  std::string s;
+  ReserveForAppending(s, part.size());
+  s.append(part);
+  return s;
+}
+
 // The capacity is reserved first, so that resize_and_overwrite finds it and copies nothing.
 std::string FilledString(std::size_t n, FillBytes fill, const void* context) {
   std::string s;

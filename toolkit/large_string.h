@@ -3,11 +3,15 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace lexomat {
 
 // Reserves capacity for n bytes in s, a large one advised as huge_pages.h advises it.
 void ReserveForAppending(std::string& s, std::size_t n);
+
+// A string of the bytes of part, reserved as ReserveForAppending reserves it.
+std::string LargeCopy(std::string_view part);
 
 // What FilledString calls to write all n bytes at out.
 using FillBytes = void (*)(const void* context, char* out, std::size_t n);

@@ -1,5 +1,6 @@
 #include "toolkit/layout_dictionary.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -46,10 +47,21 @@ Tables Read() {
   return t;
 }
 
-const Tables& TheTables() {
-  static const Tables tables = Read();
-  return tables;
-}
+// Read when the library is loaded: the block needs no other initialisation, and every look-up
+// then finds the tables without a guard.
+const Tables kTables = Read();
+
+// Each folded byte's symbol in the statistics of each language, a hyphen as a word's edge (0),
+// -1 for a byte that is no letter there: one load a letter.
+constexpr std::array<std::array<std::int8_t, 256>, 2> kWordSymbols = [] {
+  std::array<std::array<std::int8_t, 256>, 2> symbols{};
+  for (int l = 0; l < 2; ++l)
+    for (int b = 0; b < 256; ++b)
+      symbols[l][b] = static_cast<std::int8_t>(
+          b == '-' ? 0
+                   : layout_words::Symbol(static_cast<Language>(l), static_cast<unsigned char>(b)));
+  return symbols;
+}();
 
 }  // namespace
 
@@ -88,14 +100,14 @@ std::uint64_t CountSlotOf(const Tables& t, int l, std::uint64_t hash) {
 
 Form Find(Language language, std::string_view folded) {
   const std::uint64_t hash = layout_words::Hash(folded);
-  const Tables& t = TheTables();
+  const Tables& t = kTables;
   const int l = static_cast<int>(language);
   return Passes(t, l, hash) ? FindHashed(t, l, hash) : Form::kNone;
 }
 
 std::uint32_t Count(Language language, std::string_view folded) {
   return static_cast<std::uint32_t>(
-      CountSlotOf(TheTables(), static_cast<int>(language), layout_words::Hash(folded)));
+      CountSlotOf(kTables, static_cast<int>(language), layout_words::Hash(folded)));
 }
 
 // The filter first, then the small table of counted words: it holds the words used most, with
@@ -104,7 +116,7 @@ std::uint32_t Count(Language language, std::string_view folded) {
 // takes when the machine is busy, and gained nothing on words that no cache held.
 Entry Look(Language language, std::string_view folded) {
   const std::uint64_t hash = layout_words::Hash(folded);
-  const Tables& t = TheTables();
+  const Tables& t = kTables;
   const int l = static_cast<int>(language);
   if (!Passes(t, l, hash)) return {Form::kNone, 0};
   const std::uint64_t counted = CountSlotOf(t, l, hash);
@@ -114,26 +126,24 @@ Entry Look(Language language, std::string_view folded) {
 }
 
 std::uint32_t CountedWords(Language language) {
-  return TheTables().count_total[static_cast<int>(language)];
+  return kTables.count_total[static_cast<int>(language)];
 }
 
 float Plausibility(Language language, std::string_view folded) {
-  const Tables& t = TheTables();
   const int l = static_cast<int>(language);
   const int n = layout_words::kSymbols[l];
-  const float* model = t.model[l];
+  const float* model = kTables.model[l];
+  const std::array<std::int8_t, 256>& symbols = kWordSymbols[l];
   float sum = 0;
   int a = 0, b = 0;
-  for (std::size_t i = 0; i <= folded.size(); ++i) {
-    int c = 0;
-    if (i < folded.size() && folded[i] != '-') {
-      c = layout_words::Symbol(language, static_cast<unsigned char>(folded[i]));
-      if (c < 0) return -std::numeric_limits<float>::infinity();
-    }
+  for (const char byte : folded) {
+    const int c = symbols[static_cast<unsigned char>(byte)];
+    if (c < 0) return -std::numeric_limits<float>::infinity();
     sum += model[(a * n + b) * n + c];
     a = c == 0 ? 0 : b;
     b = c;
   }
+  sum += model[(a * n + b) * n];
   return sum / static_cast<float>(folded.size() + 1);
 }
 

@@ -151,22 +151,21 @@ struct Reading {
   std::size_t length = 0;  // the letters and inner marks weighed
 };
 
-// The word folded for the dictionaries, in buffer when it fits (words mostly do).
-class Folded {
- public:
-  explicit Folded(std::string_view word) {
-    char* out = word.size() <= sizeof buffer_ ? buffer_ : (long_.resize(word.size()), long_.data());
-    for (std::size_t i = 0; i < word.size(); ++i)
-      out[i] = static_cast<char>(layout_words::kFold[At(word, i)]);
-    view_ = std::string_view(out, word.size());
+// Bytes as written and the same bytes folded for the dictionaries (layout_words::kFold), side
+// by side: a message and each reading is folded once, in one sweep, and its words are views.
+struct Spelling {
+  std::string_view text, folded;
+  Spelling Sub(std::size_t pos, std::size_t n) const {
+    return {text.substr(pos, n), folded.substr(pos, n)};
   }
-  std::string_view view() const { return view_; }
-
- private:
-  char buffer_[48];
-  std::string long_;
-  std::string_view view_;
 };
+
+// The bytes of text folded into out, which has room for them.
+Spelling Fold(std::string_view text, char* out) {
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out[i] = static_cast<char>(layout_words::kFold[At(text, i)]);
+  return {text, std::string_view(out, text.size())};
+}
 
 // One word of the language (letters at both ends, inner marks between, folded as f, in the
 // dictionary as form) weighed; a hyphenated one that no dictionary holds whole counts as its
@@ -189,26 +188,27 @@ int WordStrength(Language language, std::string_view word, std::string_view f, F
 // Calls visit(word) for each word of the language in s, parted by any other characters
 // («a.out», «ввода/вывода»).
 template <typename Visit>
-void ForEachWord(Language language, std::string_view s, Visit visit) {
+void ForEachWord(Language language, const Spelling& spelling, Visit visit) {
+  const std::string_view s = spelling.text;
   for (std::size_t i = 0; i < s.size();) {
     while (i < s.size() && !IsLetter(language, At(s, i))) ++i;
     std::size_t end = i;
     while (end < s.size() && IsWordByte(language, At(s, end))) ++end;
     std::size_t last = end;
     while (last > i && !IsLetter(language, At(s, last - 1))) --last;
-    if (last > i) visit(s.substr(i, last - i));
+    if (last > i) visit(spelling.Sub(i, last - i));
     i = end;
   }
 }
 
 // The mean letter statistics of the words of s; kNoWords for none.
-float Letters(Language language, std::string_view s) {
+float Letters(Language language, const Spelling& s) {
   float sum = 0;
   std::size_t length = 0;
-  ForEachWord(language, s, [&](std::string_view word) {
-    sum += layout_dictionary::Plausibility(language, Folded(word).view()) *
-           static_cast<float>(word.size());
-    length += word.size();
+  ForEachWord(language, s, [&](const Spelling& word) {
+    sum += layout_dictionary::Plausibility(language, word.folded) *
+           static_cast<float>(word.text.size());
+    length += word.text.size();
   });
   return length == 0 ? kNoWords : sum / static_cast<float>(length);
 }
@@ -271,11 +271,10 @@ float LogCount(std::uint32_t count) {
 
 // The log-probability of one word of the language: by how often it is used when it was counted,
 // else by whether a dictionary holds it, else by its letters.
-float WordScore(Language language, std::string_view word, int& strength) {
-  const Folded folded(word);
-  const std::string_view f = folded.view();
+float WordScore(Language language, const Spelling& word, int& strength) {
+  const std::string_view f = word.folded;
   const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
-  strength = WordStrength(language, word, f, entry.form);
+  strength = WordStrength(language, word.text, f, entry.form);
   const std::uint32_t count = entry.count;
   static const float kCounted[2] = {
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
@@ -296,13 +295,15 @@ struct Scored {
   float score = kNoWords;
   Reading reading;
 };
-Scored Score(Language language, std::string_view s) {
+Scored Score(Language language, const Spelling& spelling) {
+  const std::string_view s = spelling.text;
   Scored total{0, {2, 0}};
   int words = 0, capitals = 0;
   bool initials = true;  // single letters, each followed by a full stop or the end
-  ForEachWord(language, s, [&](std::string_view word) {
+  ForEachWord(language, spelling, [&](const Spelling& spelt) {
+    const std::string_view word = spelt.text;
     int strength;
-    total.score += WordScore(language, word, strength);
+    total.score += WordScore(language, spelt, strength);
     total.reading.strength = std::min(total.reading.strength, strength);
     total.reading.length += word.size();
     const std::size_t after = static_cast<std::size_t>(word.data() - s.data()) + 1;
@@ -320,7 +321,7 @@ Scored Score(Language language, std::string_view s) {
 
 // The token read in the other layout: what it gives, and where the word in it lies.
 struct Candidate {
-  std::string_view mapped;
+  Spelling mapped;
   std::size_t begin = 0, end = 0;
   Reading reading;
   float score = kNoWords;  // of the word
@@ -330,20 +331,20 @@ struct Candidate {
   bool unbacked = false;
   // Only punctuation comes of it, from letters typed («ююю» for «...»).
   bool punctuation = false;
-  std::string_view word() const { return mapped.substr(begin, end - begin); }
+  Spelling word() const { return mapped.Sub(begin, end - begin); }
 };
 
 // The token read in the other layout, with the split between the word and the punctuation
-// around it that the dictionaries like best. What its keys give is written to mapped, which
-// must have room for the token, and c.mapped views it there. end is 0 when no letters come of
-// it.
-Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
+// around it that the dictionaries like best. What its keys give is written to mapped, and
+// folded to folded, which must have room for the token, and c.mapped views them there. end is 0
+// when no letters come of it.
+Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, char* folded) {
   Candidate c;
   c.meant = typed == Language::kEnglish ? Language::kRussian : Language::kEnglish;
   const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
                                                  : keyboard_keys::kLatinFromRussian;
-  c.mapped = std::string_view(mapped, token.size());
-  auto gives_letter = [&](std::size_t i) { return IsLetter(c.meant, At(c.mapped, i)); };
+  c.mapped = {std::string_view(mapped, token.size()), std::string_view(folded, token.size())};
+  auto gives_letter = [&](std::size_t i) { return IsLetter(c.meant, At(c.mapped.text, i)); };
 
   // Every letter typed that gives a letter belongs to the word; characters that are no letter
   // as typed but give one (a «,» for «б») may join it at either end. Letters typed that give
@@ -358,6 +359,7 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
   for (std::size_t i = 0; i < token.size(); ++i) {
     const unsigned char typed_byte = At(token, i), gives = keys[typed_byte];
     mapped[i] = static_cast<char>(gives);
+    folded[i] = static_cast<char>(layout_words::kFold[gives]);
     if (!IsLetter(typed, typed_byte)) continue;
     letters_typed = true;
     if (IsLetter(c.meant, gives)) {
@@ -384,7 +386,7 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped) {
   float best_letters = 0;
   for (std::size_t begin = lo_min; begin <= lo; ++begin)
     for (std::size_t end = hi; end <= hi_max; ++end) {
-      const std::string_view word = c.mapped.substr(begin, end - begin);
+      const Spelling word = c.mapped.Sub(begin, end - begin);
       const Scored scored = Score(c.meant, word);
       const Reading& r = scored.reading;
       const auto rank = std::tuple(r.strength >= lost_strength, r.strength, r.length);
@@ -423,22 +425,29 @@ bool IsOpening(unsigned char b) {
   return b == '(' || b == '[' || b == '"' || b == '\'' || b == 0xAB;
 }
 
+// Letters on both sides of a digit make a name («r2d2», «x86_64»), no word.
+bool LettersAroundDigit(std::string_view token) {
+  bool letter = false, digit_after_letter = false;
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const unsigned char b = At(token, i);
+    if (IsAnyLetter(b) && digit_after_letter) return true;
+    digit_after_letter |= (kClasses[b] & kDigit) && letter;
+    letter |= IsAnyLetter(b);
+  }
+  return false;
+}
+
 // The script of the token's letters: English for Latin, Russian for Russian letters; none when
 // it holds no letters, both scripts or other Cyrillic letters, or is a link, an e-mail address
 // or a command's option. Digits may stand beside the letters («12б» for «12,», «18-nb» for
 // «18-ти»), not between them.
 bool TypedLanguage(std::string_view token, Language& language) {
-  bool latin = false, russian = false, link_marks = false, digit_after_letter = false;
-  for (std::size_t i = 0; i < token.size(); ++i) {
-    const unsigned char b = At(token, i);
-    if (kClasses[b] & kOtherCyrillic) return false;
-    // Letters on both sides of a digit make a name («r2d2», «x86_64»), no word.
-    if (IsAnyLetter(b) && digit_after_letter) return false;
-    digit_after_letter |= (kClasses[b] & kDigit) && (latin || russian);
-    latin |= IsLatinLetter(b);
-    russian |= IsRussianLetter(b);
-    link_marks |= kClasses[b] & kLinkMark;
-  }
+  std::uint8_t classes = 0;
+  for (std::size_t i = 0; i < token.size(); ++i) classes |= kClasses[At(token, i)];
+  if (classes & kOtherCyrillic) return false;
+  const bool latin = classes & kLatin, russian = classes & kRussian;
+  if ((classes & kDigit) && LettersAroundDigit(token)) return false;
+  bool link_marks = classes & kLinkMark;
   // What a link or an address needs: «://», «@», or «www.» at the start.
   link_marks |= token.size() > 4 && token[3] == '.' && (token[0] | 0x20) == 'w';
   if (latin == russian || (link_marks && IsLinkOrAddress(token))) return false;
@@ -530,11 +539,13 @@ int Capitals(Language language, std::string_view token) {
 
 // The judgement of the token; false when it has none (no letters of one script only, digits,
 // a link, an e-mail address, an emoticon, nothing that the other layout makes letters of). The
-// token's reading in the other layout is written to reading (room for the token) when it may
-// win.
-bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judgement& j) {
+// token's reading in the other layout is written to reading, and folded to folded_reading (room
+// for the token each), when it may win.
+bool JudgeToken(const Spelling& spelt, bool at_message_end, char* reading, char* folded_reading,
+                Judgement& j) {
+  const std::string_view token = spelt.text;
   if (!TypedLanguage(token, j.typed) || IsEmoticon(token)) return false;
-  const Scored scored = Score(j.typed, token);
+  const Scored scored = Score(j.typed, spelt);
   const Reading& typed = scored.reading;
   j.as_typed =
       scored.score - (j.typed == Language::kEnglish && HasRussianLetterKey(token) ? kUnbacked : 0);
@@ -552,7 +563,7 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
     j.other = -std::numeric_limits<float>::infinity();
     return true;
   }
-  const Candidate other = InOtherLayout(j.typed, token, reading);
+  const Candidate other = InOtherLayout(j.typed, token, reading, folded_reading);
   if (other.end == 0 && !other.punctuation) return false;
   j.other = other.punctuation ? kPunctuationOnly : other.score - (other.unbacked ? kUnbacked : 0);
   // A dictionary's word as typed changes only when the other reading is clearly likelier; a
@@ -567,7 +578,7 @@ bool JudgeToken(std::string_view token, bool at_message_end, char* reading, Judg
   if (j.capitals > 1 && j.typed == Language::kEnglish &&
       (other.reading.strength < 2 || other.score <= kUnseenWord))
     j.other -= kAbbreviation;
-  j.letter[1] = !other.punctuation && IsLetterName(other.meant, other.word(), other.reading);
+  j.letter[1] = !other.punctuation && IsLetterName(other.meant, other.word().text, other.reading);
   Mean(j.typed, token, other, at_message_end, reading);
   j.ends_sentence |= EndsSentence(std::string_view(reading, token.size()));
   j.opens |= EndsClause(std::string_view(reading, token.size()));
@@ -645,9 +656,13 @@ std::string Repair(std::string_view message) {
   std::vector<std::uint8_t> bits;  // one a token, at most one for two bytes
   bits.reserve(message.size() / 2 + 1);
 
-  // Forward: the best score of each reading of the latest judged token. Each token's reading in
-  // the other layout is kept in its place in readings.
-  std::string readings(message.size(), '\0');
+  // Forward: the best score of each reading of the latest judged token. The message is folded
+  // once; each token's reading in the other layout is kept in its place in readings, and folded
+  // in folded_readings.
+  std::string buffers(3 * message.size(), '\0');
+  char* const readings = buffers.data();
+  char* const folded_readings = readings + message.size();
+  const Spelling spelling = Fold(message, folded_readings + message.size());
   float best[2] = {0, 0};
   Language language[2] = {};
   bool first = true, boundary = false, opens = false;
@@ -657,7 +672,8 @@ std::string Repair(std::string_view message) {
     Judgement j;
     const bool capital = StartsWithCapital(token);
     bits.push_back(0);
-    if (!JudgeToken(token, end >= last_letter, readings.data() + begin, j)) {
+    if (!JudgeToken(spelling.Sub(begin, end - begin), end >= last_letter, readings + begin,
+                    folded_readings + begin, j)) {
       if (!first && language[0] == Language::kRussian) bits.back() = kAfterRussian;
       boundary |= capital || EndsSentence(token);
       opens = EndsClause(token);
@@ -727,7 +743,7 @@ std::string Repair(std::string_view message) {
   ForEachToken(message, [&](std::size_t begin, std::size_t end) {
     const std::uint8_t token = bits[t++];
     if (token & kTakesOther)
-      std::memcpy(repaired.data() + begin, readings.data() + begin, end - begin);
+      std::memcpy(repaired.data() + begin, readings + begin, end - begin);
     else if (token & kOnRussianKeys)
       TypedOnRussianKeys(message.substr(begin, end - begin), repaired.data() + begin);
   });

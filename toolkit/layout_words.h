@@ -63,6 +63,20 @@ constexpr std::array<unsigned char, 256> BuildFold() {
 }
 inline constexpr std::array<unsigned char, 256> kFold = BuildFold();
 
+// The last size bytes at p (fewer than 8) as one little-endian number, in a few loads that may
+// overlap instead of a loop over the bytes.
+inline std::uint64_t Tail(const char* p, std::size_t size) {
+  auto byte = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(p[k])}; };
+  if (size >= 4) {
+    std::uint32_t low, high;
+    std::memcpy(&low, p, 4);
+    std::memcpy(&high, p + size - 4, 4);
+    return low | std::uint64_t{high} << (8 * (size - 4));
+  }
+  if (size == 0) return 0;
+  return byte(0) | byte(size / 2) << (8 * (size / 2)) | byte(size - 1) << (8 * (size - 1));
+}
+
 // A 64-bit hash of a folded word: eight bytes at a time, each step a multiply, then a finalizer
 // that spreads the result over all bits.
 inline std::uint64_t Hash(std::string_view folded) {
@@ -75,10 +89,7 @@ inline std::uint64_t Hash(std::string_view folded) {
     h = (h ^ chunk) * kMultiplier;
     h ^= h >> 29;
   }
-  std::uint64_t tail = 0;
-  for (std::size_t k = 0; i + k < folded.size(); ++k)
-    tail |= std::uint64_t{static_cast<unsigned char>(folded[i + k])} << (8 * k);
-  h = (h ^ tail) * kMultiplier;
+  h = (h ^ Tail(folded.data() + i, folded.size() - i)) * kMultiplier;
   h ^= h >> 33;
   h *= 0xff51afd7ed558ccdull;
   h ^= h >> 33;

@@ -1,13 +1,13 @@
 // Each lane counts its matches down from zero in eight bits, one vector a step, and the counts are
 // widened and summed before a lane can wrap. The letters' number is a template argument and their
 // loop is unrolled, so that their forms and counts stay in registers. Compiled for every vector
-// unit Highway knows and chosen at run time.
+// unit Highway knows and chosen at run time; its baseline runs the compiler's generic vectors.
 #include "toolkit/letter_tally.h"
-
-#include "toolkit/byte_tally.h"
 
 #include <algorithm>
 #include <cstring>
+
+#include "toolkit/generic_vectors.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "toolkit/letter_tally.cpp"
@@ -22,14 +22,36 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 #if HWY_TARGET == HWY_SCALAR
-// Without vectors a compare per letter and byte costs more than tallying every byte once.
-void Tally(const std::uint8_t* in, std::size_t size, const LetterForms* forms, std::size_t n,
-           std::uint64_t* counts) {
-  ByteCounts bytes{};
-  AddByteCounts(std::string_view(reinterpret_cast<const char*>(in), size), bytes);
-  for (std::size_t k = 0; k < n; ++k) {
-    counts[k] += bytes[forms[k].one];
-    if (forms[k].other != forms[k].one) counts[k] += bytes[forms[k].other];
+// The baseline's own lanes are one byte; the compiler's 16-byte vectors run the same counting
+// down, and the bytes after the last whole vector are compared one by one.
+template <std::size_t K>
+void TallyOf(const std::uint8_t* in, std::size_t size, const LetterForms* forms,
+             std::uint64_t* counts) {
+  using generic::Bytes16;
+  constexpr std::size_t lanes = generic::kLanes;
+  Bytes16 one[K], other[K];
+  for (std::size_t k = 0; k < K; ++k) {
+    one[k] = generic::Set(forms[k].one);
+    other[k] = generic::Set(forms[k].other);
+  }
+  std::size_t i = 0;
+  while (i + lanes <= size) {
+    // 255 steps at most, so that no lane's count wraps.
+    const std::size_t end = i + std::min((size - i) / lanes, std::size_t{255}) * lanes;
+    Bytes16 down[K] = {};
+    for (; i < end; i += lanes) {
+      const Bytes16 x = generic::Load(in + i);
+#pragma GCC unroll 8
+      for (std::size_t k = 0; k < K; ++k) {
+        down[k] -= generic::Eq(x, one[k]) | generic::Eq(x, other[k]);
+      }
+    }
+    for (std::size_t k = 0; k < K; ++k) counts[k] += generic::SumOfLanes(down[k]);
+  }
+  for (; i < size; ++i) {
+    for (std::size_t k = 0; k < K; ++k) {
+      counts[k] += in[i] == forms[k].one || in[i] == forms[k].other;
+    }
   }
 }
 #else
@@ -79,6 +101,8 @@ void TallyOf(const std::uint8_t* in, std::size_t size, const LetterForms* forms,
   }
 }
 
+#endif  // HWY_TARGET == HWY_SCALAR
+
 // n is 1 … kMaxTallied.
 void Tally(const std::uint8_t* in, std::size_t size, const LetterForms* forms, std::size_t n,
            std::uint64_t* counts) {
@@ -102,7 +126,7 @@ void Tally(const std::uint8_t* in, std::size_t size, const LetterForms* forms, s
       return TallyOf<kMaxTallied>(in, size, forms, counts);
   }
 }
-#endif  // HWY_TARGET == HWY_SCALAR
+
 }  // namespace HWY_NAMESPACE
 }  // namespace letter_tally
 HWY_AFTER_NAMESPACE();

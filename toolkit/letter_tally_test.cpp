@@ -66,7 +66,8 @@ TEST(TallyLetters, CountsLikeThePlainLoop) {
 // counts must be widened in time.
 TEST(TallyLetters, LongRunsOfOneLetter) {
   ForEachSimdTarget([](const char* target) {
-    for (std::size_t n : {255 * 64 - 1, 255 * 64, 255 * 64 + 1, 100000}) {
+    for (std::size_t n :
+         {255 * 16 - 1, 255 * 16, 255 * 16 + 1, 255 * 64 - 1, 255 * 64, 255 * 64 + 1, 100000}) {
       const std::string text(n, 'a');
       const std::vector<LetterForms> forms = {{'a', 'A'}, {'b', 'b'}, {'A', 'a'}};
       const std::vector<std::uint64_t> expected = {n, 0, n};

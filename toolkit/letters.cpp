@@ -230,10 +230,13 @@ TruthResult vText::NaRuss(const Text& text) {
 // Equal bytes cannot be told apart, so a counting sort over the 256 values, walked in signed
 // order, gives exactly the exchange sort's result in linear time.
 Text vText::Anagramma(const Text& text) {
+  return Text(
+      FilledString(text.view().size(), [&](char* out, std::size_t) { AnagrammaInto(text, out); }));
+}
+
+void vText::AnagrammaInto(const Text& text, char* out) {
   const ByteCounts counts = LowerCaseCounts(text);
-  return Text(FilledString(text.view().size(), [&](char* out, std::size_t n) {
-    WriteRunsInSignedOrder(out, out + n, counts);
-  }));
+  WriteRunsInSignedOrder(out, out + text.view().size(), counts);
 }
 
 // Keeping the first occurrence of each byte and dropping the later ones is what deleting every

@@ -10,6 +10,7 @@
 #include "toolkit/byte_map.h"
 #include "toolkit/byte_set.h"
 #include "toolkit/errors.h"
+#include "toolkit/large_string.h"
 #include "toolkit/vtext.h"
 
 namespace lexomat {
@@ -44,18 +45,16 @@ Outcomes BuildOutcomes(const Text& from, const Text& to) {
 
 // Byte by byte up to the first failing walk, for a from that is longer than to: the replacements
 // made up to the failing read stay reported.
-Text MapUntilFailure(const Outcomes& outcomes, const Text& text, Truth& changed) {
-  std::string result(text.view());
+void MapUntilFailure(const Outcomes& outcomes, std::string_view text, Truth& changed, char* out) {
   std::uint8_t seen = 0;
-  for (char& c : result) {
+  for (char c : text) {
     const auto b = static_cast<unsigned char>(c);
     seen |= outcomes.flags[b];
     if (seen & kFails) break;
-    c = static_cast<char>(outcomes.result[b]);
+    *out++ = static_cast<char>(outcomes.result[b]);
   }
   if (seen & kReplaced) changed = 1;
   if (seen & kFails) throw ERangeError();
-  return Text(std::move(result));
 }
 
 // The outcomes of one pair of tables, prepared for the vector map and scan.
@@ -84,11 +83,18 @@ const Prepared& PreparedFor(const Text& from, const Text& to) {
 // separate passes over the text, each at the rate of its loads, and the second stops at the
 // first replaced byte.
 Text vText::AntiAntibot(const Text& text, Truth& changed, const Text& from, const Text& to) {
+  return Text(FilledString(text.view().size(), [&](char* out, std::size_t) {
+    AntiAntibotInto(text, changed, from, to, out);
+  }));
+}
+
+void vText::AntiAntibotInto(const Text& text, Truth& changed, const Text& from, const Text& to,
+                            char* out) {
   const Prepared& prepared = PreparedFor(from, to);
   const bool canFail = from.view().size() > to.view().size();
-  if (canFail) return MapUntilFailure(prepared.outcomes, text, changed);
+  if (canFail) return MapUntilFailure(prepared.outcomes, text.view(), changed, out);
   if (prepared.replaced.AnyIn(text.view())) changed = 1;
-  return Text(MappedCopy(prepared.map, text.view()));
+  MapBytes(prepared.map, text.view().data(), out, text.view().size());
 }
 
 }  // namespace lexomat

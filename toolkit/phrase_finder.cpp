@@ -3,8 +3,8 @@
 // written out by hand since -O2 does not unroll. The starts left after the last whole vector are
 // tested in the vector that ends at the last start, those tested before masked off; only a text
 // shorter than a vector is compared byte by byte. A folded candidate's inner bytes are folded as
-// they are compared. The baseline target, without a vector unit, tests eight starts at once in a
-// 64-bit word.
+// they are compared. The baseline target, without a vector unit of Highway's, tests sixteen starts
+// at once in the compiler's generic vectors.
 #include "toolkit/phrase_finder.h"
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "toolkit/case_table.h"
+#include "toolkit/generic_vectors.h"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "toolkit/phrase_finder.cpp"
@@ -125,98 +126,92 @@ std::size_t CountBytewise(const std::uint8_t* text, const std::uint8_t* phrase, 
 }
 
 #if HWY_TARGET == HWY_SCALAR
-// Without a vector unit, eight starts are tested at once in a 64-bit word: a byte compare is a
-// xor and an exact test for a zero byte, whose bit 7 then marks the start. A long text costs a
-// few operations a byte instead of a branch a byte.
-using Word = std::uint64_t;
-constexpr Word kEveryByte = 0x0101010101010101;
-constexpr Word kLow7 = 0x7F7F7F7F7F7F7F7F;
+// The baseline target's own lanes are single bytes; the compiler's 16-byte vectors test sixteen
+// starts at once, and the candidates are walked in a mask of their bits.
+using generic::Bytes16;
+constexpr std::size_t kLanes = generic::kLanes;
 
-// The eight bytes at p, the first in the lowest byte.
-HWY_INLINE Word LoadWord(const std::uint8_t* p) {
-  Word w;
-  std::memcpy(&w, p, sizeof w);
-  if constexpr (std::endian::native == std::endian::big) w = __builtin_bswap64(w);
-  return w;
-}
-
-// Bit 7 of each zero byte of w: the sums stay within their bytes, so no borrow marks a neighbour.
-HWY_INLINE Word ZeroBytes(Word w) {
-  return ~(((w & kLow7) + kLow7) | w | kLow7);
-}
-
-// As the vector Variants, in every byte of a word.
+// As the vector Variants, in every lane of a generic vector.
 template <bool kTwo>
-struct WordVariants {
-  Word one, other;
+struct GenericVariants {
+  Bytes16 one, other;
 };
 
 template <bool kFold, bool kTwo>
-HWY_INLINE WordVariants<kTwo> WordVariantsOf(std::uint8_t b) {
+GenericVariants<kTwo> VariantsOf(std::uint8_t b) {
   const std::uint8_t other = Variant(b, kFold);
-  if constexpr (kTwo) return {kEveryByte * b, kEveryByte * other};
-  return {kEveryByte * b, kEveryByte * static_cast<std::uint8_t>(b ^ other)};
+  if constexpr (kTwo) return {generic::Set(b), generic::Set(other)};
+  return {generic::Set(b), generic::Set(static_cast<std::uint8_t>(b ^ other))};
 }
 
-// Bit 7 of the bytes of the word at p that hold either variant.
+// 0xFF in the lanes of the vector at p that hold either variant.
 template <bool kTwo>
-HWY_INLINE Word Holds(const std::uint8_t* p, const WordVariants<kTwo>& v) {
-  const Word w = LoadWord(p);
-  if constexpr (kTwo) return ZeroBytes(w ^ v.one) | ZeroBytes(w ^ v.other);
-  return ZeroBytes((w | v.other) ^ v.one);
+HWY_INLINE Bytes16 Holds(const std::uint8_t* p, const GenericVariants<kTwo>& v) {
+  const Bytes16 x = generic::Load(p);
+  if constexpr (kTwo) return generic::Eq(x, v.one) | generic::Eq(x, v.other);
+  return generic::Eq(x | v.other, v.one);
 }
 
-// Takes the candidates marked in marks, byte k standing for the start at + k; true once the
-// batch is full.
+// Takes the candidates whose bits are set in marks, bit k standing for the start at + k; true
+// once the batch is full.
 template <bool kFold>
-bool TakeWord(Word marks, Search& s, std::size_t at, std::size_t n) {
+bool TakeMarks(std::uint32_t marks, Search& s, std::size_t at, std::size_t n) {
   for (; marks != 0; marks &= marks - 1) {
-    if (Take<kFold>(s, at + static_cast<std::size_t>(std::countr_zero(marks)) / 8, n)) return true;
+    if (Take<kFold>(s, at + static_cast<std::size_t>(std::countr_zero(marks)), n)) return true;
   }
   return false;
 }
 
-// from ≤ last, the last start where the nonempty phrase fits.
+// from ≤ last, the last start where the nonempty phrase fits. Two vectors a step, so that a
+// stretch without candidates costs one branch per 32 starts.
 template <bool kFold, bool kTwo>
 std::size_t Find(Search& s, std::size_t n, std::size_t from) {
   const std::size_t back = n - 1;
   const std::size_t last = s.size - n;
   const std::size_t inner = back > 0 ? back - 1 : 0;
-  const auto first = WordVariantsOf<kFold, kTwo>(s.phrase[0]);
-  const auto lastButOne = WordVariantsOf<kFold, kTwo>(s.phrase[inner]);
-  const auto final = WordVariantsOf<kFold, kTwo>(s.phrase[back]);
+  const auto first = VariantsOf<kFold, kTwo>(s.phrase[0]);
+  const auto lastButOne = VariantsOf<kFold, kTwo>(s.phrase[inner]);
+  const auto final = VariantsOf<kFold, kTwo>(s.phrase[back]);
   const auto candidates = [&](std::size_t at) {
     const std::uint8_t* p = s.text + at;
     return Holds(p, first) & Holds(p + back, final) & Holds(p + inner, lastButOne);
   };
   std::size_t at = from;
-  for (; at + 8 <= last + 1; at += 8) {
-    const Word marks = candidates(at);
-    if (marks != 0 && TakeWord<kFold>(marks, s, at, n)) return s.count;
+  for (; at + 2 * kLanes <= last + 1; at += 2 * kLanes) {
+    const Bytes16 m0 = candidates(at), m1 = candidates(at + kLanes);
+    if (!generic::AnyNonzero(m0 | m1)) continue;
+    const std::uint32_t marks = generic::MarkBits(m0) | generic::MarkBits(m1) << kLanes;
+    if (TakeMarks<kFold>(marks, s, at, n)) return s.count;
+  }
+  for (; at + kLanes <= last + 1; at += kLanes) {
+    if (TakeMarks<kFold>(generic::MarkBits(candidates(at)), s, at, n)) return s.count;
   }
   if (at > last) return s.count;
-  if (last + 1 < 8) return FindBytewise<kFold>(s, n, at, last);
-  // The last whole word of starts, less those already tested.
-  const std::size_t tail = last + 1 - 8;
-  TakeWord<kFold>(candidates(tail) & ~((Word{1} << (8 * (at - tail))) - 1), s, tail, n);
+  if (last + 1 < kLanes) return FindBytewise<kFold>(s, n, at, last);
+  // The last whole vector of starts, less those already tested.
+  const std::size_t tail = last + 1 - kLanes;
+  const std::uint32_t tested = (std::uint32_t{1} << (at - tail)) - 1;
+  TakeMarks<kFold>(generic::MarkBits(candidates(tail)) & ~tested, s, tail, n);
   return s.count;
 }
 
-// Occurrences of one or two bytes are their candidates, counted a word at a time.
+// Occurrences of one or two bytes are their candidates: each lane counts its own down from zero,
+// and the counts are summed before a lane can wrap.
 template <bool kFold, bool kTwo>
 std::size_t CountShort(const std::uint8_t* text, std::size_t size, const std::uint8_t* phrase,
                        std::size_t n) {
   const std::size_t back = n - 1;
   const std::size_t end = size - back;  // one past the last start
-  const auto first = WordVariantsOf<kFold, kTwo>(phrase[0]);
-  const auto final = WordVariantsOf<kFold, kTwo>(phrase[back]);
+  const auto first = VariantsOf<kFold, kTwo>(phrase[0]);
+  const auto final = VariantsOf<kFold, kTwo>(phrase[back]);
   std::size_t count = 0;
   std::size_t at = 0;
-  for (; at + 8 <= end; at += 8) {
-    // One bit a byte at most: the multiply sums the bytes into the top one, with no call to a
-    // population count that the baseline lacks.
-    const Word marks = (Holds(text + at, first) & Holds(text + at + back, final)) >> 7;
-    count += static_cast<std::size_t>((marks * kEveryByte) >> 56);
+  while (at + kLanes <= end) {
+    Bytes16 down{};
+    for (int step = 0; step < 255 && at + kLanes <= end; ++step, at += kLanes) {
+      down -= Holds(text + at, first) & Holds(text + at + back, final);
+    }
+    count += generic::SumOfLanes(down);
   }
   return count + CountBytewise<kFold>(text, phrase, n, at, end);
 }

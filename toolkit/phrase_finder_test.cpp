@@ -219,3 +219,15 @@ TEST(FindOccurrences, ResumesAfterEachOccurrenceByTheStep) {
     }
   }
 }
+
+// Every lane matching at every step, far beyond what an eight-bit count holds, so that the
+// counts of short phrases must be widened in time; the lengths lie at and around the widening's
+// steps of 16- and 64-byte vectors.
+TEST(CountOccurrences, LongRunsOfOneByte) {
+  for (std::size_t n : {255 * 16 - 1, 255 * 16 + 1, 2 * 127 * 64, 2 * 127 * 64 + 3, 100000}) {
+    const std::string run(n, 'a');
+    EXPECT_EQ(CountOccurrences(run, "a", Fold::kNo), n) << n;
+    EXPECT_EQ(CountOccurrences(run, "aa", Fold::kYes), n - 1) << n;
+    EXPECT_EQ(CountOccurrences(std::string(n, 'A'), "a", Fold::kYes), n) << n;
+  }
+}

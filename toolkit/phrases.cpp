@@ -107,19 +107,15 @@ bool ReplaceInPlace(const char* src, char* out, std::size_t size, bool fold,
 // A replacement of the phrase's own length needs no moving at all.
 Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena,
                           Truth caseSensitive) {
+  if (ZamenitelFrazKeepsLength(fraza, zamena)) {
+    return Text(FilledString(text.view().size(), [&](char* out, std::size_t) {
+      ZamenitelFrazInto(text, fraza, zamena, caseSensitive, out);
+    }));
+  }
   const Text phrase(SoughtPhrase(fraza.view(), FoldUnless(caseSensitive)));
-  if (phrase.empty()) return caseSensitive ? text : LowerCase(text);
   const std::string_view source = text.view();
   const std::size_t n = phrase.view().size();
   const bool fold = !caseSensitive;
-  if (zamena.view().size() == n) {
-    bool replaced = false;
-    std::string result = FilledString(source.size(), [&](char* out, std::size_t size) {
-      replaced = ReplaceInPlace(source.data(), out, size, fold, phrase.view(), zamena.view());
-    });
-    if (replaced) razdLen = phrase.Length();
-    return Text(std::move(result));
-  }
   constexpr std::size_t kBatch = 64;
   std::size_t starts[kBatch];
   std::string result, folded;
@@ -147,14 +143,45 @@ Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamen
   return Text(std::move(result));
 }
 
+// Folding keeps a phrase's length, so the sought phrase is as long as fraza.
+bool vText::ZamenitelFrazKeepsLength(const Text& fraza, const Text& zamena) {
+  return fraza.empty() || zamena.view().size() == fraza.view().size();
+}
+
+void vText::ZamenitelFrazInto(const Text& text, const Text& fraza, const Text& zamena,
+                              Truth caseSensitive, char* out) {
+  const std::string_view source = text.view();
+  const bool fold = !caseSensitive;
+  if (fraza.empty()) {
+    if (fold) {
+      MapBytes(case_table::LowerMap(), source.data(), out, source.size());
+    } else {
+      std::memcpy(out, source.data(), source.size());
+    }
+    return;
+  }
+  const std::string phrase = SoughtPhrase(fraza.view(), FoldUnless(caseSensitive));
+  if (ReplaceInPlace(source.data(), out, source.size(), fold, phrase, zamena.view())) {
+    razdLen = fraza.Length();
+  }
+}
+
 Text vText::PoslednyayaFraza(const Text& text, std::uint32_t n) {
+  return Text(LargeCopy(PoslednyayaFrazaPart(text, n)));
+}
+
+std::string_view vText::PoslednyayaFrazaPart(const Text& text, std::uint32_t n) {
   const auto length = static_cast<std::uint32_t>(Length(text));
-  if (length > n) return Copy(text, static_cast<std::int32_t>(length - n + 1), n);
-  if (length == n) return text;
-  return Text();
+  if (length > n) return CopiedPart(text, static_cast<std::int32_t>(length - n + 1), n);
+  if (length == n) return text.view();
+  return {};
 }
 
 Text vText::CutOtDo(const Text& text, const Text& fromFraza, const Text& toFraza) {
+  return Text(LargeCopy(CutOtDoPart(text, fromFraza, toFraza)));
+}
+
+std::string_view vText::CutOtDoPart(const Text& text, const Text& fromFraza, const Text& toFraza) {
   std::string_view part = text.view();
   if (!fromFraza.empty()) {
     part = PartAfter(part, fromFraza.view());
@@ -164,7 +191,7 @@ Text vText::CutOtDo(const Text& text, const Text& fromFraza, const Text& toFraza
     part = PartBefore(part, toFraza.view());
     razdLen = Length(toFraza);
   }
-  return Text(part);
+  return part;
 }
 
 // Walks the list with an offset; pos and razdLen end as the last cut of the list would leave them.

@@ -1,13 +1,18 @@
+#include "toolkit/large_string.h"
 #include "toolkit/vtext.h"
 
 namespace lexomat {
 
 Text vText::DoPosle(const Text& text, Truth before, const Text& razd) {
+  return Text(LargeCopy(DoPoslePart(text, before, razd)));
+}
+
+std::string_view vText::DoPoslePart(const Text& text, Truth before, const Text& razd) {
   razdLen = Length(razd);
   const std::int32_t p = Pos(text, razd);
-  if (before) return Copy(text, 1, p - 1);
+  if (before) return CopiedPart(text, 1, p - 1);
   // Without an occurrence p is 0, so the part after drops the first razdLen − 1 bytes.
-  return Copy(text, p + razdLen, Length(text) - p - razdLen + 1);
+  return CopiedPart(text, p + razdLen, Length(text) - p - razdLen + 1);
 }
 
 Text vText::CutDo(Text& text, const Text& razd) {

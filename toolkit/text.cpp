@@ -28,15 +28,16 @@ char Text::operator[](std::int32_t p) const {
 }
 
 Text Copy(const Text& t, std::int32_t index, std::int32_t count) {
-  if (index > t.Length() || count < 1) return Text();
+  return Text(LargeCopy(CopiedPart(t, index, count)));
+}
+
+std::string_view CopiedPart(const Text& t, std::int32_t index, std::int32_t count) {
+  if (index > t.Length() || count < 1) return {};
   // A raised index keeps the count: Copy("abcdef", 0, 3) is "abc", not "ab".
   if (index < 1) index = 1;
   const std::int32_t available = t.Length() - index + 1;
   const auto n = static_cast<std::size_t>(std::min(count, available));
-  std::string bytes;
-  ReserveForAppending(bytes, n);
-  bytes.append(t.view().substr(static_cast<std::size_t>(index - 1), n));
-  return Text(std::move(bytes));
+  return t.view().substr(static_cast<std::size_t>(index - 1), n);
 }
 
 std::int32_t Pos(const Text& t, const Text& needle) {

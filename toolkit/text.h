@@ -139,6 +139,8 @@ inline std::int32_t Length(const Text& t) {
 // Copy("abcdef", 0, 3) is "abc": an index below 1 counts as 1 without reducing count; empty when
 // index > Length or count < 1.
 Text Copy(const Text& t, std::int32_t index, std::int32_t count);
+// The bytes that Copy copies, as a view of t's.
+std::string_view CopiedPart(const Text& t, std::int32_t index, std::int32_t count);
 
 // Smallest 1-based position of needle in t, byte for byte; 0 when either is empty or not found.
 std::int32_t Pos(const Text& t, const Text& needle);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "text.h"
 #include "truth.h"
@@ -42,6 +43,9 @@ class vText {
   // the part before is empty and the part after is text less its first Length(razd) − 1 bytes:
   // DoPosle("123-456", 1, "-4") is "123", DoPosle("abc", 0, "xy") is "bc". Sets razdLen.
   Text DoPosle(const Text& text, Truth before, const Text& razd);
+  // The same as a view of text's bytes, for a front end that copies it straight into its own
+  // result; sets razdLen.
+  std::string_view DoPoslePart(const Text& text, Truth before, const Text& razd);
 
   // CutDo("a|b", "|") returns "a" and leaves "b" in text. When razd does not occur (or is empty)
   // it returns the empty text and leaves text unchanged. Sets pos and razdLen.
@@ -52,10 +56,18 @@ class vText {
   // Every occurrence of fraza replaced by zamena, left to right, never overlapping; with
   // caseSensitive zero the text and phrase are lower-cased first (the replacement is not).
   Text ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena, Truth caseSensitive);
+  // Whether ZamenitelFraz's result is as long as text (zamena as long as fraza, or fraza empty),
+  // and then that result written at out, room for Length(text) bytes, so that a front end may
+  // make the result's storage first; sets razdLen as ZamenitelFraz does.
+  static bool ZamenitelFrazKeepsLength(const Text& fraza, const Text& zamena);
+  void ZamenitelFrazInto(const Text& text, const Text& fraza, const Text& zamena,
+                         Truth caseSensitive, char* out);
 
   // The last n bytes of text; the whole text when n equals its length, else empty for n beyond
   // the length (unsigned: -1 is beyond every length) and for n = 0.
   Text PoslednyayaFraza(const Text& text, std::uint32_t n);
+  // The same as a view of text's bytes.
+  std::string_view PoslednyayaFrazaPart(const Text& text, std::uint32_t n);
 
   // The first position in from … to (unsigned bounds) at which fraza starts, 0 when none. A to
   // beyond L = Length(text) becomes L − 1, and nothing is found when L − Length(fraza), in 32
@@ -71,6 +83,8 @@ class vText {
 
   // What lies after fromFraza and before toFraza, by DoPosle; an empty phrase is not applied.
   Text CutOtDo(const Text& text, const Text& fromFraza, const Text& toFraza);
+  // The same as a view of text's bytes; sets razdLen.
+  std::string_view CutOtDoPart(const Text& text, const Text& fromFraza, const Text& toFraza);
 
   // 1 when every phrase of the razd-terminated list frazy occurs in text (exactly).
   TruthResult FindFrazs(const Text& text, const Text& frazy, const Text& razd);
@@ -87,6 +101,8 @@ class vText {
   // The lower-cased bytes of text sorted by their value as signed 8-bit numbers:
   // Anagramma("мировой") is "виймоор".
   Text Anagramma(const Text& text);
+  // The same written at out, room for Length(text) bytes.
+  void AnagrammaInto(const Text& text, char* out);
   // The first occurrence of every byte, in order; ignoreCase nonzero lower-cases first.
   Text BezPovtorov(const Text& text, Truth ignoreCase);
   // 1 when every byte of bukvy occurs in text at least as often, case not counting.
@@ -98,6 +114,10 @@ class vText {
   // changed becomes 1 when anything was replaced and is never set to 0. Raises ERangeError when
   // a replacement needs an entry of to beyond its end.
   Text AntiAntibot(const Text& text, Truth& changed, const Text& from, const Text& to);
+  // The same written at out, room for Length(text) bytes; what out holds when it raises is
+  // no result.
+  void AntiAntibotInto(const Text& text, Truth& changed, const Text& from, const Text& to,
+                       char* out);
 
   // Appends the look-alike transliteration of the zero-terminated src to the zero-terminated
   // string in buffer ("ж" after "ab" leaves "ab>|<"), stopping after the last character's output

@@ -71,13 +71,17 @@ constexpr char kTheBaseItself[] = "the lock file is the base file itself";
 // Why the file open at fd cannot be taken as the lock file; nullptr when it can. A lock file is
 // written (the writers' notes) and truncated, so anything that may be a file that someone keeps
 // is refused: another name beside, as a hard link to the base file or to notes.txt has, or
-// content that is not a note.
-const char* NotALockFile(int fd) {
+// content that is not a note. A file that cannot be looked at or read gives no reason but the
+// system's error, so that a failing disk is not reported as someone's file.
+const char* NotALockFile(int fd, int& error) {
   struct stat info {};
-  if (Sys().fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return kNoRegularFile;
+  if (Sys().fstat(fd, &info) != 0) return error = errno, nullptr;
+  if (!S_ISREG(info.st_mode)) return kNoRegularFile;
   // No name at all is no one's file: a lock file removed meanwhile, which Acquire lets go.
   if (info.st_nlink > 1) return kMoreNames;
-  if (!HoldsOnlyNotes(fd)) return kNotALock;
+  const std::optional<bool> notes = HoldsOnlyNotes(fd);
+  if (!notes) return error = errno, nullptr;
+  if (!*notes) return kNotALock;
   return nullptr;
 }
 
@@ -100,9 +104,9 @@ int OpenLockFile(const std::filesystem::path& lockPath, mode_t mode, const struc
     if (error == ELOOP) reason = kNoRegularFile;
     return -1;
   }
-  reason = NotALockFile(fd);
-  if (reason) {
-    error = 0;
+  error = 0;
+  reason = NotALockFile(fd, error);
+  if (reason || error) {
     Sys().close(fd);
     return -1;
   }

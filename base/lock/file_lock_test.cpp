@@ -395,12 +395,12 @@ TEST(LockBaseFile, FaultsOfTheSystemsLocksAndOfTheLockFile) {
        "No space left on device"},
       {"the lock file cannot be looked at",
        [](LockSystem& s) { s.fstat = [](int, struct stat*) { return errno = EIO, -1; }; },
-       "the lock file is no regular file"},
+       "Input/output error"},
       {"the lock file cannot be read",
        [](LockSystem& s) {
          s.pread = [](int, void*, std::size_t, off_t) -> ssize_t { return errno = EIO, -1; };
        },
-       "the lock file holds data that no lock file holds"},
+       "Input/output error"},
   };
   for (const auto& f : faults) {
     SCOPED_TRACE(f.label);

@@ -25,10 +25,11 @@ bool OnlyName(int fd) {
 
 }  // namespace
 
-bool HoldsOnlyNotes(int fd) {
+std::optional<bool> HoldsOnlyNotes(int fd) {
   char content[kLongestNote + 1];
   const ssize_t n = LockSystemInUse().pread(fd, content, sizeof content, 0);
-  if (n < 0 || n > static_cast<ssize_t>(kLongestNote)) return false;
+  if (n < 0) return std::nullopt;
+  if (n > static_cast<ssize_t>(kLongestNote)) return false;
   return std::all_of(content, content + n,
                      [](char c) { return c == '\n' || (c >= '0' && c <= '9'); });
 }

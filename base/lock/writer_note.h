@@ -5,12 +5,15 @@
 // whatever the folder holds. The note is the writer's process id and a line end, "4711\n".
 #pragma once
 
+#include <optional>
+
 namespace lexomat {
 
 // True when the file open at fd holds nothing but what notes of ours leave behind: nothing, a
 // note, or a note over the tail of a longer one (a writer killed between its write and its
-// truncation). Anything else is another's file, which must never be written.
-bool HoldsOnlyNotes(int fd);
+// truncation). Anything else is another's file, which must never be written. None when the file
+// cannot be read, with errno telling why.
+std::optional<bool> HoldsOnlyNotes(int fd);
 
 // True when the lock file open at fd holds a note that no running writer will clear: its writer
 // is gone, or it is not a note of ours. Never raises.

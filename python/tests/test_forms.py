@@ -104,6 +104,59 @@ class BuffersTest(unittest.TestCase):
         self.assertEqual(lexomat.swap_layout(b""), b"")
 
 
+    def test_results_made_straight_into_bytes_give_what_their_str_gives(self):
+        # Bytes results of the length of their text are written straight into the new bytes,
+        # and results that are a part of the text copied from there, on every object that has
+        # the operation, small and past the size from which the GIL is let go; str results, and
+        # replacements of another length, are made as a text first.
+        text = "Привет, ghbdtn! КОТ кот ЁЖ ёж — «да» peku 123 \x00"
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        base = lexomat.vDataForBase(os.path.join(folder.name, "base.ini"))
+        calls = [
+            lambda v, t, e: v.ZamenitelFraz(t, e("кот"), e("пёс"), 0),
+            lambda v, t, e: v.ZamenitelFraz(t, e("кот"), e("ж"), 1),
+            lambda v, t, e: v.ZamenitelFraz(t, e(""), e("ж"), 0),
+            lambda v, t, e: v.Anagramma(t),
+            lambda v, t, e: v.AntiAntibot(t, 0, e("peku"), e("реки")),
+            lambda v, t, e: v.AntiAntibot(t, 1, e("xyz"), e("abc")),
+            lambda v, t, e: lexomat.replace_phrase(t, e("ёж"), e("ЁЖ"), case_sensitive=False),
+            lambda v, t, e: lexomat.anagram_key(t),
+            lambda v, t, e: lexomat.replace_chars(t, e("pe"), e("ре")),
+            lambda v, t, e: lexomat.Copy(t, 3, len(t) - 5),
+            lambda v, t, e: lexomat.copy(t, 0, 0),
+            lambda v, t, e: v.DoPosle(t, 1, e("ЁЖ ёж")),
+            lambda v, t, e: v.DoPosle(t, 0, e("нет такого")),
+            lambda v, t, e: v.PoslednyayaFraza(t, len(t) - 1),
+            lambda v, t, e: v.PoslednyayaFraza(t, len(t)),
+            lambda v, t, e: v.CutOtDo(t, e("!"), e("123")),
+            lambda v, t, e: lexomat.between(t, e("—"), e("")),
+        ]
+        for repeat in (1, 3000):
+            for holder in (lexomat.vText(), base, lexomat.vBot()):
+                for i, call in enumerate(calls):
+                    with self.subTest(call=i, holder=type(holder).__name__, repeat=repeat):
+                        given = (text * repeat).encode("cp1251")
+                        holder.razdLen = holder.pos = 0
+                        expected = call(holder, text * repeat, lambda s: s)
+                        fields = (holder.razdLen, holder.pos)
+                        holder.razdLen = holder.pos = 0
+                        got = call(holder, given, lambda s: s.encode("cp1251"))
+                        self.assertEqual(got, as_bytes(expected))
+                        self.assertEqual((holder.razdLen, holder.pos), fields)
+                        self.assertEqual(given, (text * repeat).encode("cp1251"))
+        self.assertEqual(lexomat.anagram_key(b""), b"")
+        self.assertEqual(lexomat.vText().AntiAntibot(b"x", 0, b"x", b"\xff"), (b"\xff", True))
+
+    def test_a_length_keeping_result_that_raises_leaves_no_result(self):
+        v = lexomat.vText()
+        for size in (1, 100000):
+            with self.subTest(size=size):
+                with self.assertRaises(lexomat.ERangeError):
+                    v.AntiAntibot(b"ab" * size, 0, b"ba", b"c")
+        self.assertEqual(v.AntiAntibot(b"ab", 0, b"ba", b"cd"), (b"dc", True))
+
+
     def test_arguments_read_in_place_are_never_changed(self):
         # Bytes and ASCII are read where they lie: an operation that changes its text, or maps
         # it, changes a copy. Each argument is made anew, so no other object shares its bytes.

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/cp1251.h"
@@ -239,6 +240,41 @@ TEST_F(LayoutData, TrigramTablesAreTheWordsInterpolatedEstimates) {
       }
     }
   }
+}
+
+// The hash as first written, a byte at a time: the tables were built with it, so the fast form
+// must give the same number for every length, whatever the bytes.
+std::uint64_t PlainHash(std::string_view folded) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = folded.size() * kMultiplier;
+  std::size_t i = 0;
+  for (; i + 8 <= folded.size(); i += 8) {
+    std::uint64_t chunk = 0;
+    for (std::size_t k = 0; k < 8; ++k)
+      chunk |= std::uint64_t{static_cast<unsigned char>(folded[i + k])} << (8 * k);
+    h = (h ^ chunk) * kMultiplier;
+    h ^= h >> 29;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t k = 0; i + k < folded.size(); ++k)
+    tail |= std::uint64_t{static_cast<unsigned char>(folded[i + k])} << (8 * k);
+  h = (h ^ tail) * kMultiplier;
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdull;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ull;
+  h ^= h >> 33;
+  return h;
+}
+
+TEST(LayoutWords, HashIsThePlainHashForEveryLength) {
+  std::string bytes;
+  for (int i = 0; i < 40; ++i) bytes += static_cast<char>(0xE0 + (i * 7) % 32 - (i % 3) * 0x70);
+  for (std::size_t size = 0; size <= bytes.size(); ++size)
+    for (std::size_t start = 0; start < 3; ++start) {
+      const std::string_view word = std::string_view(bytes).substr(start, size);
+      EXPECT_EQ(layout_words::Hash(word), PlainHash(word)) << size << " bytes from " << start;
+    }
 }
 
 }  // namespace
