@@ -155,8 +155,9 @@ struct Reading {
 // by side: a message and each reading is folded once, in one sweep, and its words are views.
 struct Spelling {
   std::string_view text, folded;
+  // The n bytes from pos, which lie inside.
   Spelling Sub(std::size_t pos, std::size_t n) const {
-    return {text.substr(pos, n), folded.substr(pos, n)};
+    return {std::string_view(text.data() + pos, n), std::string_view(folded.data() + pos, n)};
   }
 };
 
@@ -415,9 +416,14 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, ch
 // give it, the punctuation around it as meant.
 void Mean(Language typed, std::string_view token, const Candidate& c, bool at_message_end,
           char* text) {
-  for (std::size_t i = 0; i < token.size(); ++i)
-    if ((i < c.begin || i >= c.end) && !IsLetter(typed, At(token, i)))
-      text[i] = MeantPunctuation(typed, At(token, i), at_message_end);
+  auto mean = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i)
+      if (!IsLetter(typed, At(token, i)))
+        text[i] = MeantPunctuation(typed, At(token, i), at_message_end);
+  };
+  // The word's own bytes stand as its keys give them: only those around it are read.
+  mean(0, c.begin);
+  mean(c.end, token.size());
 }
 
 // What may open a token before a word or an option: brackets and quotes («, 0xAB).
@@ -437,13 +443,12 @@ bool LettersAroundDigit(std::string_view token) {
   return false;
 }
 
-// The script of the token's letters: English for Latin, Russian for Russian letters; none when
+// The script of the token's letters (its bytes have classes): English for Latin, Russian for
+// Russian letters; none when
 // it holds no letters, both scripts or other Cyrillic letters, or is a link, an e-mail address
 // or a command's option. Digits may stand beside the letters («12б» for «12,», «18-nb» for
 // «18-ти»), not between them.
-bool TypedLanguage(std::string_view token, Language& language) {
-  std::uint8_t classes = 0;
-  for (std::size_t i = 0; i < token.size(); ++i) classes |= kClasses[At(token, i)];
+bool TypedLanguage(std::string_view token, std::uint8_t classes, Language& language) {
   if (classes & kOtherCyrillic) return false;
   const bool latin = classes & kLatin, russian = classes & kRussian;
   if ((classes & kDigit) && LettersAroundDigit(token)) return false;
@@ -541,10 +546,10 @@ int Capitals(Language language, std::string_view token) {
 // a link, an e-mail address, an emoticon, nothing that the other layout makes letters of). The
 // token's reading in the other layout is written to reading, and folded to folded_reading (room
 // for the token each), when it may win.
-bool JudgeToken(const Spelling& spelt, bool at_message_end, char* reading, char* folded_reading,
-                Judgement& j) {
+bool JudgeToken(const Spelling& spelt, std::uint8_t classes, bool at_message_end, char* reading,
+                char* folded_reading, Judgement& j) {
   const std::string_view token = spelt.text;
-  if (!TypedLanguage(token, j.typed) || IsEmoticon(token)) return false;
+  if (!TypedLanguage(token, classes, j.typed) || IsEmoticon(token)) return false;
   const Scored scored = Score(j.typed, spelt);
   const Reading& typed = scored.reading;
   j.as_typed =
@@ -596,7 +601,8 @@ float Transition(bool language_changes, bool wrong_changes, bool wrong) {
   return wrong ? kAccidentalSwitch : kSwitchedBack;
 }
 
-// The whitespace-separated tokens of the message, in turn: visit(begin, end).
+// The whitespace-separated tokens of the message, in turn: visit(begin, end, classes), the
+// classes of the token's bytes or-ed, found in the sweep that finds its end.
 template <typename Visit>
 void ForEachToken(std::string_view message, Visit visit) {
   for (std::size_t i = 0; i < message.size();) {
@@ -604,9 +610,14 @@ void ForEachToken(std::string_view message, Visit visit) {
       ++i;
       continue;
     }
+    std::uint8_t classes = 0;
     std::size_t end = i;
-    while (end < message.size() && !IsSpace(At(message, end))) ++end;
-    visit(i, end);
+    for (; end < message.size(); ++end) {
+      const std::uint8_t c = kClasses[At(message, end)];
+      if (c & kSpace) break;
+      classes |= c;
+    }
+    visit(i, end, classes);
     i = end;
   }
 }
@@ -667,12 +678,12 @@ std::string Repair(std::string_view message) {
   Language language[2] = {};
   bool first = true, boundary = false, opens = false;
   bool begins[2] = {false, false};  // a sentence or clause begins after each reading
-  ForEachToken(message, [&](std::size_t begin, std::size_t end) {
+  ForEachToken(message, [&](std::size_t begin, std::size_t end, std::uint8_t classes) {
     const std::string_view token = message.substr(begin, end - begin);
     Judgement j;
     const bool capital = StartsWithCapital(token);
     bits.push_back(0);
-    if (!JudgeToken(spelling.Sub(begin, end - begin), end >= last_letter, readings + begin,
+    if (!JudgeToken(spelling.Sub(begin, end - begin), classes, end >= last_letter, readings + begin,
                     folded_readings + begin, j)) {
       if (!first && language[0] == Language::kRussian) bits.back() = kAfterRussian;
       boundary |= capital || EndsSentence(token);
@@ -740,7 +751,7 @@ std::string Repair(std::string_view message) {
   std::string repaired(message);
   if (!changes) return repaired;
   std::size_t t = 0;
-  ForEachToken(message, [&](std::size_t begin, std::size_t end) {
+  ForEachToken(message, [&](std::size_t begin, std::size_t end, std::uint8_t) {
     const std::uint8_t token = bits[t++];
     if (token & kTakesOther)
       std::memcpy(repaired.data() + begin, readings + begin, end - begin);
