@@ -1,10 +1,11 @@
 #include "base/key_line_search.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "toolkit/case_table.h"
 
@@ -49,49 +50,65 @@ struct Plan {
   Anchor first, second, third;
 };
 
-// Lines sampled from the text's start to choose the key's bytes that the loop tests, within so
-// many of its first bytes, and how many of the key's first bytes may be chosen: the choice costs
-// the same for every text and key, however long.
-constexpr std::size_t kSampledLines = 16;
-constexpr std::size_t kSampledBytes = 4096;
+// Lines sampled across the text to choose the key's bytes that the loop tests, each looked for
+// within so many bytes of its place, and how many of the key's first bytes may be chosen: the
+// choice costs the same for every text and key, however long.
+constexpr std::size_t kSampledLines = 8;
+constexpr std::size_t kSampledReach = 256;
 constexpr std::size_t kChoosableBytes = 64;
 
-// How many of the first lines of text whose "=" stands where the key's would (its neighbours in
-// a base section) hold each byte of the key at its place, folded alike: the bytes that the
-// fewest share are the ones that pass the fewest starts.
-inline std::vector<std::size_t> SharedBytes(std::string_view text, std::string_view key) {
-  std::vector<std::size_t> shared(std::min(key.size(), kChoosableBytes), 0);
-  const std::string_view sampled = text.substr(0, kSampledBytes);
-  std::size_t s = 0;
-  for (std::size_t lines = 0; lines < kSampledLines && s < sampled.size(); ++lines) {
-    if (s + key.size() < text.size() && text[s + key.size()] == '=') {
-      for (std::size_t i = 0; i < shared.size(); ++i) {
-        shared[i] += case_table::ToLower(text[s + i]) == case_table::ToLower(key[i]);
-      }
+// The start of the first line that begins within reach of `at` (at included); npos when none.
+inline std::size_t LineStartNear(std::string_view text, std::size_t at) {
+  if (at == 0) return 0;
+  const std::size_t lf = text.substr(at - 1, kSampledReach).find('\n');
+  return lf == std::string_view::npos ? lf : at + lf;
+}
+
+// How many lines, spread evenly over text, whose "=" stands where the key's would (its
+// neighbours in a base section) hold each byte of the key at its place, folded alike: the bytes
+// that the fewest share are the ones that pass the fewest starts. Lines from all over the text,
+// since neighbouring keys share their early bytes the more the closer they stand. Counts the
+// first `choosable` bytes of the key, whose folded bytes are `lower`.
+using ByteCounts = std::array<std::uint8_t, kChoosableBytes>;
+inline ByteCounts SharedBytes(std::string_view text, const ByteCounts& lower, std::size_t keySize,
+                              std::size_t choosable) {
+  ByteCounts shared{};
+  // The sampled places are fetched all at once: one by one, each would wait for the cache.
+  const std::size_t step = text.size() / kSampledLines;
+  for (std::size_t line = 1; line < kSampledLines; ++line)
+    __builtin_prefetch(text.data() + line * step);
+  for (std::size_t line = 0; line < kSampledLines; ++line) {
+    const std::size_t s = LineStartNear(text, line * step);
+    if (s == std::string_view::npos || s + keySize >= text.size()) continue;
+    if (text[s + keySize] != '=') continue;
+    for (std::size_t i = 0; i < choosable; ++i) {
+      shared[i] += static_cast<std::uint8_t>(case_table::ToLower(text[s + i])) == lower[i];
     }
-    const std::size_t lf = sampled.find('\n', s);
-    if (lf == std::string_view::npos) break;
-    s = lf + 1;
   }
   return shared;
 }
 
-// text begins at a line start. Of bytes shared alike, the earlier is taken: neighbouring keys
-// differ from the key in their early bytes all along, in their late bytes only now and then.
+// text begins at a line start. Of bytes shared alike, the earlier is taken. Costs a few hundred
+// nanoseconds, paid again for every section that a skim searches.
 inline Plan PlanFor(std::string_view text, std::string_view key) {
-  const std::vector<std::size_t> shared = SharedBytes(text, key);
+  const std::size_t choosable = std::min(key.size(), kChoosableBytes);
+  ByteCounts lower{};
+  std::array<Anchor, kChoosableBytes> candidates;
+  std::array<bool, kChoosableBytes> testable{};
+  for (std::size_t i = 0; i < choosable; ++i) {
+    lower[i] = static_cast<std::uint8_t>(case_table::ToLower(key[i]));
+    testable[i] = KeyByte(key, i, candidates[i]);
+  }
+  const ByteCounts shared = SharedBytes(text, lower, key.size(), choosable);
   Anchor anchors[3] = {kLineEndBefore, kLineEndBefore, kLineEndBefore};
-  std::vector<bool> taken(shared.size(), false);
   for (Anchor& anchor : anchors) {
     std::size_t best = kNone;
-    for (std::size_t i = 0; i < shared.size(); ++i) {
-      Anchor candidate;
-      if (taken[i] || !KeyByte(key, i, candidate)) continue;
-      if (best == kNone || shared[i] < shared[best]) best = i;
+    for (std::size_t i = 0; i < choosable; ++i) {
+      if (testable[i] && (best == kNone || shared[i] < shared[best])) best = i;
     }
     if (best == kNone) break;
-    taken[best] = true;
-    KeyByte(key, best, anchor);
+    testable[best] = false;
+    anchor = candidates[best];
   }
   return Plan{anchors[0], anchors[1], anchors[2]};
 }
@@ -136,6 +153,26 @@ namespace key_line_search {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
+// The first lane of m, in lane order, for which accept(lane) holds; kNone when there is none.
+// Visits the set lanes only: a round that passes the first test has few of them.
+template <class D, class M, class Accept>
+std::size_t FirstLaneWhere(D d, M m, Accept accept) {
+  if (hn::AllFalse(d, m)) return kNone;
+  std::uint8_t bytes[HWY_MAX_BYTES / 8 + 8] = {};
+  const std::size_t used = hn::StoreMaskBits(d, m, bytes);
+  for (std::size_t word = 0; word * 8 < used; ++word) {
+    std::uint64_t bits = 0;
+    for (std::size_t k = 0; k < 8 && word * 8 + k < used; ++k) {
+      bits |= std::uint64_t{bytes[word * 8 + k]} << (8 * k);
+    }
+    for (; bits != 0; bits &= bits - 1) {
+      const std::size_t lane = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      if (accept(lane)) return lane;
+    }
+  }
+  return kNone;
+}
+
 // Tests the starts from 1 on, four vectors of them a round while whole vectors lie inside the
 // text, then one a round; returns the first key line or, with kBrackets, the first "[" line,
 // whichever comes first (the caller has tested the brackets up to the key's size). Gives through
@@ -145,10 +182,13 @@ namespace hn = hwy::HWY_NAMESPACE;
 // The "[" is looked for in the bytes loaded behind the keys, so a vector of starts s tests the
 // brackets at s + key size: one load a vector less. That finds no bracket line too early: a key
 // line at p ends beyond p + key size, so no bracket line that the vector finds lies between a
-// key line still to be tested and its own start.
+// key line still to be tested and its own start. The rounds begin at `aligned`, where those
+// loads behind the keys begin a cache line: a load across two lines costs half as much again, and
+// the round is bound by its loads. The starts before it go by a vector at a time; those that
+// the rounds then test again are fewer than a vector's.
 template <bool kBrackets, bool kFirstFolds>
 Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan,
-                   std::size_t* next) {
+                   std::size_t aligned, std::size_t* next) {
   const std::size_t size = text.size(), keySize = key.size();
   const hn::ScalableTag<std::uint8_t> d;
   const std::size_t lanes = hn::Lanes(d);
@@ -167,13 +207,9 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
   // The first key line among the starts of one vector that pass every test, or kNone.
   const auto confirm = [&](std::size_t s, auto m) -> std::size_t {
     m = hn::And(m, hn::And(matches(plan.second, s), matches(plan.third, s)));
-    if (hn::AllFalse(d, m)) return kNone;
-    std::uint8_t bits[HWY_MAX_BYTES / 8 + 8] = {};
-    hn::StoreMaskBits(d, m, bits);
-    for (std::size_t i = 0; i < lanes; ++i) {
-      if ((bits[i / 8] >> (i % 8) & 1) && IsKeyLineAt(text, s + i, key)) return s + i;
-    }
-    return kNone;
+    const std::size_t lane =
+        FirstLaneWhere(d, m, [&](std::size_t i) { return IsKeyLineAt(text, s + i, key); });
+    return lane == kNone ? kNone : s + lane;
   };
   const auto behind = [&](std::size_t s) { return hn::LoadU(d, bytes + s + keySize); };
   const auto firstTest = [&](std::size_t s, auto v) {
@@ -183,16 +219,9 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
   const auto open = [&](auto v) { return hn::Eq(v, hn::Set(d, '[')); };
   // The first "[" line among the bytes of v, loaded at the starts s behind the keys, or kNone.
   const auto bracket = [&](std::size_t s, auto v) -> std::size_t {
-    const auto m = open(v);
-    if (hn::AllFalse(d, m)) return kNone;
-    std::uint8_t bits[HWY_MAX_BYTES / 8 + 8] = {};
-    hn::StoreMaskBits(d, m, bits);
-    for (std::size_t i = 0; i < lanes; ++i) {
-      if ((bits[i / 8] >> (i % 8) & 1) && IsBracketLineAt(text, s + keySize + i)) {
-        return s + keySize + i;
-      }
-    }
-    return kNone;
+    const std::size_t lane = FirstLaneWhere(
+        d, open(v), [&](std::size_t i) { return IsBracketLineAt(text, s + keySize + i); });
+    return lane == kNone ? kNone : s + keySize + lane;
   };
   // The first hit among the starts of one vector; v holds the bytes behind their keys.
   const auto one = [&](std::size_t s, auto v) -> Hit {
@@ -206,21 +235,38 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
     }
     return Hit{keyLine, keyLine != kNone};
   };
+  // The round's first test, without a mask: zero in the lanes whose start has "=" behind its key
+  // and the first anchor's byte, or, with kBrackets, a "[" there. Compares into masks and their
+  // joins would cost the round more than its loads.
+  const auto firstMisses = [&](std::size_t s, auto v) {
+    auto anchor = hn::LoadU(d, bytes + static_cast<std::ptrdiff_t>(s) + plan.first.offset);
+    if constexpr (kFirstFolds) anchor = hn::Or(anchor, hn::Set(d, plan.first.fold));
+    auto misses =
+        hn::Or(hn::Xor(anchor, hn::Set(d, plan.first.target)), hn::Xor(v, hn::Set(d, '=')));
+    if constexpr (kBrackets) misses = hn::Min(misses, hn::Xor(v, hn::Set(d, '[')));
+    return misses;
+  };
+  // Whether some start passed the first test.
+  const auto passes = [&](auto misses) { return !hn::AllFalse(d, hn::Eq(misses, hn::Zero(d))); };
   std::size_t s = 1;
-  // Four vectors a round, so that one test of their first masks decides most rounds.
+  for (; s < aligned && s + lanes + keySize <= size; s += lanes) {
+    const Hit hit = one(s, behind(s));
+    if (hit.at != kNone) return hit;
+  }
+  if (s >= aligned) s = aligned;
+  // Four vectors a round, so that one test of their first tests decides most rounds.
   for (; s + 4 * lanes + keySize <= size; s += 4 * lanes) {
     const auto v0 = behind(s), v1 = behind(s + lanes), v2 = behind(s + 2 * lanes),
                v3 = behind(s + 3 * lanes);
-    auto any = hn::Or(hn::Or(firstTest(s, v0), firstTest(s + lanes, v1)),
-                      hn::Or(firstTest(s + 2 * lanes, v2), firstTest(s + 3 * lanes, v3)));
-    if constexpr (kBrackets) {
-      any = hn::Or(any, hn::Or(hn::Or(open(v0), open(v1)), hn::Or(open(v2), open(v3))));
-    }
-    if (HWY_LIKELY(hn::AllFalse(d, any))) continue;
-    Hit hit = one(s, v0);
-    if (hit.at == kNone) hit = one(s + lanes, v1);
-    if (hit.at == kNone) hit = one(s + 2 * lanes, v2);
-    if (hit.at == kNone) hit = one(s + 3 * lanes, v3);
+    const auto m0 = firstMisses(s, v0), m1 = firstMisses(s + lanes, v1),
+               m2 = firstMisses(s + 2 * lanes, v2), m3 = firstMisses(s + 3 * lanes, v3);
+    if (HWY_LIKELY(!passes(hn::Min(hn::Min(m0, m1), hn::Min(m2, m3))))) continue;
+    // Only the vectors where some start passed are tested in full.
+    Hit hit{kNone, false};
+    if (passes(m0)) hit = one(s, v0);
+    if (hit.at == kNone && passes(m1)) hit = one(s + lanes, v1);
+    if (hit.at == kNone && passes(m2)) hit = one(s + 2 * lanes, v2);
+    if (hit.at == kNone && passes(m3)) hit = one(s + 3 * lanes, v3);
     if (hit.at != kNone) return hit;
   }
   for (; s + lanes + keySize <= size; s += lanes) {
@@ -232,18 +278,21 @@ Hit ScanVectorWise(std::string_view text, std::string_view key, const Plan& plan
 }
 
 template <bool kBrackets>
-Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
+Hit ScanVectorWise(std::string_view text, std::string_view key, std::size_t aligned,
+                   std::size_t* next) {
   const Plan plan = PlanFor(text, key);
-  return plan.first.fold != 0 ? ScanVectorWise<kBrackets, true>(text, key, plan, next)
-                              : ScanVectorWise<kBrackets, false>(text, key, plan, next);
+  return plan.first.fold != 0 ? ScanVectorWise<kBrackets, true>(text, key, plan, aligned, next)
+                              : ScanVectorWise<kBrackets, false>(text, key, plan, aligned, next);
 }
 
-Hit FindVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
-  return ScanVectorWise<false>(text, key, next);
+Hit FindVectorWise(std::string_view text, std::string_view key, std::size_t aligned,
+                   std::size_t* next) {
+  return ScanVectorWise<false>(text, key, aligned, next);
 }
 
-Hit FindWithBracketsVectorWise(std::string_view text, std::string_view key, std::size_t* next) {
-  return ScanVectorWise<true>(text, key, next);
+Hit FindWithBracketsVectorWise(std::string_view text, std::string_view key, std::size_t aligned,
+                               std::size_t* next) {
+  return ScanVectorWise<true>(text, key, aligned, next);
 }
 
 // NOLINTNEXTLINE(google-readability-namespace-comments)
@@ -260,6 +309,14 @@ bool Searchable(std::string_view key) {
   return key.find_first_of("=\n") == std::string_view::npos;
 }
 
+// The first start from 1 on whose bytes behind the key begin a cache line: where the vector
+// loop's loads behind the keys are aligned.
+std::size_t AlignedStart(std::string_view text, std::string_view key) {
+  constexpr std::size_t kCacheLine = 64;
+  const auto behind = reinterpret_cast<std::uintptr_t>(text.data()) + 1 + key.size();
+  return 1 + (kCacheLine - behind % kCacheLine) % kCacheLine;
+}
+
 // The first hit: the start 0 (which has no LF in front), the brackets that the vector loop
 // leaves before it (none of which can follow a key line that the loop would find), the vector
 // loop, then the starts that the loop left, one by one.
@@ -272,8 +329,10 @@ Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
     }
   }
   std::size_t next = 1;
-  const Hit hit = brackets ? HWY_DYNAMIC_DISPATCH(FindWithBracketsVectorWise)(text, key, &next)
-                           : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, &next);
+  const std::size_t aligned = AlignedStart(text, key);
+  const Hit hit = brackets
+                      ? HWY_DYNAMIC_DISPATCH(FindWithBracketsVectorWise)(text, key, aligned, &next)
+                      : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, aligned, &next);
   if (hit.at != kNone) return hit;
   return FirstHitFrom(text, key, next, text.size(), brackets);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -122,6 +124,41 @@ TEST(FindKeyLine, FindsWhatTheStraightSearchFinds) {
       }
     }
     EXPECT_GT(found, 500);  // the comparison is not only of misses
+  });
+}
+
+// The vector loop's rounds begin where the bytes behind the keys begin a cache line: the same
+// lines at every offset from a cache line's start, with the key's line, a header or neither
+// at every place of the text, are found as the straight search finds them.
+TEST(FindKeyLine, FindsTheSameWhereverTheTextBegins) {
+  const std::string key = "?q0045312";
+  std::string lines;
+  for (int i = 0; i < 40; ++i) lines += "?q00453" + std::to_string(10 + i) + "=first|second|\r\n";
+  const std::string header = "[10_3]\r\n";
+  std::vector<std::string> texts = {lines};
+  for (std::size_t at = 0; at <= lines.size(); at += 97) {
+    const std::size_t start = lines.rfind('\n', at == 0 ? 0 : at - 1);
+    const std::size_t line = start == kNone || at == 0 ? 0 : start + 1;
+    texts.push_back(lines.substr(0, line) + header + lines.substr(line));
+    texts.push_back(lines.substr(0, line) + key + "=here|\r\n" + lines.substr(line));
+  }
+  ForEachSimdTarget([&](const char* target) {
+    SCOPED_TRACE(target);
+    std::string storage(lines.size() + 4096, ' ');
+    for (const std::string& text : texts) {
+      for (std::size_t offset = 0; offset < 64; ++offset) {
+        // Placed at every offset from a cache line of the storage.
+        const auto base = reinterpret_cast<std::uintptr_t>(storage.data());
+        const std::size_t start = (64 - base % 64) % 64 + offset;
+        std::copy(text.begin(), text.end(), storage.begin() + static_cast<std::ptrdiff_t>(start));
+        const std::string_view placed(storage.data() + start, text.size());
+        ASSERT_EQ(FindKeyLine(placed, key), StraightFind(text, key)) << offset;
+        const KeyLineOrBracket either = FindKeyLineOrBracket(placed, key);
+        const KeyLineOrBracket straight = StraightFindEither(text, key);
+        ASSERT_EQ(either.at, straight.at) << offset << " " << text;
+        ASSERT_EQ(either.keyLine, straight.keyLine) << offset;
+      }
+    }
   });
 }
 
