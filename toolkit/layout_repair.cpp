@@ -166,8 +166,9 @@ struct Spelling {
 
 // The bytes of text folded into out, which has room for them.
 Spelling Fold(std::string_view text, char* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t i = 0; i < text.size(); ++i)
-    out[i] = static_cast<char>(layout_words::kFold[At(text, i)]);
+    out[i] = static_cast<char>(layout_words::FoldByte(in[i]));
   return {text, std::string_view(out, text.size())};
 }
 
