@@ -280,6 +280,16 @@ void BM_Caps(benchmark::State& state) {
   Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().Caps(t); });
 }
 
+// Ukrainian text: its і, ї, є and ґ, in nearly every vector, are not mapped by the quick classes
+// that serve Russian text, so every step takes the full ones: the case inversion's worst case.
+void BM_CapsUkrainian(benchmark::State& state) {
+  static std::map<std::size_t, Text> cache;
+  const Text& text = Cached(cache, Size(state), [](std::size_t size) {
+    return Repeated(cp1251::FromUtf8("Привіт світ, їжак і ґанок є ").str(), size);
+  });
+  Measure(state, text, [](const Text& t) { return vText().Caps(t); });
+}
+
 void BM_NotLang(benchmark::State& state) {
   Measure(state, Mixed(Size(state)), [](const Text& t) { return vText().NotLang(t); });
 }
@@ -320,8 +330,9 @@ void BM_PoleChudes(benchmark::State& state) {
 
 // The byte maps, and the copies they are measured against, also at 8 MiB on every target.
 bool IsByteMapOrCopy(std::string_view name) {
-  for (std::string_view map : {"BM_Memcpy", "BM_FreshText", "BM_AntiAntibot", "BM_Transliter",
-                               "BM_LowerCase", "BM_UpperCase", "BM_Caps", "BM_NotLang"}) {
+  for (std::string_view map :
+       {"BM_Memcpy", "BM_FreshText", "BM_AntiAntibot", "BM_Transliter", "BM_LowerCase",
+        "BM_UpperCase", "BM_Caps", "BM_CapsUkrainian", "BM_NotLang"}) {
     if (name == map) return true;
   }
   return false;
@@ -355,6 +366,7 @@ const bool kRegistered = [] {
       {"BM_LowerCase", BM_LowerCase},
       {"BM_UpperCase", BM_UpperCase},
       {"BM_Caps", BM_Caps},
+      {"BM_CapsUkrainian", BM_CapsUkrainian},
       {"BM_NotLang", BM_NotLang},
       {"BM_PoleChudes", BM_PoleChudes},
       {"BM_FromUtf8", BM_FromUtf8},

@@ -52,10 +52,11 @@ const std::vector<Field> kBaseFields = {
 };
 
 // AntiAntibot's changed is read from its argument and written back there, unless it raises.
-void RunAntiAntibotInto(const Target& t, Arguments& a, char* out) {
+std::size_t RunAntiAntibotInto(const Target& t, Arguments& a, char* out) {
   Truth changed = a.flag(1);
   V(t).AntiAntibotInto(a.text(0), changed, a.text(2), a.text(3), out);
   a.set(1, std::int32_t{changed != 0});
+  return a.text(0).view().size();
 }
 
 Value RunAntiAntibot(const Target& t, Arguments& a) {
@@ -314,9 +315,11 @@ std::vector<Operation> TextOperations() {
         "replace_phrase(text='мамамыла', phrase='ма', replacement='па')",
         "'папамыла'"},
        false,
-       {[](const Arguments& a) { return vText::ZamenitelFrazKeepsLength(a.text(1), a.text(2)); },
+       {[](const Arguments& a) {
+          return vText::ZamenitelFrazMost(a.text(0), a.text(1), a.text(2));
+        },
         [](const Target& t, Arguments& a, char* out) {
-          V(t).ZamenitelFrazInto(a.text(0), a.text(1), a.text(2), a.flag(3), out);
+          return V(t).ZamenitelFrazInto(a.text(0), a.text(1), a.text(2), a.flag(3), out);
         }}},
       {"PoslednyayaFraza",
        s,
@@ -504,7 +507,10 @@ std::vector<Operation> TextOperations() {
         "'виймоор'"},
        false,
        {nullptr,
-        [](const Target& t, Arguments& a, char* out) { V(t).AnagrammaInto(a.text(0), out); }}},
+        [](const Target& t, Arguments& a, char* out) {
+          V(t).AnagrammaInto(a.text(0), out);
+          return a.text(0).view().size();
+        }}},
       {"BezPovtorov",
        s,
        {{"text", kText}, {"ignoreCase", kFlag}},

@@ -2,8 +2,12 @@
 // (lookalike_tables.h), found by a search (byte_class_search.cpp prints this list, as
 // clang-format lays it out here):
 // ClassesOf takes one where it maps exactly like the table it is given, which it checks on all
-// 256 bytes, so a cover that matches no table only costs that check.
+// 256 bytes, so a cover that matches no table only costs that check. Below them, the quick covers,
+// laid out by hand.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
 
 #include "toolkit/byte_classes.h"
 
@@ -50,6 +54,70 @@ inline constexpr ByteClasses kSearchedClassCovers[] = {
      {0x86, 0x86, 0x26, 0x20, 0x86, 0x86, 0x06, 0x00, 0x00, 0x9E, 0x93, 0x9D, 0x00, 0x00, 0x73,
       0x7D},
      false},
+};
+
+// A quick cover laid out from rectangles: each is a set of rows and a set of columns (bit r, bit c)
+// whose bytes have the class bit given.
+struct ClassRectangle {
+  std::uint16_t rows, columns;
+  std::uint8_t bit;
+};
+
+template <std::size_t kCount>
+constexpr ByteClasses QuickCover(const ClassRectangle (&rectangles)[kCount],
+                                 const std::uint8_t (&lowChange)[16], bool xorChanges) {
+  ByteClasses quick;
+  for (const ClassRectangle& r : rectangles) {
+    for (int i = 0; i < 16; ++i) {
+      if (r.rows & (1u << i)) quick.rowClass[i] |= r.bit;
+      if (r.columns & (1u << i)) quick.columnClass[i] |= r.bit;
+    }
+  }
+  for (int i = 0; i < 16; ++i) quick.lowChange[i] = lowChange[i];
+  quick.xorChanges = xorChanges;
+  return quick;
+}
+
+// Each case table's quick cover takes the letters of the two alphabets that it changes (class bits
+// 0 and 1, the Cyrillic rows holding both, so every column) and Ё or ё (class bit 2); class bits
+// 4-7 mark the other letters of rows 8-B that it changes, a bit a row: rare in Russian text, whose
+// punctuation there stays quick.
+inline constexpr ByteClasses kQuickClassCovers[] = {
+    // Lower-casing: 0x20 added to the capitals, 0x10 to Ё.
+    QuickCover(
+        {
+            {0x3010, 0xFFFE, 0x01},  // rows 4, C, D; columns 1-F
+            {0x3020, 0x07FF, 0x02},  // rows 5, C, D; columns 0-A
+            {0x0400, 0x0100, 0x04},  // Ё
+            {0x0100, 0xF403, 0x10},  // 80 81 8A 8C-8F
+            {0x0400, 0x842A, 0x20},  // A1 A3 A5 AA AF
+            {0x0800, 0x2004, 0x40},  // B2 BD
+        },
+        {0, 0x20, 0x20, 0x20, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false),
+    // Upper-casing: 0x20 taken from the small letters, 0x10 from ё.
+    QuickCover(
+        {
+            {0xC040, 0xFFFE, 0x01},  // rows 6, E, F; columns 1-F
+            {0xC080, 0x07FF, 0x02},  // rows 7, E, F; columns 0-A
+            {0x0800, 0x0100, 0x04},  // ё
+            {0x0100, 0x0008, 0x10},  // 83
+            {0x0200, 0xF401, 0x20},  // 90 9A 9C-9F
+            {0x0400, 0x0004, 0x40},  // A2
+            {0x0800, 0xD418, 0x80},  // B3 B4 BA BC BE BF
+        },
+        {0, 0xE0, 0xE0, 0xE0, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, false),
+    // Case inversion: bit 5 flips on the letters of both cases, bit 4 on Ё and ё.
+    QuickCover(
+        {
+            {0xF050, 0xFFFE, 0x01},  // rows 4, 6, C-F; columns 1-F
+            {0xF0A0, 0x07FF, 0x02},  // rows 5, 7, C-F; columns 0-A
+            {0x0C00, 0x0100, 0x04},  // rows A, B; column 8
+            {0x0100, 0xF40B, 0x10},  // 80 81 83 8A 8C-8F
+            {0x0200, 0xF401, 0x20},  // 90 9A 9C-9F
+            {0x0400, 0x842E, 0x40},  // A1 A2 A3 A5 AA AF
+            {0x0800, 0xF41C, 0x80},  // B2 B3 B4 BA BC-BF
+        },
+        {0, 0x20, 0x20, 0x20, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, true),
 };
 
 }  // namespace lexomat

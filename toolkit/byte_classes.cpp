@@ -85,26 +85,49 @@ bool ClassesMapLike(const ByteClasses& classes, const Table& table) {
   return true;
 }
 
-// Bit 3 is unused when no row and no column share it.
-ByteClasses WithBitThreeNoted(ByteClasses classes) {
+// Bit 3 is unused when no row and no column share it; the high bytes stay when the table keeps
+// them and class 0, which a masked-off column gives, changes nothing.
+ByteClasses WithFormNoted(ByteClasses classes, const Table& table) {
   std::uint8_t rows = 0, columns = 0;
   for (int i = 0; i < 16; ++i) {
     rows |= classes.rowClass[i];
     columns |= classes.columnClass[i];
   }
   classes.bitThreeUnused = (rows & columns & 0x08) == 0;
+  const std::uint8_t low = classes.lowChange[0], high = classes.highChange[0];
+  bool stay = (classes.xorChanges ? low ^ high : (low + high) & 0xFF) == 0;
+  for (int x = 0x80; x < 256 && stay; ++x) stay = table[x] == x;
+  classes.highBytesStay = stay;
   return classes;
+}
+
+bool QuickClassesMapLike(const QuickClasses& quick, const Table& table) {
+  for (int x = 0; x < 256; ++x) {
+    const std::uint8_t cls = quick.rowClass[x >> 4] & quick.columnClass[x & 15];
+    if (cls & 0xF0) continue;
+    const std::uint8_t change = quick.lowChange[cls];
+    const auto mapped = static_cast<std::uint8_t>(quick.xorChanges ? x ^ change : x + change);
+    if (mapped != table[x]) return false;
+  }
+  return true;
+}
+
+std::optional<QuickClasses> QuickClassesOf(const Table& table, const ByteClasses& classes) {
+  for (const QuickClasses& quick : kQuickClassCovers) {
+    if (quick.xorChanges == classes.xorChanges && QuickClassesMapLike(quick, table)) return quick;
+  }
+  return std::nullopt;
 }
 
 std::optional<ByteClasses> ClassesOf(const Table& table) {
   for (const ByteClasses& searched : kSearchedClassCovers) {
-    if (ClassesMapLike(searched, table)) return WithBitThreeNoted(searched);
+    if (ClassesMapLike(searched, table)) return WithFormNoted(searched, table);
   }
   std::vector<Rectangle> rectangles = RectanglesAlong(table, true);
   std::vector<Rectangle> columnwise = RectanglesAlong(table, false);
   if (columnwise.size() < rectangles.size()) rectangles = std::move(columnwise);
   if (rectangles.size() > 8) return std::nullopt;
-  return WithBitThreeNoted(OneBitEach(rectangles));
+  return WithFormNoted(OneBitEach(rectangles), table);
 }
 
 }  // namespace lexomat

@@ -21,7 +21,24 @@ struct ByteClasses {
   // Whether no byte's class has bit 3, noted by ClassesOf: the high lookup's index then needs no
   // mask (see byte_map.cpp).
   bool bitThreeUnused = false;
+  // Whether every byte from 0x80 up maps to itself and class 0 changes nothing, noted by
+  // ClassesOf: the column lookup's index then needs no mask, as a byte with bit 7 looks up zero.
+  bool highBytesStay = false;
 };
+
+// Quick classes for a table beside its full classes: lowChange alone maps each byte whose class
+// has none of bits 4-7; those bits mark the bytes that the full classes have to map. Where a
+// text's bytes are nearly all of the first kind (letters, for a case table), a vector of them
+// takes one change lookup instead of two.
+using QuickClasses = ByteClasses;
+
+// Whether quick maps every byte whose class it does not mark as table does.
+bool QuickClassesMapLike(const QuickClasses& quick, const std::array<unsigned char, 256>& table);
+
+// The quick classes for table among the ones laid out (byte_class_covers.h), if any, with the
+// same way of changing as classes.
+std::optional<QuickClasses> QuickClassesOf(const std::array<unsigned char, 256>& table,
+                                           const ByteClasses& classes);
 
 // What classes make of byte x: the reference that the vector form is tested against.
 inline std::uint8_t ClassMapped(const ByteClasses& classes, std::uint8_t x) {

@@ -57,16 +57,43 @@ TEST(ByteClasses, FewRectanglesTakeOneBitEach) {
   struct Case {
     const char* name;
     ByteTable table;
-    bool covered, bitThreeUnused;
+    bool covered, bitThreeUnused, highBytesStay;
   };
   for (const Case& c :
-       {Case{"identity", kSameByte, true, true}, Case{"shift", shifted, true, true},
-        Case{"seven", Rectangles(7), true, true}, Case{"eight", Rectangles(8), true, false},
-        Case{"nine", nine, false, false}, Case{"scrambled", scrambled, false, false}}) {
+       {Case{"identity", kSameByte, true, true, true}, Case{"shift", shifted, true, true, false},
+        Case{"seven", Rectangles(7), true, true, true},
+        Case{"eight", Rectangles(8), true, false, true}, Case{"nine", nine, false, false, false},
+        Case{"scrambled", scrambled, false, false, false}}) {
     const std::optional<ByteClasses> classes = ClassesOf(c.table);
     ASSERT_EQ(classes.has_value(), c.covered) << c.name;
     if (!classes) continue;
     EXPECT_TRUE(ClassesMapLike(*classes, c.table)) << c.name;
     EXPECT_EQ(classes->bitThreeUnused, c.bitThreeUnused) << c.name;
+    EXPECT_EQ(classes->highBytesStay, c.highBytesStay) << c.name;
   }
+}
+
+// The look-alike replacement changes Latin letters alone, so its column lookup goes unmasked; the
+// case tables change bytes of every half.
+TEST(ByteClasses, HighBytesStayWhereOnlySevenBitBytesChange) {
+  EXPECT_TRUE(ClassesOf(LookalikeReplacement())->highBytesStay);
+  for (const ByteTable& table : {case_table::kLower, case_table::kUpper, case_table::kInverted}) {
+    EXPECT_FALSE(ClassesOf(table)->highBytesStay);
+  }
+}
+
+// The case tables' quick classes mark only the letters of other Cyrillic alphabets that the table
+// changes: the letters of both alphabets, Ё and ё and the punctuation of rows 80-BF, all of
+// Russian text, are mapped quickly. A table that they do not map gets none.
+TEST(ByteClasses, QuickClassesMarkOnlyTheRareLetters) {
+  for (const ByteTable& table : {case_table::kLower, case_table::kUpper, case_table::kInverted}) {
+    const std::optional<QuickClasses> quick = QuickClassesOf(table, *ClassesOf(table));
+    ASSERT_TRUE(quick.has_value());
+    for (int x = 0; x < 256; ++x) {
+      const std::uint8_t cls = quick->rowClass[x >> 4] & quick->columnClass[x & 15];
+      const bool rare = x >= 0x80 && x < 0xC0 && x != 0xA8 && x != 0xB8 && table[x] != x;
+      ASSERT_EQ((cls & 0xF0) != 0, rare) << "byte " << x;
+    }
+  }
+  EXPECT_FALSE(QuickClassesOf(LookalikeReplacement(), *ClassesOf(LookalikeReplacement())));
 }

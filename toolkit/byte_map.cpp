@@ -4,6 +4,7 @@
 // uses AVX-512 or AVX2 where the processor has them and a 128-bit unit elsewhere.
 #include "toolkit/byte_map.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -24,6 +25,21 @@ HWY_BEFORE_NAMESPACE();
 namespace byte_map_kernels {
 namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
+
+// Eight bytes a step, all of a step's loads before its stores: the baseline target's map, and
+// the 128-bit units' for a table whose lookup takes many operations.
+void MapThrough(const ByteTable& table, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+  const unsigned char* t = table.data();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const std::uint8_t* p = in + i;
+    const std::uint8_t b0 = t[p[0]], b1 = t[p[1]], b2 = t[p[2]], b3 = t[p[3]];
+    const std::uint8_t b4 = t[p[4]], b5 = t[p[5]], b6 = t[p[6]], b7 = t[p[7]];
+    std::uint8_t* q = out + i;
+    q[0] = b0, q[1] = b1, q[2] = b2, q[3] = b3, q[4] = b4, q[5] = b5, q[6] = b6, q[7] = b7;
+  }
+  plain::MapBytes(t, in + i, out + i, n - i);
+}
 
 #if HWY_TARGET == HWY_SCALAR
 // One lane holds no 16-byte row to shuffle: the baseline target runs byte loops, eight bytes a
@@ -46,27 +62,14 @@ HWY_INLINE bool AnyBad(std::size_t n, Bad bad) {
   return false;
 }
 
-void MapThrough(const ByteTable& table, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-  const unsigned char* t = table.data();
-  std::size_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const std::uint8_t* p = in + i;
-    const std::uint8_t b0 = t[p[0]], b1 = t[p[1]], b2 = t[p[2]], b3 = t[p[3]];
-    const std::uint8_t b4 = t[p[4]], b5 = t[p[5]], b6 = t[p[6]], b7 = t[p[7]];
-    std::uint8_t* q = out + i;
-    q[0] = b0, q[1] = b1, q[2] = b2, q[3] = b3, q[4] = b4, q[5] = b5, q[6] = b6, q[7] = b7;
-  }
-  plain::MapBytes(t, in + i, out + i, n - i);
-}
-
 void Map(const ByteTable& table, const ByteRows&, const std::uint8_t* in, std::uint8_t* out,
          std::size_t n) {
   MapThrough(table, in, out, n);
 }
 
 // The classes serve the vectors alone; here the table is looked up.
-void MapByClasses(const ByteTable& table, const ByteClasses&, const std::uint8_t* in,
-                  std::uint8_t* out, std::size_t n) {
+void MapByClasses(const ByteTable& table, const ByteClasses&, const QuickClasses*,
+                  const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
   MapThrough(table, in, out, n);
 }
 
@@ -216,8 +219,23 @@ HWY_INLINE void MapStep(D d, const ByteRows& rows, const std::uint8_t* in, std::
   hn::StoreU(x3, d, out + 3 * lanes);
 }
 
-void Map(const ByteTable&, const ByteRows& rows, const std::uint8_t* in, std::uint8_t* out,
+// On a 128-bit unit the byte loop, a load of the table a byte, outruns a lookup of more than
+// about thirty operations a vector: three a row where the unit blends bytes in one, five where it
+// takes three (SSSE3, and the emulated baseline), beside three for the nibbles and nine for the
+// flipped alphabets. A wider unit's vector holds bytes enough to win.
+HWY_INLINE bool ByteLoopFaster(const ByteRows& rows) {
+#if HWY_TARGET == HWY_SSSE3 || HWY_TARGET == HWY_EMU128
+  constexpr std::size_t kRowOperations = 5;
+#else
+  constexpr std::size_t kRowOperations = 3;
+#endif
+  const std::size_t operations = 3 + kRowOperations * rows.count + (rows.flips ? 9 : 0);
+  return HWY_MAX_BYTES == 16 && operations > 32;
+}
+
+void Map(const ByteTable& table, const ByteRows& rows, const std::uint8_t* in, std::uint8_t* out,
          std::size_t n) {
+  if (ByteLoopFaster(rows)) return MapThrough(table, in, out, n);
   const D d;
   const std::size_t step = 4 * hn::Lanes(d);
   std::size_t i = 0;
@@ -248,59 +266,140 @@ HWY_INLINE V ShuffleAsX86(D d, V table, V index) {
 #endif
 }
 
+// x with change added, or xor-ed.
+template <bool kXor>
+HWY_INLINE V Changed(V x, V change) {
+  if constexpr (kXor) return hn::Xor(x, change);
+  return hn::Add(x, change);
+}
+
 // Twelve operations a vector: the class from its row's and its column's, then the two changes.
 // The low lookup gives zero for a class with bit 7, as the cover expects. Where no class has bit
 // 3, the high index is shifted by 16-bit lanes alone, one operation fewer: a lane's other byte
 // brings only its low bits, of which the lookup reads bit 3 (as bit 7, which would give zero).
-template <bool kXor, bool kBitThreeUnused>
+// Where the high bytes stay, the column index is not masked either: a byte with bit 7 looks up
+// class 0, which changes nothing.
+template <bool kXor, bool kBitThreeUnused, bool kHighBytesStay>
 HWY_INLINE V ClassMapped(D d, const ClassLookups& k, V x) {
   const V lowNibble = hn::Set(d, 0x0F);
-  const V cls = hn::And(hn::TableLookupBytes(k.rows, hn::ShiftRight<4>(x)),
-                        hn::TableLookupBytes(k.columns, hn::And(x, lowNibble)));
+  const V column = kHighBytesStay ? ShuffleAsX86(d, k.columns, x)
+                                  : hn::TableLookupBytes(k.columns, hn::And(x, lowNibble));
+  const V cls = hn::And(hn::TableLookupBytes(k.rows, hn::ShiftRight<4>(x)), column);
   const V low = ShuffleAsX86(d, k.low, cls);
   const hn::Repartition<std::uint16_t, D> d16;
   const V shifted = kBitThreeUnused ? hn::BitCast(d, hn::ShiftRight<4>(hn::BitCast(d16, cls)))
                                     : hn::ShiftRight<4>(cls);
   const V high = ShuffleAsX86(d, k.high, shifted);
-  if constexpr (kXor) return hn::Xor(x, hn::Xor(low, high));
-  return hn::Add(x, hn::Add(low, high));
+  return Changed<kXor>(x, Changed<kXor>(low, high));
 }
 
-template <bool kXor, bool kBitThreeUnused>
+template <bool kXor, bool kBitThreeUnused, bool kHighBytesStay>
 HWY_INLINE void ClassStep(D d, const ClassLookups& k, const std::uint8_t* in, std::uint8_t* out) {
   const std::size_t lanes = hn::Lanes(d);
   const V x0 = hn::LoadU(d, in), x1 = hn::LoadU(d, in + lanes);
   const V x2 = hn::LoadU(d, in + 2 * lanes), x3 = hn::LoadU(d, in + 3 * lanes);
-  hn::StoreU(ClassMapped<kXor, kBitThreeUnused>(d, k, x0), d, out);
-  hn::StoreU(ClassMapped<kXor, kBitThreeUnused>(d, k, x1), d, out + lanes);
-  hn::StoreU(ClassMapped<kXor, kBitThreeUnused>(d, k, x2), d, out + 2 * lanes);
-  hn::StoreU(ClassMapped<kXor, kBitThreeUnused>(d, k, x3), d, out + 3 * lanes);
+  hn::StoreU(ClassMapped<kXor, kBitThreeUnused, kHighBytesStay>(d, k, x0), d, out);
+  hn::StoreU(ClassMapped<kXor, kBitThreeUnused, kHighBytesStay>(d, k, x1), d, out + lanes);
+  hn::StoreU(ClassMapped<kXor, kBitThreeUnused, kHighBytesStay>(d, k, x2), d, out + 2 * lanes);
+  hn::StoreU(ClassMapped<kXor, kBitThreeUnused, kHighBytesStay>(d, k, x3), d, out + 3 * lanes);
 }
 
-template <bool kXor, bool kBitThreeUnused>
-HWY_INLINE void MapClassesWith(const ByteClasses& classes, const std::uint8_t* in,
-                               std::uint8_t* out, std::size_t n) {
+// The quick class of x, whose bits 4-7 mark a byte that the quick change does not map.
+HWY_INLINE V QuickClass(D d, const ClassLookups& q, V x) {
+  return hn::And(hn::TableLookupBytes(q.rows, hn::ShiftRight<4>(x)),
+                 hn::TableLookupBytes(q.columns, hn::And(x, hn::Set(d, 0x0F))));
+}
+
+// Maps four vectors by the quick classes, eight operations a vector, unless one of their bytes is
+// marked: then nothing is stored and the step is the full classes'.
+template <bool kXor>
+HWY_INLINE bool QuickStep(D d, const ClassLookups& q, const std::uint8_t* in, std::uint8_t* out) {
+  const std::size_t lanes = hn::Lanes(d);
+  const V x0 = hn::LoadU(d, in), x1 = hn::LoadU(d, in + lanes);
+  const V x2 = hn::LoadU(d, in + 2 * lanes), x3 = hn::LoadU(d, in + 3 * lanes);
+  const V c0 = QuickClass(d, q, x0), c1 = QuickClass(d, q, x1);
+  const V c2 = QuickClass(d, q, x2), c3 = QuickClass(d, q, x3);
+  const V marked = hn::And(hn::Or(hn::Or(c0, c1), hn::Or(c2, c3)), hn::Set(d, 0xF0));
+  if (!hn::AllTrue(d, hn::Eq(marked, hn::Zero(d)))) return false;
+  // No class has bits 4-7 now, so each index is below 16 on every target.
+  hn::StoreU(Changed<kXor>(x0, hn::TableLookupBytes(q.low, c0)), d, out);
+  hn::StoreU(Changed<kXor>(x1, hn::TableLookupBytes(q.low, c1)), d, out + lanes);
+  hn::StoreU(Changed<kXor>(x2, hn::TableLookupBytes(q.low, c2)), d, out + 2 * lanes);
+  hn::StoreU(Changed<kXor>(x3, hn::TableLookupBytes(q.low, c3)), d, out + 3 * lanes);
+  return true;
+}
+
+// After a step that the quick classes could not map, this many steps go to the full classes
+// untested, so that a text full of marked bytes costs the full classes and a little.
+constexpr std::size_t kFullStepsAfterMarked = 64;
+
+HWY_INLINE ClassLookups LookupsOf(D d, const ByteClasses& classes) {
+  return {hn::LoadDup128(d, classes.rowClass), hn::LoadDup128(d, classes.columnClass),
+          hn::LoadDup128(d, classes.lowChange), hn::LoadDup128(d, classes.highChange)};
+}
+
+// Maps the first n bytes by the full classes, the step's multiple of them directly and the rest
+// by way of a zero-padded tail; n may be below a step. A call of its own, so that its loop holds
+// the full lookups in registers beside nothing else.
+template <bool kXor, bool kBitThreeUnused, bool kHighBytesStay>
+HWY_NOINLINE void MapByFullClasses(const ByteClasses& classes, const std::uint8_t* in,
+                                   std::uint8_t* out, std::size_t n) {
   const D d;
-  const ClassLookups k{hn::LoadDup128(d, classes.rowClass), hn::LoadDup128(d, classes.columnClass),
-                       hn::LoadDup128(d, classes.lowChange), hn::LoadDup128(d, classes.highChange)};
+  const ClassLookups k = LookupsOf(d, classes);
   const std::size_t step = 4 * hn::Lanes(d);
   std::size_t i = 0;
-  for (; i + step <= n; i += step) ClassStep<kXor, kBitThreeUnused>(d, k, in + i, out + i);
+  for (; i + step <= n; i += step)
+    ClassStep<kXor, kBitThreeUnused, kHighBytesStay>(d, k, in + i, out + i);
   if (i == n) return;
   Tail tail;
   std::memcpy(tail.a, in + i, n - i);
-  ClassStep<kXor, kBitThreeUnused>(d, k, tail.a, tail.a);
+  ClassStep<kXor, kBitThreeUnused, kHighBytesStay>(d, k, tail.a, tail.a);
   std::memcpy(out + i, tail.a, n - i);
 }
 
-void MapByClasses(const ByteTable&, const ByteClasses& classes, const std::uint8_t* in,
-                  std::uint8_t* out, std::size_t n) {
-  if (classes.bitThreeUnused) {
-    if (classes.xorChanges) return MapClassesWith<true, true>(classes, in, out, n);
-    return MapClassesWith<false, true>(classes, in, out, n);
+// With quick classes, each step is tried by them first; one that they cannot map starts a
+// stretch of full steps.
+template <bool kXor, bool kBitThreeUnused, bool kHighBytesStay, bool kQuick>
+HWY_INLINE void MapClassesWith(const ByteClasses& classes, const QuickClasses* quick,
+                               const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+  if constexpr (!kQuick) {
+    return MapByFullClasses<kXor, kBitThreeUnused, kHighBytesStay>(classes, in, out, n);
   }
-  if (classes.xorChanges) return MapClassesWith<true, false>(classes, in, out, n);
-  MapClassesWith<false, false>(classes, in, out, n);
+  const D d;
+  const ClassLookups q = LookupsOf(d, *quick);
+  const std::size_t step = 4 * hn::Lanes(d);
+  std::size_t i = 0;
+  while (i + step <= n) {
+    if (QuickStep<kXor>(d, q, in + i, out + i)) {
+      i += step;
+      continue;
+    }
+    const std::size_t stretch = std::min(kFullStepsAfterMarked * step, (n - i) / step * step);
+    MapByFullClasses<kXor, kBitThreeUnused, kHighBytesStay>(classes, in + i, out + i, stretch);
+    i += stretch;
+  }
+  if (i < n)
+    MapByFullClasses<kXor, kBitThreeUnused, kHighBytesStay>(classes, in + i, out + i, n - i);
+}
+
+// MapClassesWith instantiated for the flags given, the ones chosen so far as kChosen.
+template <bool... kChosen, class... Flags>
+HWY_INLINE void MapClassesChosen(const ByteClasses& classes, const QuickClasses* quick,
+                                 const std::uint8_t* in, std::uint8_t* out, std::size_t n,
+                                 bool flag, Flags... rest) {
+  if constexpr (sizeof...(rest) == 0) {
+    if (flag) return MapClassesWith<kChosen..., true>(classes, quick, in, out, n);
+    MapClassesWith<kChosen..., false>(classes, quick, in, out, n);
+  } else {
+    if (flag) return MapClassesChosen<kChosen..., true>(classes, quick, in, out, n, rest...);
+    MapClassesChosen<kChosen..., false>(classes, quick, in, out, n, rest...);
+  }
+}
+
+void MapByClasses(const ByteTable&, const ByteClasses& classes, const QuickClasses* quick,
+                  const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+  MapClassesChosen(classes, quick, in, out, n, classes.xorChanges, classes.bitThreeUnused,
+                   classes.highBytesStay, quick != nullptr);
 }
 
 // Four vectors or-ed per test: the scan runs at the rate of the loads.
@@ -515,8 +614,8 @@ void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
   if (VbmiChosen()) return VbmiMapBytes(map.table().data(), Bytes(src), out, n);
   if (map.classes()) {
-    return HWY_DYNAMIC_DISPATCH(byte_map_kernels::MapByClasses)(map.table(), *map.classes(),
-                                                                Bytes(src), out, n);
+    return HWY_DYNAMIC_DISPATCH(byte_map_kernels::MapByClasses)(
+        map.table(), *map.classes(), map.quickClasses(), Bytes(src), out, n);
   }
   HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(map.table(), map.rows(), Bytes(src), out, n);
 }
@@ -550,6 +649,7 @@ std::string MappedCopy(const ByteTable& table, std::string_view text) {
 ByteMap::ByteMap(const ByteTable& table) : table_(table), rows_(MappingRowsOf(table)) {
   const std::size_t rowOperations = 3 + 3 * rows_.count + (rows_.flips ? 9 : 0);
   if (rowOperations > 12) classes_ = ClassesOf(table);
+  if (classes_) quick_ = QuickClassesOf(table, *classes_);
   std::array<int, 256> first;
   first.fill(-1);
   ByteTable partner = kSameByte;

@@ -33,6 +33,8 @@ class ByteMap {
   const ByteRows& rows() const { return rows_; }
   // The classes that map the table on vectors in fewer operations than its rows, if any.
   const ByteClasses* classes() const { return classes_ ? &*classes_ : nullptr; }
+  // Quick classes beside them, for the texts whose bytes they nearly all map, if any.
+  const QuickClasses* quickClasses() const { return quick_ ? &*quick_ : nullptr; }
 
  private:
   friend bool EqualMapped(const ByteMap&, const char*, const char*, std::size_t);
@@ -41,6 +43,7 @@ class ByteMap {
   ByteTable table_;
   ByteRows rows_;
   std::optional<ByteClasses> classes_;
+  std::optional<QuickClasses> quick_;
   // For a table that folds in pairs (a case table): the other byte that each byte maps alike
   // with, or the byte itself, prepared for the lookup. Two bytes then map alike exactly when one
   // is the other or its partner, which takes a lookup on one side only.

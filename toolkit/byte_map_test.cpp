@@ -228,3 +228,46 @@ TEST(VectorByteMaps, CaseTablesCompareEveryPairOfBytes) {
     }
   });
 }
+
+// The case tables map letters by their quick classes and hand each step that holds a byte they
+// mark (a letter of rows 80-BF but Ё and ё, that the table changes) to the full classes, which then
+// take the steps that follow for a stretch: one marked byte at every place of a letter text, and
+// marked bytes close together and far apart, on every target.
+TEST(VectorByteMaps, QuickClassesLeaveTheMarkedStepsToTheFullOnes) {
+  for (const ByteTable& table : {case_table::kLower, case_table::kUpper, case_table::kInverted}) {
+    const ByteMap map(table);
+    ASSERT_NE(map.quickClasses(), nullptr);
+    std::string letters, marked;
+    for (int b = 0; b < 256; ++b) {
+      const bool rare = b >= 0x80 && b < 0xC0 && table[b] != b && b != 0xA8 && b != 0xB8;
+      (rare ? marked : letters) += static_cast<char>(b);
+    }
+    std::string text;
+    while (text.size() < 10000) text += letters;
+    auto expectMapped = [&](const std::string& src) {
+      std::string expected(src.size(), '\0');
+      plain::MapBytes(table.data(), U(src), reinterpret_cast<std::uint8_t*>(expected.data()),
+                      src.size());
+      ASSERT_EQ(MappedCopy(map, src), expected);
+    };
+    ForEachSimdTarget([&](const char* target) {
+      SCOPED_TRACE(target);
+      expectMapped(text);
+      for (std::size_t at = 0; at < text.size(); at += 61) {
+        SCOPED_TRACE(testing::Message() << "marked byte at " << at);
+        std::string one = text;
+        one[at] = marked[at % marked.size()];
+        expectMapped(one);
+      }
+      std::mt19937 random(17);
+      for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        std::string some = text;
+        for (int k = 0; k < 1 + round % 5; ++k) {
+          some[random() % some.size()] = marked[random() % marked.size()];
+        }
+        expectMapped(some);
+      }
+    });
+  }
+}

@@ -1,5 +1,6 @@
 #include "toolkit/cp1251.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -40,23 +41,18 @@ constexpr std::array<std::int16_t, N> BuildReverse(char32_t start) {
 
 constexpr auto kLow = BuildReverse<0x800>(0);
 
-// Each byte's UTF-8 form packed into the low bytes of a word, in memory order, and its length.
-struct Utf8Forms {
-  std::uint32_t packed[256];
-  std::uint8_t length[256];
-};
-
-constexpr Utf8Forms BuildUtf8Forms() {
-  Utf8Forms table{};
+// Each byte's UTF-8 form packed into the low bytes of a word, in memory order, and its length
+// in the top byte.
+constexpr std::array<std::uint32_t, 256> BuildUtf8Forms() {
+  std::array<std::uint32_t, 256> packed{};
   for (int b = 0; b < 256; ++b) {
     const forms::Form f = forms::FormOf(b);
-    table.packed[b] = f.unit[0] | (f.unit[1] << 8) | (f.unit[2] << 16);
-    table.length[b] = f.length;
+    packed[b] = f.unit[0] | (f.unit[1] << 8) | (f.unit[2] << 16) | (std::uint32_t{f.length} << 24);
   }
-  return table;
+  return packed;
 }
 
-constexpr Utf8Forms kUtf8 = BuildUtf8Forms();
+constexpr std::array<std::uint32_t, 256> kUtf8 = BuildUtf8Forms();
 
 constexpr std::uint64_t kHighBits = 0x8080808080808080ull;
 
@@ -103,26 +99,48 @@ char32_t NextCodePoint(std::string_view s, std::size_t& i) {
   return cp;
 }
 
-// The bytes the vector path left (all of them on a target without it): runs of eight ASCII bytes
-// copied whole, and a word a character while three more bytes follow, whose forms hold the word's
-// slack; then each character's own units. Returns the end of what it wrote.
+// Writes the form of byte c as a whole word at out, the bytes beyond its length to be overwritten
+// by the forms that follow; returns the end of the form.
+char* PutWord(unsigned char c, char* out) {
+  const std::uint32_t form = kUtf8[c];
+  std::memcpy(out, &form, 4);
+  return out + (form >> 24);
+}
+
+// PutWord for four bytes, each placed by the lengths of those before it summed in pairs, so
+// that the next place waits for one addition, not a chain of four.
+[[gnu::always_inline]] inline char* PutFour(const unsigned char* in, char* out) {
+  const std::uint32_t f0 = kUtf8[in[0]], f1 = kUtf8[in[1]], f2 = kUtf8[in[2]], f3 = kUtf8[in[3]];
+  const std::size_t l0 = f0 >> 24, l2 = f2 >> 24;
+  const std::size_t first = l0 + (f1 >> 24), second = l2 + (f3 >> 24);
+  std::memcpy(out, &f0, 4);
+  std::memcpy(out + l0, &f1, 4);
+  std::memcpy(out + first, &f2, 4);
+  std::memcpy(out + first + l2, &f3, 4);
+  return out + first + second;
+}
+
+// The bytes the vector path left (all of them on a target without it): eight bytes a step, copied
+// whole where they are ASCII and otherwise a word a byte, with no branch on its length, while
+// three more bytes follow the step, whose forms hold the last word's slack; then a word a byte
+// while three more follow, and each of the last bytes' own units. Returns the end of what it
+// wrote.
 char* EncodeRest(std::string_view in, char* out) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(in.data());
+  const std::size_t n = in.size();
   std::size_t i = 0;
-  while (i + 3 < in.size()) {
-    if (i + 8 <= in.size() && (Load8(in.data() + i) & kHighBits) == 0) {
-      std::memcpy(out, in.data() + i, 8);
-      out += 8, i += 8;
+  for (; i + 8 + 3 <= n; i += 8) {
+    if ((Load8(in.data() + i) & kHighBits) == 0) {
+      std::memcpy(out, bytes + i, 8);
+      out += 8;
       continue;
     }
-    const auto c = static_cast<unsigned char>(in[i++]);
-    std::memcpy(out, &kUtf8.packed[c], 4);
-    out += kUtf8.length[c];
+    out = PutFour(bytes + i + 4, PutFour(bytes + i, out));
   }
-  for (; i < in.size(); ++i) {
-    const auto c = static_cast<unsigned char>(in[i]);
-    for (std::size_t k = 0; k < kUtf8.length[c]; ++k) {
-      *out++ = static_cast<char>(kUtf8.packed[c] >> 8 * k);
-    }
+  for (; i + 3 < n; ++i) out = PutWord(bytes[i], out);
+  for (; i < n; ++i) {
+    const std::uint32_t form = kUtf8[bytes[i]];
+    for (std::uint32_t k = 0; k < form >> 24; ++k) *out++ = static_cast<char>(form >> 8 * k);
   }
   return out;
 }
@@ -190,9 +208,11 @@ void DecodeOne(std::string_view utf8, std::size_t& i, char*& o) {
 }
 
 // Where the vector path takes nothing (characters of other kinds in a row, or a target without
-// it), this many bytes are decoded here before it is asked again; and fewer than the widest
-// block reads are decoded here to the end.
+// it), this many bytes are decoded here before it is asked again, twice as many each time it
+// takes nothing again, up to a limit; and fewer than the widest block reads are decoded here to
+// the end.
 constexpr std::size_t kScalarRun = 16;
+constexpr std::size_t kLongestScalarRun = 1024;
 constexpr std::size_t kWidestBlockReads = 64 + 2;
 
 }  // namespace
@@ -204,14 +224,21 @@ Text FromUtf8(std::string_view utf8) {
   ReserveForAppending(out, utf8.size());
   out.resize(utf8.size());
   char* o = out.data();
+  std::size_t run = kScalarRun;
   for (std::size_t i = 0; i < utf8.size();) {
     const Progress common = DecodeCommonUtf8(utf8.data() + i, utf8.size() - i, o);
     i += common.read, o += common.written;
     if (i == utf8.size()) break;
     const std::size_t left = utf8.size() - i;
-    const std::size_t until = left < kWidestBlockReads ? utf8.size()
-                              : common.read == 0       ? i + kScalarRun
-                                                       : i + 1;
+    std::size_t until = i + 1;
+    if (left < kWidestBlockReads) {
+      until = utf8.size();
+    } else if (common.read == 0) {
+      until = i + run;
+      run = std::min(2 * run, kLongestScalarRun);
+    } else {
+      run = kScalarRun;
+    }
     while (i < until && i < utf8.size()) DecodeOne(utf8, i, o);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <string>
 #include <vector>
 
@@ -122,6 +124,24 @@ TEST(Cp1251, MixedTextsRoundTripAtEveryAlignment) {
     }
     EXPECT_EQ(cp1251::ToUtf8(t), plain) << start;
     EXPECT_EQ(cp1251::FromUtf8(plain), t) << start;
+  }
+}
+
+// Texts of every length up to 100 bytes, of random bytes and of runs of ASCII among them, give
+// the forms of their bytes one after another: each length meets the eight-byte steps, the words a
+// byte after them and the last bytes' own units at another boundary.
+TEST(Cp1251, EveryLengthEncodesAsItsBytesOneByOne) {
+  std::mt19937 random(1251);
+  for (int round = 0; round < 20; ++round) {
+    std::string bytes(100, '\0');
+    for (char& c : bytes)
+      c = static_cast<char>(round % 2 ? random() : random() % 3 ? 'a' : random());
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+      std::string plain;
+      for (std::size_t k = 0; k < length; ++k)
+        plain += cp1251::ToUtf8(Text(std::string(1, bytes[k])));
+      ASSERT_EQ(cp1251::ToUtf8(Text(bytes.substr(0, length))), plain) << "length " << length;
+    }
   }
 }
 

@@ -207,6 +207,25 @@ TEST(Cp1251Vectors, EveryByteAtEveryOffsetEncodesAsTheScalarCodec) {
   }
 }
 
+// Every run of four bytes of one, two and three units in every order, at every offset of texts
+// of 80 bytes among bytes of each length: so that each group of four bytes of every target's
+// blocks meets every pattern of lengths, whatever the groups before it wrote.
+TEST(Cp1251Vectors, EveryPatternOfLengthsAtEveryOffsetEncodesAsTheScalarCodec) {
+  const char kOfLength[3] = {'a', '\xE6', '\x97'};
+  for (const char filler : kOfLength) {
+    for (int pattern = 0; pattern < 81; ++pattern) {
+      std::string run;
+      for (int k = 0, rest = pattern; k < 4; ++k, rest /= 3) run += kOfLength[rest % 3];
+      for (std::size_t at = 0; at + run.size() <= 80; ++at) {
+        std::string bytes(80, filler);
+        bytes.replace(at, run.size(), run);
+        ASSERT_EQ(cp1251::ToUtf8(Text(bytes)), EncodedByTheScalarCodec(bytes))
+            << "pattern " << pattern << " at " << at << " among " << int(filler);
+      }
+    }
+  }
+}
+
 // Texts of every length up to 1200 bytes of one, two and three units a byte and of all of them
 // mixed, the short ones written through a buffer and the longer ones in place: the blocks stop
 // where their forms would not fit, and the end is written to the byte.

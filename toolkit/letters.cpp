@@ -43,25 +43,59 @@ ByteCounts RawCounts(std::string_view bytes) {
   return raw;
 }
 
-// The letter pairs {capital, small}.
+// The capitals of the Latin and the main Cyrillic alphabet, each 0x20 below its small letter.
+struct CapitalBlock {
+  int first, size;
+};
+constexpr CapitalBlock kCapitalBlocks[] = {{0x41, 26}, {0xC0, 32}};
+
+// Whether every byte of block is the capital of the byte 0x20 above it.
+bool FoldsAsABlock(CapitalBlock block) {
+  for (int b = block.first; b < block.first + block.size; ++b) {
+    if (case_table::kLower[b] != b + 0x20) return false;
+  }
+  return true;
+}
+
+// The letter pairs {capital, small} that the capital blocks do not fold.
 struct LetterPairs {
   std::array<std::pair<unsigned char, unsigned char>, 256> pair;
   std::size_t count = 0;
+  bool blocks = false;
 };
 
 LetterPairs BuildLetterPairs() {
   LetterPairs pairs;
+  pairs.blocks = std::all_of(std::begin(kCapitalBlocks), std::end(kCapitalBlocks), FoldsAsABlock);
+  const auto inBlock = [&](int b) {
+    return pairs.blocks &&
+           std::any_of(std::begin(kCapitalBlocks), std::end(kCapitalBlocks),
+                       [b](CapitalBlock c) { return b >= c.first && b < c.first + c.size; });
+  };
   for (int b = 0; b < 256; ++b) {
     const unsigned char small = case_table::kLower[b];
-    if (small != b) pairs.pair[pairs.count++] = {static_cast<unsigned char>(b), small};
+    if (small != b && !inBlock(b))
+      pairs.pair[pairs.count++] = {static_cast<unsigned char>(b), small};
   }
   return pairs;
 }
 
 // Turns counts of bytes into those of their lower case: each small letter takes over its
-// capital's count. No byte is both a capital and a small letter, so the pairs do not chain.
+// capital's count. No byte is both a capital and a small letter, so the pairs do not chain. The
+// two alphabets' capitals are folded a block at a time, a loop the compiler makes vector code
+// of, and the few other pairs one by one.
 void Fold(ByteCounts& counts) {
   static const LetterPairs kPairs = BuildLetterPairs();
+  if (kPairs.blocks) {
+    for (const CapitalBlock block : kCapitalBlocks) {
+      std::uint32_t* capital = counts.data() + block.first;
+      std::uint32_t* small = capital + 0x20;
+      for (int k = 0; k < block.size; ++k) {
+        small[k] += capital[k];
+        capital[k] = 0;
+      }
+    }
+  }
   for (std::size_t k = 0; k < kPairs.count; ++k) {
     const auto [capital, small] = kPairs.pair[k];
     counts[small] += counts[capital];
@@ -243,12 +277,15 @@ void vText::AnagrammaInto(const Text& text, char* out) {
 // repetition one by one leaves, in one pass. fresh holds the byte values whose key has not been
 // kept yet, and the text is searched on vectors for the next of them, as most of a long text is
 // stale. A kept key k goes stale with the bytes that give it: k itself and, ignoring case, its
-// capital. The walk ends early once every key it can meet has been kept.
+// capital. The walk ends early once every key it can meet has been kept. In running text a new
+// key comes within a word or two of the last one until most are kept, so the next 32 bytes are
+// looked at one by one before a search.
 Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
   const std::array<unsigned char, 256>& key = ignoreCase ? case_table::kLower : kSameByte;
   const std::array<unsigned char, 256>& capital = ignoreCase ? case_table::kUpper : kSameByte;
   static const std::size_t kLowerCaseValues = DistinctValues(case_table::kLower);
   const std::size_t possible = ignoreCase ? kLowerCaseValues : 256;
+  constexpr std::size_t kNearKey = 32;
   ByteSet fresh = ByteSet::Every();
   const std::string_view in = text.view();
   std::string unique;
@@ -259,7 +296,7 @@ Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
     unique += static_cast<char>(k);
     fresh.Remove(k);
     fresh.Remove(capital[k]);
-    i = fresh.FirstNear(in, i + 1);
+    i = fresh.FirstNear(in, i + 1, kNearKey);
   }
   return Text(std::move(unique));
 }
