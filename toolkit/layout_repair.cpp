@@ -135,8 +135,10 @@ bool IsOneLetterWord(unsigned char folded) {
 
 // How firmly a dictionary's form backs the word as written: 2 a word, 1 a doubtful match (a
 // short name or an abbreviation written in small letters, «nt» for «NT»), 0 none. A single
-// letter is 2 or 1 by itself, whichever dictionary lists it.
-int Strength(Form form, std::string_view word, std::string_view folded) {
+// letter is 2 or 1 by itself, whichever dictionary lists it. Inlined, as WordScore is: both run
+// for every word of every reading, and their calls took a fifteenth of the repair's work.
+[[gnu::always_inline]] inline int Strength(Form form, std::string_view word,
+                                           std::string_view folded) {
   if (folded.size() == 1) return IsOneLetterWord(At(folded, 0)) ? 2 : 1;
   if (form == Form::kNone) return 0;
   if (form == Form::kLower) return 2;
@@ -280,7 +282,8 @@ float LogCount(std::uint32_t count) {
 
 // The log-probability of one word of the language: by how often it is used when it was counted,
 // else by whether a dictionary holds it, else by its letters.
-float WordScore(Language language, const Spelling& word, int& strength) {
+[[gnu::always_inline]] inline float WordScore(Language language, const Spelling& word,
+                                              int& strength) {
   const std::string_view f = word.folded;
   const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
   // A word of letters only has no parts between hyphens.
