@@ -495,14 +495,18 @@ bool TypedLanguage(std::string_view token, std::uint8_t classes, Language& langu
 
 // QWERTY's keys of «ё», «х», «ъ» where an English word has no use for them: «`» or «~» after a
 // letter («to`» for «ещё»), a bracket between letters («hfp]tlftn» for «разъедает»).
+enum KeyMark : std::uint8_t { kTick = 1, kBracket = 2 };
+constexpr std::array<std::uint8_t, 256> kKeyMarks = [] {
+  std::array<std::uint8_t, 256> marks{};
+  marks['`'] = marks['~'] = kTick;
+  marks['['] = marks[']'] = marks['{'] = marks['}'] = kBracket;
+  return marks;
+}();
 bool HasRussianLetterKey(std::string_view token) {
   for (std::size_t i = 1; i < token.size(); ++i) {
-    const unsigned char b = At(token, i);
-    if (!IsLatinLetter(At(token, i - 1))) continue;
-    if (b == '`' || b == '~') return true;
-    if ((b == '[' || b == ']' || b == '{' || b == '}') && i + 1 < token.size() &&
-        IsLatinLetter(At(token, i + 1)))
-      return true;
+    const std::uint8_t mark = kKeyMarks[At(token, i)];
+    if (mark == 0 || !IsLatinLetter(At(token, i - 1))) continue;
+    if (mark == kTick || (i + 1 < token.size() && IsLatinLetter(At(token, i + 1)))) return true;
   }
   return false;
 }
