@@ -309,14 +309,7 @@ struct Scored {
   float score = kNoWords;
   Reading reading;
 };
-Scored Score(Language language, const Spelling& spelling) {
-  if (spelling.letters && !spelling.text.empty()) {
-    // One word: no initials.
-    Scored one;
-    one.score = WordScore(language, spelling, one.reading.strength);
-    one.reading.length = spelling.text.size();
-    return one;
-  }
+Scored ScoreWords(Language language, const Spelling& spelling) {
   const std::string_view s = spelling.text;
   Scored total{0, {2, 0}};
   int words = 0, capitals = 0;
@@ -338,6 +331,16 @@ Scored Score(Language language, const Spelling& spelling) {
   if (initials && words > 1 && (capitals == 0 || capitals == words))
     total.score = kDoubtfulWord, total.reading.strength = 1;
   return total;
+}
+
+// The same, inlined where a reading is weighed: most readings are one word of letters.
+[[gnu::always_inline]] inline Scored Score(Language language, const Spelling& spelling) {
+  if (!spelling.letters || spelling.text.empty()) return ScoreWords(language, spelling);
+  // One word: no initials.
+  Scored one;
+  one.score = WordScore(language, spelling, one.reading.strength);
+  one.reading.length = spelling.text.size();
+  return one;
 }
 
 // The token read in the other layout: what it gives, and where the word in it lies.
