@@ -157,7 +157,11 @@ std::vector<Operation> Primitives() {
         "Return the first length characters of text.\n\nA length of 0 or less gives an empty text, "
         "one of len(text) or more the whole text.",
         "truncate(text='abcdef', length=2)",
-        "'ab'"}},
+        "'ab'"},
+       false,
+       {},
+       // What SetLength keeps is what Copy takes from the first byte on.
+       [](const Target&, Arguments& a) { return CopiedPart(a.text(0), 1, a.integer(1)); }},
       {"LowerCase",
        s,
        {{"t", kText}},

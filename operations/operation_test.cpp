@@ -235,6 +235,7 @@ TEST(Description, PartRunsViewWhatRunCopies) {
     const auto number = [&] { return static_cast<std::int32_t>(random() % 50) - 5; };
     const std::vector<std::pair<const char*, std::vector<Argument>>> calls = {
         {"Copy", {text, number(), number()}},
+        {"SetLength", {text, number()}},
         {"DoPosle", {text, static_cast<std::int32_t>(random() % 2), randomText(2)}},
         {"PoslednyayaFraza", {text, round % 7 == 0 ? -1 : number()}},
         {"CutOtDo", {text, randomText(2), randomText(2)}},

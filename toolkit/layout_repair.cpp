@@ -135,8 +135,10 @@ bool IsOneLetterWord(unsigned char folded) {
 
 // How firmly a dictionary's form backs the word as written: 2 a word, 1 a doubtful match (a
 // short name or an abbreviation written in small letters, «nt» for «NT»), 0 none. A single
-// letter is 2 or 1 by itself, whichever dictionary lists it.
-int Strength(Form form, std::string_view word, std::string_view folded) {
+// letter is 2 or 1 by itself, whichever dictionary lists it. Inlined, as WordScore is: both run
+// for every word of every reading, and their calls took a fifteenth of the repair's work.
+[[gnu::always_inline]] inline int Strength(Form form, std::string_view word,
+                                           std::string_view folded) {
   if (folded.size() == 1) return IsOneLetterWord(At(folded, 0)) ? 2 : 1;
   if (form == Form::kNone) return 0;
   if (form == Form::kLower) return 2;
@@ -280,7 +282,8 @@ float LogCount(std::uint32_t count) {
 
 // The log-probability of one word of the language: by how often it is used when it was counted,
 // else by whether a dictionary holds it, else by its letters.
-float WordScore(Language language, const Spelling& word, int& strength) {
+[[gnu::always_inline]] inline float WordScore(Language language, const Spelling& word,
+                                              int& strength) {
   const std::string_view f = word.folded;
   const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
   // A word of letters only has no parts between hyphens.
@@ -306,14 +309,7 @@ struct Scored {
   float score = kNoWords;
   Reading reading;
 };
-Scored Score(Language language, const Spelling& spelling) {
-  if (spelling.letters && !spelling.text.empty()) {
-    // One word: no initials.
-    Scored one;
-    one.score = WordScore(language, spelling, one.reading.strength);
-    one.reading.length = spelling.text.size();
-    return one;
-  }
+Scored ScoreWords(Language language, const Spelling& spelling) {
   const std::string_view s = spelling.text;
   Scored total{0, {2, 0}};
   int words = 0, capitals = 0;
@@ -335,6 +331,16 @@ Scored Score(Language language, const Spelling& spelling) {
   if (initials && words > 1 && (capitals == 0 || capitals == words))
     total.score = kDoubtfulWord, total.reading.strength = 1;
   return total;
+}
+
+// The same, inlined where a reading is weighed: most readings are one word of letters.
+[[gnu::always_inline]] inline Scored Score(Language language, const Spelling& spelling) {
+  if (!spelling.letters || spelling.text.empty()) return ScoreWords(language, spelling);
+  // One word: no initials.
+  Scored one;
+  one.score = WordScore(language, spelling, one.reading.strength);
+  one.reading.length = spelling.text.size();
+  return one;
 }
 
 // The token read in the other layout: what it gives, and where the word in it lies.
@@ -492,14 +498,18 @@ bool TypedLanguage(std::string_view token, std::uint8_t classes, Language& langu
 
 // QWERTY's keys of «ё», «х», «ъ» where an English word has no use for them: «`» or «~» after a
 // letter («to`» for «ещё»), a bracket between letters («hfp]tlftn» for «разъедает»).
+enum KeyMark : std::uint8_t { kTick = 1, kBracket = 2 };
+constexpr std::array<std::uint8_t, 256> kKeyMarks = [] {
+  std::array<std::uint8_t, 256> marks{};
+  marks['`'] = marks['~'] = kTick;
+  marks['['] = marks[']'] = marks['{'] = marks['}'] = kBracket;
+  return marks;
+}();
 bool HasRussianLetterKey(std::string_view token) {
   for (std::size_t i = 1; i < token.size(); ++i) {
-    const unsigned char b = At(token, i);
-    if (!IsLatinLetter(At(token, i - 1))) continue;
-    if (b == '`' || b == '~') return true;
-    if ((b == '[' || b == ']' || b == '{' || b == '}') && i + 1 < token.size() &&
-        IsLatinLetter(At(token, i + 1)))
-      return true;
+    const std::uint8_t mark = kKeyMarks[At(token, i)];
+    if (mark == 0 || !IsLatinLetter(At(token, i - 1))) continue;
+    if (mark == kTick || (i + 1 < token.size() && IsLatinLetter(At(token, i + 1)))) return true;
   }
   return false;
 }

@@ -130,6 +130,8 @@ class BuffersTest(unittest.TestCase):
             lambda v, t, e: lexomat.replace_chars(t, e("pe"), e("ре")),
             lambda v, t, e: lexomat.Copy(t, 3, len(t) - 5),
             lambda v, t, e: lexomat.copy(t, 0, 0),
+            lambda v, t, e: lexomat.SetLength(t, len(t) // 2),
+            lambda v, t, e: lexomat.truncate(t, -1),
             lambda v, t, e: v.DoPosle(t, 1, e("ЁЖ ёж")),
             lambda v, t, e: v.DoPosle(t, 0, e("нет такого")),
             lambda v, t, e: v.PoslednyayaFraza(t, len(t) - 1),
