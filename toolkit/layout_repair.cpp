@@ -709,7 +709,8 @@ bool TypedOnRussianKeys(std::string_view token, char* text) {
 // the cost of switching layout or language between tokens, less between sentences. So a short
 // word that both layouts make a word of follows its neighbours and its message, and a word
 // typed right changes only when its other reading is clearly likelier there. Memory: the
-// readings, as long as the message, and one byte a token, beside the result.
+// message folded and its readings as keyed and folded, each as long as the message, and one
+// byte a token, beside the result.
 std::string Repair(std::string_view message) {
   std::size_t last_letter = message.size();
   while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
