@@ -90,8 +90,8 @@ inline ByteCounts SharedBytes(std::string_view text, const ByteCounts& lower, st
   return shared;
 }
 
-// text begins at a line start. Of bytes shared alike, the earlier is taken. Costs a few hundred
-// nanoseconds, paid again for every section that a skim searches.
+// text begins at a line start. Of bytes shared alike, the earlier is taken. Costs about a tenth
+// of a microsecond, paid again for every section that a skim searches.
 inline Plan PlanFor(std::string_view text, std::string_view key) {
   const std::size_t choosable = std::min(key.size(), kChoosableBytes);
   ByteCounts lower{};
@@ -342,7 +342,7 @@ Hit VectorHit(std::string_view text, std::string_view key, bool brackets) {
 // Lines tested one by one before the vector loop takes over: where a hit is that near (in the
 // lines that a skim keeps, every line is one), the loop's choice of bytes costs more than the
 // lines.
-constexpr int kWalkedLines = 4;
+constexpr int kWalkedLines = 2;
 
 // The first hit: the first lines walked, then the vector loop on the rest.
 Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {

@@ -1,7 +1,7 @@
 // The search by which the INI layer finds the line of a key: the first line of a text that begins
 // with the key, compared without regard to case by the Windows-1251 case table, followed by "=".
 // It tests many line starts at once (SIMD, chosen at run time for the processor) by the "=" behind
-// the key and a few of its bytes, those that the text's first lines share least with it, and
+// the key and a few of its bytes, those that lines sampled from the text share least with it, and
 // compares only the rare starts that pass in full.
 #pragma once
 
