@@ -306,7 +306,7 @@ HWY_EXPORT(FindVectorWise);
 HWY_EXPORT(FindWithBracketsVectorWise);
 
 bool Searchable(std::string_view key) {
-  return key.find_first_of("=\n") == std::string_view::npos;
+  return std::none_of(key.begin(), key.end(), [](char c) { return c == '=' || c == '\n'; });
 }
 
 // The first start from 1 on whose bytes behind the key begin a cache line: where the vector
@@ -317,10 +317,10 @@ std::size_t AlignedStart(std::string_view text, std::string_view key) {
   return 1 + (kCacheLine - behind % kCacheLine) % kCacheLine;
 }
 
-// The first hit: the start 0 (which has no LF in front), the brackets that the vector loop
-// leaves before it (none of which can follow a key line that the loop would find), the vector
-// loop, then the starts that the loop left, one by one.
-Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
+// The first hit by the vector loop: the start 0 (which has no LF in front), the brackets that
+// the vector loop leaves before it (none of which can follow a key line that the loop would
+// find), the vector loop, then the starts that the loop left, one by one.
+Hit VectorHit(std::string_view text, std::string_view key, bool brackets) {
   const Hit first = FirstHitFrom(text, key, 0, 0, brackets);
   if (first.at != kNone) return first;
   for (std::size_t p = 1; brackets && p <= key.size() && p < text.size(); ++p) {
@@ -335,6 +335,26 @@ Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
                       : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, aligned, &next);
   if (hit.at != kNone) return hit;
   return FirstHitFrom(text, key, next, text.size(), brackets);
+}
+
+// Lines tested one by one before the vector loop takes over: where a hit is that near (in the
+// lines that a skim keeps, every line is one), the loop's choice of bytes costs more than the
+// lines.
+constexpr int kWalkedLines = 4;
+
+// The first hit: the first lines walked, then the vector loop on the rest.
+Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
+  std::size_t s = 0;
+  for (int line = 0; line < kWalkedLines; ++line) {
+    if (s >= text.size()) return Hit{kNone, false};
+    const bool keyLine = s + key.size() < text.size() && IsKeyLineAt(text, s, key);
+    if (keyLine || (brackets && text[s] == '[')) return Hit{s, keyLine};
+    const std::size_t lf = text.find('\n', s);
+    if (lf == kNone) return Hit{kNone, false};
+    s = lf + 1;
+  }
+  const Hit hit = VectorHit(text.substr(s), key, brackets);
+  return hit.at == kNone ? hit : Hit{s + hit.at, hit.keyLine};
 }
 
 }  // namespace key_line_search
