@@ -411,18 +411,24 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, ch
   std::size_t lo = token.size(), hi = 0;
   bool letters_typed = false;
   int lost_before = 0, lost_since = 0;
-  // Bit i: byte i gives a letter, for the first 64 bytes.
-  std::uint64_t gives_letters = 0;
+  // Whether a byte that gives no letter lies between the word's first and last letters: the
+  // bytes joined at either end give letters, so every split's word is then letters only or none
+  // is.
+  std::size_t last_gap = 0;
+  bool inner_gap = false;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const Key key = keys[At(token, i)];
     mapped[i] = static_cast<char>(key.gives);
     folded[i] = static_cast<char>(key.folded);
     const bool letter = key.flags & kGivesLetter;
-    gives_letters |= std::uint64_t{letter} << (i & 63);
+    if (!letter) last_gap = i;
     if (!(key.flags & kTypedLetter)) continue;
     letters_typed = true;
     if (letter) {
-      if (lo > i) lo = i, lost_before = lost_since;
+      if (lo > i)
+        lo = i, lost_before = lost_since;
+      else
+        inner_gap |= last_gap > lo;
       hi = i + 1;
       lost_since = 0;
       continue;
@@ -445,10 +451,7 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, ch
   for (std::size_t begin = lo_min; begin <= lo; ++begin)
     for (std::size_t end = hi; end <= hi_max; ++end) {
       Spelling word = c.mapped.Sub(begin, end - begin);
-      if (token.size() < 64) {
-        const std::uint64_t all = (std::uint64_t{1} << (end - begin)) - 1;
-        word.letters = (gives_letters >> begin & all) == all;
-      }
+      word.letters = !inner_gap;
       const Scored scored = Score(c.meant, word);
       const Reading& r = scored.reading;
       const auto rank = std::tuple(r.strength >= lost_strength, r.strength, r.length);
