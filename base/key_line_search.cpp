@@ -50,10 +50,12 @@ struct Plan {
   Anchor first, second, third;
 };
 
-// Lines sampled across the text to choose the key's bytes that the loop tests, each looked for
-// within so many bytes of its place, and how many of the key's first bytes may be chosen: the
-// choice costs the same for every text and key, however long.
+// Lines sampled across the text's first bytes (most of a base section) to choose the key's bytes
+// that the loop tests, each looked for within so many bytes of its place, and how many of the
+// key's first bytes may be chosen: the choice costs the same for every text and key, however
+// long. The span is one that the cache still holds when the loop reads it.
 constexpr std::size_t kSampledLines = 8;
+constexpr std::size_t kSampledSpan = 64 * 1024;
 constexpr std::size_t kSampledReach = 256;
 constexpr std::size_t kChoosableBytes = 64;
 
@@ -64,17 +66,17 @@ inline std::size_t LineStartNear(std::string_view text, std::size_t at) {
   return lf == std::string_view::npos ? lf : at + lf;
 }
 
-// How many lines, spread evenly over text, whose "=" stands where the key's would (its
+// How many lines, spread evenly over the sampled span, whose "=" stands where the key's would (its
 // neighbours in a base section) hold each byte of the key at its place, folded alike: the bytes
-// that the fewest share are the ones that pass the fewest starts. Lines from all over the text,
-// since neighbouring keys share their early bytes the more the closer they stand. Counts the
+// that the fewest share are the ones that pass the fewest starts. Lines spread apart, since
+// neighbouring keys share their early bytes the more the closer they stand. Counts the
 // first `choosable` bytes of the key, whose folded bytes are `lower`.
 using ByteCounts = std::array<std::uint8_t, kChoosableBytes>;
 inline ByteCounts SharedBytes(std::string_view text, const ByteCounts& lower, std::size_t keySize,
                               std::size_t choosable) {
   ByteCounts shared{};
   // The sampled places are fetched all at once: one by one, each would wait for the cache.
-  const std::size_t step = text.size() / kSampledLines;
+  const std::size_t step = std::min(text.size(), kSampledSpan) / kSampledLines;
   for (std::size_t line = 1; line < kSampledLines; ++line)
     __builtin_prefetch(text.data() + line * step);
   for (std::size_t line = 0; line < kSampledLines; ++line) {
