@@ -18,8 +18,16 @@ std::string Folded(std::string_view s) {
   return MappedCopy(case_table::LowerMap(), s);
 }
 
+// Names and keys are short: below a vector's width, byte by byte costs less than setting up the
+// vector compare.
 bool EqualFolded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && EqualMapped(case_table::LowerMap(), a.data(), b.data(), a.size());
+  constexpr std::size_t kShort = 32;
+  if (a.size() != b.size()) return false;
+  if (a.size() >= kShort) return EqualMapped(case_table::LowerMap(), a.data(), b.data(), a.size());
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (case_table::ToLower(a[i]) != case_table::ToLower(b[i])) return false;
+  }
+  return true;
 }
 
 // Where the line that begins at `begin` ends: its text's end (before a CR LF or LF) and the end
@@ -130,7 +138,6 @@ void IniDocument::BeginSection(std::size_t start, std::string_view name,
   if (start > sectionStart) {
     sections_.back().runs.push_back(bytes_.view().substr(sectionStart, start - sectionStart));
   }
-  firstByName_.try_emplace(Folded(name), sections_.size());
   sections_.push_back(Section{name, {}});
   sectionStart = start;
 }
@@ -142,7 +149,15 @@ std::vector<std::string_view> IniDocument::SectionNames() const {
   return names;
 }
 
+// The names are indexed at the first look-up by name: the reads of a skim make none, and the
+// index would cost them more than the rest of their document.
 const IniDocument::Section* IniDocument::Find(std::string_view name) const {
+  if (!indexedByName_) {
+    for (std::size_t i = 1; i < sections_.size(); ++i) {
+      firstByName_.try_emplace(Folded(sections_[i].name), i);
+    }
+    indexedByName_ = true;
+  }
   const auto found = firstByName_.find(Folded(name));
   return found == firstByName_.end() ? nullptr : &sections_[found->second];
 }
@@ -278,6 +293,7 @@ bool IniDocument::Write(std::string_view section, std::string_view key, std::str
     CloseLastLine(sections_.back());
     const std::string_view lines = Own("[" + std::string(section) + "]\r\n" + std::string(key) +
                                        "=" + std::string(value) + std::string(kCrLf));
+    // Find has indexed the names.
     firstByName_.try_emplace(Folded(section), sections_.size());
     sections_.push_back(Section{lines.substr(1, section.size()), {lines}});
     return true;

@@ -151,7 +151,9 @@ class IniDocument {
   std::string parsedKey_;            // the key whose lines the parse found
   std::deque<std::string> written_;  // lines written since parsing; stable addresses
   std::vector<Section> sections_;
-  std::unordered_map<std::string, std::size_t> firstByName_;  // folded name -> section index
+  // Folded name -> index of the first section of that name, once Find has indexed them.
+  mutable std::unordered_map<std::string, std::size_t> firstByName_;
+  mutable bool indexedByName_ = false;
   // The last key line looked for, and where it was found, until the next change: an operation
   // asks for one line several times (to read it, then to write it) and searches it once.
   struct Memo {

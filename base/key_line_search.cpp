@@ -50,10 +50,12 @@ struct Plan {
   Anchor first, second, third;
 };
 
-// Lines sampled across the text to choose the key's bytes that the loop tests, each looked for
-// within so many bytes of its place, and how many of the key's first bytes may be chosen: the
-// choice costs the same for every text and key, however long.
+// Lines sampled across the text's first bytes (most of a base section) to choose the key's bytes
+// that the loop tests, each looked for within so many bytes of its place, and how many of the
+// key's first bytes may be chosen: the choice costs the same for every text and key, however
+// long. The span is one that the cache still holds when the loop reads it.
 constexpr std::size_t kSampledLines = 8;
+constexpr std::size_t kSampledSpan = 64 * 1024;
 constexpr std::size_t kSampledReach = 256;
 constexpr std::size_t kChoosableBytes = 64;
 
@@ -64,17 +66,17 @@ inline std::size_t LineStartNear(std::string_view text, std::size_t at) {
   return lf == std::string_view::npos ? lf : at + lf;
 }
 
-// How many lines, spread evenly over text, whose "=" stands where the key's would (its
+// How many lines, spread evenly over the sampled span, whose "=" stands where the key's would (its
 // neighbours in a base section) hold each byte of the key at its place, folded alike: the bytes
-// that the fewest share are the ones that pass the fewest starts. Lines from all over the text,
-// since neighbouring keys share their early bytes the more the closer they stand. Counts the
+// that the fewest share are the ones that pass the fewest starts. Lines spread apart, since
+// neighbouring keys share their early bytes the more the closer they stand. Counts the
 // first `choosable` bytes of the key, whose folded bytes are `lower`.
 using ByteCounts = std::array<std::uint8_t, kChoosableBytes>;
 inline ByteCounts SharedBytes(std::string_view text, const ByteCounts& lower, std::size_t keySize,
                               std::size_t choosable) {
   ByteCounts shared{};
   // The sampled places are fetched all at once: one by one, each would wait for the cache.
-  const std::size_t step = text.size() / kSampledLines;
+  const std::size_t step = std::min(text.size(), kSampledSpan) / kSampledLines;
   for (std::size_t line = 1; line < kSampledLines; ++line)
     __builtin_prefetch(text.data() + line * step);
   for (std::size_t line = 0; line < kSampledLines; ++line) {
@@ -306,7 +308,7 @@ HWY_EXPORT(FindVectorWise);
 HWY_EXPORT(FindWithBracketsVectorWise);
 
 bool Searchable(std::string_view key) {
-  return key.find_first_of("=\n") == std::string_view::npos;
+  return std::none_of(key.begin(), key.end(), [](char c) { return c == '=' || c == '\n'; });
 }
 
 // The first start from 1 on whose bytes behind the key begin a cache line: where the vector
@@ -317,10 +319,10 @@ std::size_t AlignedStart(std::string_view text, std::string_view key) {
   return 1 + (kCacheLine - behind % kCacheLine) % kCacheLine;
 }
 
-// The first hit: the start 0 (which has no LF in front), the brackets that the vector loop
-// leaves before it (none of which can follow a key line that the loop would find), the vector
-// loop, then the starts that the loop left, one by one.
-Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
+// The first hit by the vector loop: the start 0 (which has no LF in front), the brackets that
+// the vector loop leaves before it (none of which can follow a key line that the loop would
+// find), the vector loop, then the starts that the loop left, one by one.
+Hit VectorHit(std::string_view text, std::string_view key, bool brackets) {
   const Hit first = FirstHitFrom(text, key, 0, 0, brackets);
   if (first.at != kNone) return first;
   for (std::size_t p = 1; brackets && p <= key.size() && p < text.size(); ++p) {
@@ -335,6 +337,26 @@ Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
                       : HWY_DYNAMIC_DISPATCH(FindVectorWise)(text, key, aligned, &next);
   if (hit.at != kNone) return hit;
   return FirstHitFrom(text, key, next, text.size(), brackets);
+}
+
+// Lines tested one by one before the vector loop takes over: where a hit is that near (in the
+// lines that a skim keeps, every line is one), the loop's choice of bytes costs more than the
+// lines.
+constexpr int kWalkedLines = 4;
+
+// The first hit: the first lines walked, then the vector loop on the rest.
+Hit FirstHit(std::string_view text, std::string_view key, bool brackets) {
+  std::size_t s = 0;
+  for (int line = 0; line < kWalkedLines; ++line) {
+    if (s >= text.size()) return Hit{kNone, false};
+    const bool keyLine = s + key.size() < text.size() && IsKeyLineAt(text, s, key);
+    if (keyLine || (brackets && text[s] == '[')) return Hit{s, keyLine};
+    const std::size_t lf = text.find('\n', s);
+    if (lf == kNone) return Hit{kNone, false};
+    s = lf + 1;
+  }
+  const Hit hit = VectorHit(text.substr(s), key, brackets);
+  return hit.at == kNone ? hit : Hit{s + hit.at, hit.keyLine};
 }
 
 }  // namespace key_line_search

@@ -15,10 +15,24 @@ namespace lexomat {
 namespace {
 
 // The pieces of a reading by lines: large enough that a system call costs little beside the
-// copy, small enough to stay in the processor's second-level cache until looked at.
-constexpr std::size_t kChunkBytes = 256 * 1024;
+// copy, small enough to stay in the processor's second-level cache until looked at, beside what
+// else the cache holds: half of it, within bounds, where the system tells its size. Measured on a
+// cache of 1 MiB, a piece of half of it costs a few hundredths of a plain read less than one of a
+// quarter, one of three quarters a tenth more.
+std::size_t ChunkBytes() {
+  static const std::size_t bytes = [] {
+    const long cache = ::sysconf(_SC_LEVEL2_CACHE_SIZE);
+    if (cache <= 0) return std::size_t{256 * 1024};
+    return std::clamp(static_cast<std::size_t>(cache) / 2, std::size_t{128 * 1024},
+                      std::size_t{512 * 1024});
+  }();
+  return bytes;
+}
+
 // A buffer grown beyond this for a long line is given back after the read.
-constexpr std::size_t kKeptBufferBytes = 4 * kChunkBytes;
+std::size_t KeptBufferBytes() {
+  return 4 * ChunkBytes();
+}
 
 // Reads fd to its end into bytes, expecting about expected bytes (one more lets the end show
 // without growing); a file that grows past kMaxFileBytes meanwhile gives EFBIG. 0 or an errno.
@@ -133,11 +147,11 @@ int ReadableFile::ReadLinesVisiting(void (*visit)(void*, std::string_view), void
   thread_local ByteBuffer buffer;
   struct Release {
     ~Release() {
-      if (buffer.size() > kKeptBufferBytes) buffer = ByteBuffer();
+      if (buffer.size() > KeptBufferBytes()) buffer = ByteBuffer();
     }
   } release;
   try {
-    if (buffer.size() < kChunkBytes) buffer.resize(kChunkBytes);
+    if (buffer.size() < ChunkBytes()) buffer.resize(ChunkBytes());
     std::size_t carried = 0;  // the start of a line not yet ended, at the buffer's front
     std::size_t total = 0;
     for (;;) {

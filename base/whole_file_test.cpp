@@ -103,13 +103,15 @@ TEST(ReadWholeFile, FollowsASymbolicLink) {
   EXPECT_EQ(ReadWholeFile(folder / "base.ini").bytes, "x");
 }
 
-// Lines of many lengths, a few of them longer than a chunk, with and without a last LF.
+// Lines of many lengths, a few of them longer than a chunk, with and without a last LF. A chunk
+// is half of the processor's second-level cache, from 128 KiB to 512 KiB.
 TEST(ReadableFile, ReadsRunsOfWholeLinesThatMakeUpTheFile) {
+  constexpr std::size_t kLargestChunk = 512 * 1024;
   std::mt19937 random(20261222);
   for (int round = 0; round < 6; ++round) {
     std::string bytes;
-    while (bytes.size() < 3 * 256 * 1024) {
-      const std::size_t length = random() % 50 == 0 ? 300 * 1024 : random() % 200;
+    while (bytes.size() < 3 * kLargestChunk) {
+      const std::size_t length = random() % 50 == 0 ? kLargestChunk + 44 * 1024 : random() % 200;
       bytes += std::string(length, static_cast<char>('a' + random() % 26));
       bytes += random() % 4 == 0 ? "\r\n" : "\n";
     }

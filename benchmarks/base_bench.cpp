@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/key_line_search.h"
 #include "base/vbot.h"
 #include "base/whole_file.h"
 #include "toolkit/cp1251.h"
@@ -212,6 +213,45 @@ void BM_GetOtvet(benchmark::State& state) {
   ReportRatios(state, path, t);
 }
 
+// What bounds a read that looks at every byte of the file: the file read in the chunks of a
+// skim, alone, with one pass over each chunk while it is still in the cache, and with the key
+// line search over each, against the plain read. A question never asked before costs such a
+// read with the key line search, the header lines and the few lines kept.
+template <typename Look>
+void ChunkedReadBenchmark(benchmark::State& state, Look look) {
+  const auto& path = BaseFile(static_cast<int>(state.range(0)));
+  PlainReader reader(path);
+  std::size_t seen = 0;
+  Timings t;
+  for (auto _ : state) {
+    t.operation += SecondsOf([&] {
+      ReadableFile file(path);
+      benchmark::DoNotOptimize(
+          file.ReadLines([&](std::string_view lines) { seen += look(lines); }));
+    });
+    state.PauseTiming();
+    t.plainRead += SecondsOf([&] { benchmark::DoNotOptimize(reader.Read(path)); });
+    state.ResumeTiming();
+  }
+  benchmark::DoNotOptimize(seen);
+  ReportRatios(state, path, t);
+}
+
+void BM_ReadInChunks(benchmark::State& state) {
+  ChunkedReadBenchmark(state, [](std::string_view lines) { return lines.size(); });
+}
+
+// The pass: a byte that no base holds, looked for in every byte.
+void BM_ReadInChunksAndOnePass(benchmark::State& state) {
+  ChunkedReadBenchmark(state, [](std::string_view lines) { return lines.find('\x01'); });
+}
+
+// A key of the base's length that no line holds, so that every chunk is searched whole.
+void BM_ReadInChunksAndKeySearch(benchmark::State& state) {
+  const std::string key = "?" + std::string(Question(0).size(), 'z');
+  ChunkedReadBenchmark(state, [&](std::string_view lines) { return FindKeyLine(lines, key); });
+}
+
 // Questions spread over all the sections, more of them than the base keeps skims of, asked in
 // turn: every call reads the file, as a bot asked ever new questions does.
 void BM_GetOtvetNewQuestions(benchmark::State& state) {
@@ -314,6 +354,9 @@ const bool kRegistered = [] {
   const std::pair<const char*, void (*)(benchmark::State&)> benchmarks[] = {
       {"BM_PlainRead", BM_PlainRead},
       {"BM_PlainReadAndReplace", BM_PlainReadAndReplace},
+      {"BM_ReadInChunks", BM_ReadInChunks},
+      {"BM_ReadInChunksAndOnePass", BM_ReadInChunksAndOnePass},
+      {"BM_ReadInChunksAndKeySearch", BM_ReadInChunksAndKeySearch},
       {"BM_GetOtvet", BM_GetOtvet},
       {"BM_GetOtvetNewQuestions", BM_GetOtvetNewQuestions},
       {"BM_AddVoprosOtvetNewQuestion", BM_AddVoprosOtvetNewQuestion},

@@ -17,6 +17,7 @@
 #include "toolkit/byte_map.h"
 #include "toolkit/case_table.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/cp1251_vectors.h"
 #include "toolkit/cp1251_wide.h"
 #include "toolkit/large_string.h"
 #include "toolkit/lookalike_tables.h"
@@ -320,6 +321,21 @@ void BM_WideOf(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
 }
 
+// UCS-2 to Windows-1251, as a str of two-byte characters is read, by the vector path that takes
+// the common kinds (all of this prose), into storage that every call reuses; items processed are
+// characters.
+void BM_Ucs2CommonToBytes(benchmark::State& state) {
+  const Text text = cp1251::FromUtf8(RussianProse(Size(state)));
+  std::vector<std::uint16_t> units(text.view().size());
+  cp1251::WideOf(text.view().data(), text.view().size(), units.data());
+  std::string bytes(units.size(), '\0');
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(cp1251::Ucs2CommonToBytes(units.data(), units.size(), bytes.data()));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * text.Length());
+}
+
 // A mask of the same length with every tenth byte a wildcard, matching to the end.
 void BM_PoleChudes(benchmark::State& state) {
   const Text& text = Mixed(Size(state));
@@ -372,6 +388,7 @@ const bool kRegistered = [] {
       {"BM_FromUtf8", BM_FromUtf8},
       {"BM_ToUtf8", BM_ToUtf8},
       {"BM_WideOf", BM_WideOf},
+      {"BM_Ucs2CommonToBytes", BM_Ucs2CommonToBytes},
   };
   for (const auto& [name, function] : benchmarks) {
     benchmark::RegisterBenchmark(name, function)

@@ -2,9 +2,12 @@
 // every input read as UTF-8 is either refused with EConvertError or comes back unchanged, and it
 // is refused exactly when it is malformed or holds a character that Windows-1251 lacks; and on
 // every vector target the processor runs, both directions give what the scalar codec (the
-// baseline target's) gives, error messages included.
+// baseline target's) gives, error messages included. The bytes read as UCS-2 units, as a str of
+// two-byte characters holds them: on every target the units that the vector path takes are
+// their own bytes, and it takes no unit that Windows-1251 lacks.
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <string>
 #include <string_view>
@@ -12,6 +15,7 @@
 
 #include "fuzz_check.h"
 #include "toolkit/cp1251.h"
+#include "toolkit/cp1251_vectors.h"
 #include "toolkit/errors.h"
 #include "toolkit/simd_target.h"
 #include "toolkit/text.h"
@@ -110,6 +114,23 @@ void CheckEveryTargetLikeTheScalarCodec(std::string_view input) {
   ResetSimdTarget();
 }
 
+void CheckUcs2UnitsTakenAreTheirBytes(std::string_view input) {
+  std::vector<std::uint16_t> units(input.size() / 2);
+  if (units.empty()) return;
+  std::memcpy(units.data(), input.data(), units.size() * 2);
+  for (const SimdTarget& target : SimdTargetsHere()) {
+    ForceSimdTarget(target);
+    std::string bytes(units.size(), '\0');
+    const std::size_t taken = cp1251::Ucs2CommonToBytes(units.data(), units.size(), bytes.data());
+    fuzz::Check(taken <= units.size(), "Ucs2CommonToBytes takes no more units than it is given");
+    for (std::size_t k = 0; k < taken; ++k) {
+      CheckEqual(static_cast<int>(static_cast<unsigned char>(bytes[k])), cp1251::ByteOf(units[k]),
+                 "the byte of a UCS-2 unit taken on " + SimdTargetName(target));
+    }
+  }
+  ResetSimdTarget();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -117,5 +138,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CheckBytesRoundTrip(input);
   CheckUtf8RoundTrip(input);
   CheckEveryTargetLikeTheScalarCodec(input);
+  CheckUcs2UnitsTakenAreTheirBytes(input);
   return 0;
 }

@@ -52,10 +52,11 @@ const std::vector<Field> kBaseFields = {
 };
 
 // AntiAntibot's changed is read from its argument and written back there, unless it raises.
-void RunAntiAntibotInto(const Target& t, Arguments& a, char* out) {
+std::size_t RunAntiAntibotInto(const Target& t, Arguments& a, char* out) {
   Truth changed = a.flag(1);
   V(t).AntiAntibotInto(a.text(0), changed, a.text(2), a.text(3), out);
   a.set(1, std::int32_t{changed != 0});
+  return a.text(0).view().size();
 }
 
 Value RunAntiAntibot(const Target& t, Arguments& a) {
@@ -156,7 +157,11 @@ std::vector<Operation> Primitives() {
         "Return the first length characters of text.\n\nA length of 0 or less gives an empty text, "
         "one of len(text) or more the whole text.",
         "truncate(text='abcdef', length=2)",
-        "'ab'"}},
+        "'ab'"},
+       false,
+       {},
+       // What SetLength keeps is what Copy takes from the first byte on.
+       [](const Target&, Arguments& a) { return CopiedPart(a.text(0), 1, a.integer(1)); }},
       {"LowerCase",
        s,
        {{"t", kText}},
@@ -314,9 +319,11 @@ std::vector<Operation> TextOperations() {
         "replace_phrase(text='мамамыла', phrase='ма', replacement='па')",
         "'папамыла'"},
        false,
-       {[](const Arguments& a) { return vText::ZamenitelFrazKeepsLength(a.text(1), a.text(2)); },
+       {[](const Arguments& a) {
+          return vText::ZamenitelFrazMost(a.text(0), a.text(1), a.text(2));
+        },
         [](const Target& t, Arguments& a, char* out) {
-          V(t).ZamenitelFrazInto(a.text(0), a.text(1), a.text(2), a.flag(3), out);
+          return V(t).ZamenitelFrazInto(a.text(0), a.text(1), a.text(2), a.flag(3), out);
         }}},
       {"PoslednyayaFraza",
        s,
@@ -504,7 +511,10 @@ std::vector<Operation> TextOperations() {
         "'виймоор'"},
        false,
        {nullptr,
-        [](const Target& t, Arguments& a, char* out) { V(t).AnagrammaInto(a.text(0), out); }}},
+        [](const Target& t, Arguments& a, char* out) {
+          V(t).AnagrammaInto(a.text(0), out);
+          return a.text(0).view().size();
+        }}},
       {"BezPovtorov",
        s,
        {{"text", kText}, {"ignoreCase", kFlag}},

@@ -109,14 +109,13 @@ Value Run(const Operation& op, const Target& target, Arguments& args) {
   return op.run(target, args);
 }
 
-bool KeepsLength(const Operation& op, const Arguments& args) {
-  const LengthKeepingRun& k = op.lengthKeeping;
-  return k.runInto != nullptr && (k.keepsLength == nullptr || k.keepsLength(args));
+std::size_t MostResultBytes(const Operation& op, const Arguments& args) {
+  return op.bounded.most != nullptr ? op.bounded.most(args) : args.text(0).view().size();
 }
 
-void RunInto(const Operation& op, const Target& target, Arguments& args, char* out) {
+std::size_t RunInto(const Operation& op, const Target& target, Arguments& args, char* out) {
   RefuseMissingTarget(op, target);
-  op.lengthKeeping.runInto(target, args, out);
+  return op.bounded.runInto(target, args, out);
 }
 
 std::string_view RunPart(const Operation& op, const Target& target, Arguments& args) {

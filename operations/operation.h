@@ -46,11 +46,12 @@ struct Field {
 // kTextList: a list of texts; kMatch: a QuestionMatch, or null when nothing matched.
 enum class ResultKind { kNone, kText, kInteger, kTruth, kTextList, kMatch };
 
-// How an operation whose text result is as long as its first text argument writes the result
-// into storage that the caller made.
-struct LengthKeepingRun {
-  bool (*keepsLength)(const Arguments&) = nullptr;
-  void (*runInto)(const Target&, Arguments&, char* out) = nullptr;
+// How an operation whose text result has a bound known before it runs writes the result into
+// storage that the caller made: most gives the bound (the first argument's length, a text, when
+// it is null), runInto writes the result into room of that many bytes and returns its length.
+struct BoundedRun {
+  std::size_t (*most)(const Arguments&) = nullptr;
+  std::size_t (*runInto)(const Target&, Arguments&, char* out) = nullptr;
 };
 
 struct Operation {
@@ -68,10 +69,10 @@ struct Operation {
   // The result is the one text argument with each byte replaced by a function of that byte
   // alone (a case map, NotLang), so a front end may map bytes straight between its own buffers.
   bool mapsEachByte = false;
-  // The result is a text as long as the first text argument, for the arguments that keepsLength
-  // accepts (every argument when it is null), and runInto writes it into room of that length, as
-  // run would give it, so that a front end writes it straight into its own new object.
-  LengthKeepingRun lengthKeeping{};
+  // The result is a text of at most bounded.most bytes, which bounded.runInto writes into room of
+  // that size as run would give it, so that a front end writes it straight into its own new
+  // object.
+  BoundedRun bounded{};
   // The result is a part of the first argument, a text: runPart runs the operation as run does
   // but gives that part as a view of the argument's bytes, so that a front end copies it straight
   // into its own new object.
@@ -113,12 +114,12 @@ std::string ShellQuoted(std::string_view word);
 // passes to the caller.
 Value Run(const Operation& op, const Target& target, Arguments& args);
 
-// Whether op's result for args is a text as long as args' first text, which RunInto can write.
-bool KeepsLength(const Operation& op, const Arguments& args);
+// The most bytes of op's result for args; only for an op with bounded.runInto.
+std::size_t MostResultBytes(const Operation& op, const Arguments& args);
 
-// Runs op as Run does, its text result written at out, room for the first text argument's
-// length; only where KeepsLength(op, args).
-void RunInto(const Operation& op, const Target& target, Arguments& args, char* out);
+// Runs op as Run does, its text result written at out, room for MostResultBytes(op, args); the
+// result's length.
+std::size_t RunInto(const Operation& op, const Target& target, Arguments& args, char* out);
 
 // Runs op as Run does, its text result given as a view of the first argument's bytes; only for
 // an op with runPart.

@@ -163,10 +163,10 @@ Outcome OutcomeOf(const Operation& op, const std::vector<Argument>& given, Call 
   return o;
 }
 
-// An operation that keeps its text's length writes into room of exactly that length what Run
-// gives, not a byte beyond, and leaves its in/out arguments and the object's fields as Run does,
-// also when it raises.
-TEST(Description, LengthKeepingRunsWriteWhatRunGives) {
+// An operation with a bound on its result writes into room of that many bytes what Run gives,
+// not a byte beyond, and leaves its in/out arguments and the object's fields as Run does, also
+// when it raises. A phrase replaced everywhere by a longer one fills the room exactly.
+TEST(Description, BoundedRunsWriteWhatRunGives) {
   std::mt19937 random(5);
   auto randomText = [&](std::size_t most, std::string_view alphabet) {
     std::string t(random() % (most + 1), '\0');
@@ -185,37 +185,39 @@ TEST(Description, LengthKeepingRunsWriteWhatRunGives) {
     const std::int32_t flag = static_cast<std::int32_t>(random() % 2);
     const std::vector<std::pair<const char*, std::vector<Argument>>> calls = {
         {"Anagramma", {text}},
-        {"ZamenitelFraz", {text, randomText(3, letters), randomText(3, letters), flag}},
+        {"ZamenitelFraz", {text, randomText(4, letters), randomText(4, letters), flag}},
+        {"ZamenitelFraz", {Text(std::string(round, 'a')), Text("A"), Text("xyz"), flag}},
         {"AntiAntibot", {text, flag, randomText(6, letters), randomText(6, letters)}},
     };
     for (const auto& [name, given] : calls) {
       const Operation& op = Op(name);
-      Arguments args(given);
-      if (!KeepsLength(op, args)) continue;
+      ASSERT_NE(op.bounded.runInto, nullptr) << name;
       checked.insert(name);
-      const std::size_t n = text.view().size();
+      Arguments args(given);
+      const std::size_t most = MostResultBytes(op, args);
       const Outcome ran = OutcomeOf(op, given, [&](const Target& t, Arguments& a) {
         return std::get<Text>(operations::Run(op, t, a)).str();
       });
       const Outcome written = OutcomeOf(op, given, [&](const Target& t, Arguments& a) {
-        std::string room(n + 16, '#');
-        RunInto(op, t, a, room.data());
-        EXPECT_EQ(room.substr(n), std::string(16, '#')) << name << ": written past the room";
+        std::string room(most + 16, '#');
+        const std::size_t n = RunInto(op, t, a, room.data());
+        EXPECT_EQ(room.substr(most), std::string(16, '#')) << name << ": written past the room";
+        EXPECT_LE(n, most) << name;
         room.resize(n);
         return room;
       });
-      if (ran.raised.empty()) {
-        EXPECT_EQ(ran.result.size(), n) << name;
-      }
-      EXPECT_EQ(written, ran) << name << " on " << n << " bytes";
+      EXPECT_EQ(written, ran) << name << " on " << args.text(0).str().size() << " bytes";
     }
   }
   EXPECT_EQ(checked.size(), 3u);
-  const Arguments longer({Text("ab"), Text("a"), Text("xy"), std::int32_t{1}});
-  EXPECT_FALSE(KeepsLength(Op("ZamenitelFraz"), longer));
-  const Arguments noPhrase({Text("ab"), Text(""), Text("xy"), std::int32_t{0}});
-  EXPECT_TRUE(KeepsLength(Op("ZamenitelFraz"), noPhrase));
-  EXPECT_FALSE(KeepsLength(Op("CutOtDo"), Arguments({Text("a|b"), Text("|"), Text("")})));
+  auto most = [](const char* name, std::vector<Argument> given) {
+    return MostResultBytes(Op(name), Arguments(std::move(given)));
+  };
+  EXPECT_EQ(most("ZamenitelFraz", {Text("abcd"), Text("a"), Text("xyz"), std::int32_t{1}}), 12u);
+  EXPECT_EQ(most("ZamenitelFraz", {Text("abcd"), Text("ab"), Text("x"), std::int32_t{1}}), 4u);
+  EXPECT_EQ(most("ZamenitelFraz", {Text("abcd"), Text(""), Text("xyz"), std::int32_t{0}}), 4u);
+  EXPECT_EQ(most("Anagramma", {Text("abc")}), 3u);
+  EXPECT_EQ(Op("CutOtDo").bounded.runInto, nullptr);
 }
 
 // An operation whose result is a part of its text gives as a view of the text's bytes what Run
@@ -233,6 +235,7 @@ TEST(Description, PartRunsViewWhatRunCopies) {
     const auto number = [&] { return static_cast<std::int32_t>(random() % 50) - 5; };
     const std::vector<std::pair<const char*, std::vector<Argument>>> calls = {
         {"Copy", {text, number(), number()}},
+        {"SetLength", {text, number()}},
         {"DoPosle", {text, static_cast<std::int32_t>(random() % 2), randomText(2)}},
         {"PoslednyayaFraza", {text, round % 7 == 0 ? -1 : number()}},
         {"CutOtDo", {text, randomText(2), randomText(2)}},

@@ -124,20 +124,34 @@ auto RunOn(const Operation& op, SelfOf<H>* self, Call& call, const Runner& run) 
   }
 }
 
-// The answer of an operation whose result is as long as its text, written straight into the
-// new bytes: made and sized under the GIL, filled by the operation meanwhile no one else has it.
+// Whether a result of at most most bytes is written straight into a new bytes of that size: not
+// when the bound is far above the text's length, which reserving it would risk a MemoryError
+// for, where the result itself may be short.
+bool WorthWriting(std::size_t most, std::size_t textBytes) {
+  return most <= std::max<std::size_t>(2 * textBytes, 64 * 1024);
+}
+
+// The answer of an operation with a bound on its result, written straight into the new bytes:
+// made under the GIL at the bound's size, filled by the operation meanwhile no one else has it,
+// and cut to the result's length under the GIL again (_PyBytes_Resize, for a new bytes that is
+// the caller's alone).
 template <Holder H>
-PyObject* WrittenAnswer(const Operation& op, SelfOf<H>* self, Call& call) {
-  const std::size_t n = call.args.text(0).view().size();
-  py::object out = py::reinterpret_steal<py::object>(
-      PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(n)));
-  if (!out) return nullptr;
-  char* room = PyBytes_AS_STRING(out.ptr());
-  AdviseHugePages(room, n);
-  RunOn<H>(op, self, call, [&](const operations::Target& target) {
-    operations::RunInto(op, target, call.args, room);
-  });
-  return AnswerWith(op, out.release().ptr(), call);
+PyObject* WrittenAnswer(const Operation& op, SelfOf<H>* self, Call& call, std::size_t most) {
+  PyObject* out = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(most));
+  if (out == nullptr) return nullptr;
+  char* room = PyBytes_AS_STRING(out);
+  AdviseHugePages(room, most);
+  std::size_t n = 0;
+  try {
+    n = RunOn<H>(op, self, call, [&](const operations::Target& target) {
+      return operations::RunInto(op, target, call.args, room);
+    });
+  } catch (...) {
+    Py_DECREF(out);
+    throw;
+  }
+  if (n < most && _PyBytes_Resize(&out, static_cast<Py_ssize_t>(n)) != 0) return nullptr;
+  return AnswerWith(op, out, call);
 }
 
 // The answer of an operation whose result is a part of its text, copied from there straight
@@ -168,8 +182,10 @@ PyObject* Method(PyObject* self, PyObject* const* args, Py_ssize_t nargs, PyObje
       MapText(*b.byteMap, call.args.text(0), kReleaseGilFrom);
       return TextObject(call.args.text(0), call.form);
     }
-    if (call.form == TextForm::kBytes && operations::KeepsLength(*b.op, call.args)) {
-      return WrittenAnswer<H>(*b.op, object.get(), call);
+    if (call.form == TextForm::kBytes && b.op->bounded.runInto != nullptr) {
+      const std::size_t most = operations::MostResultBytes(*b.op, call.args);
+      if (WorthWriting(most, call.textBytes))
+        return WrittenAnswer<H>(*b.op, object.get(), call, most);
     }
     if (call.form == TextForm::kBytes && b.op->runPart != nullptr) {
       return PartAnswer<H>(*b.op, object.get(), call);

@@ -356,9 +356,10 @@ PyObject* BytesOf(const Text& t) {
   return BytesOf(t.view());
 }
 
+// An empty part of a text may have no bytes at all to point at, which memcpy must not be given.
 PyObject* BytesOf(std::string_view v) {
   PyObject* b = PyBytes_FromStringAndSize(nullptr, static_cast<Py_ssize_t>(v.size()));
-  if (b == nullptr) return nullptr;
+  if (b == nullptr || v.empty()) return b;
   AdviseHugePages(PyBytes_AS_STRING(b), v.size());
   std::memcpy(PyBytes_AS_STRING(b), v.data(), v.size());
   return b;

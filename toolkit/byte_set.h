@@ -34,11 +34,11 @@ class ByteSet {
   bool AnyIn(std::string_view text) const { return FirstIn(text, 0) < text.size(); }
   // The index of the first member in text at or after from; text.size() when there is none.
   std::size_t FirstIn(std::string_view text, std::size_t from) const;
-  // The same, for a member that is likely near: the next 16 bytes are tested one by one before a
-  // search, so that a walk over a text's first new bytes costs no search for each.
-  std::size_t FirstNear(std::string_view text, std::size_t from) const {
-    const std::size_t near = std::min(text.size(), from + 16);
-    for (; from < near; ++from) {
+  // The same, for a member that is likely near: the next `near` bytes are tested one by one
+  // before a search, so that a walk over a text's first new bytes costs no search for each.
+  std::size_t FirstNear(std::string_view text, std::size_t from, std::size_t near = 16) const {
+    const std::size_t end = std::min(text.size(), from + near);
+    for (; from < end; ++from) {
       if (Contains(static_cast<unsigned char>(text[from]))) return from;
     }
     return FirstIn(text, from);

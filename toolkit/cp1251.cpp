@@ -1,5 +1,6 @@
 #include "toolkit/cp1251.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -207,9 +208,11 @@ void DecodeOne(std::string_view utf8, std::size_t& i, char*& o) {
 }
 
 // Where the vector path takes nothing (characters of other kinds in a row, or a target without
-// it), this many bytes are decoded here before it is asked again; and fewer than the widest
-// block reads are decoded here to the end.
+// it), this many bytes are decoded here before it is asked again, twice as many each time it
+// takes nothing again, up to a limit; and fewer than the widest block reads are decoded here to
+// the end.
 constexpr std::size_t kScalarRun = 16;
+constexpr std::size_t kLongestScalarRun = 1024;
 constexpr std::size_t kWidestBlockReads = 64 + 2;
 
 }  // namespace
@@ -221,14 +224,21 @@ Text FromUtf8(std::string_view utf8) {
   ReserveForAppending(out, utf8.size());
   out.resize(utf8.size());
   char* o = out.data();
+  std::size_t run = kScalarRun;
   for (std::size_t i = 0; i < utf8.size();) {
     const Progress common = DecodeCommonUtf8(utf8.data() + i, utf8.size() - i, o);
     i += common.read, o += common.written;
     if (i == utf8.size()) break;
     const std::size_t left = utf8.size() - i;
-    const std::size_t until = left < kWidestBlockReads ? utf8.size()
-                              : common.read == 0       ? i + kScalarRun
-                                                       : i + 1;
+    std::size_t until = i + 1;
+    if (left < kWidestBlockReads) {
+      until = utf8.size();
+    } else if (common.read == 0) {
+      until = i + run;
+      run = std::min(2 * run, kLongestScalarRun);
+    } else {
+      run = kScalarRun;
+    }
     while (i < until && i < utf8.size()) DecodeOne(utf8, i, o);
   }
   out.resize(static_cast<std::size_t>(o - out.data()));

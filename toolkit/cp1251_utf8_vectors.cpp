@@ -7,7 +7,8 @@
 // coming from the shuffle's own indices. Whole vectors run while their forms fit, then 16-byte
 // blocks, and the last bytes go through a padded copy.
 // The baseline targets, without a byte shuffle or emulating one, leave everything to the scalar
-// codec, and so do SSSE3 and SSE4, where its word a byte measured faster than these vectors.
+// codec, and so do SSSE3 and SSE4, where its word a byte measured faster than these vectors;
+// AVX-512 without VBMI2 runs AVX2's.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -178,6 +179,12 @@ std::size_t Utf8Size(const std::uint8_t* in, std::size_t n) {
     HWY_TARGET == HWY_SSE4
 Progress Encode(const std::uint8_t*, std::size_t, std::uint8_t*, std::size_t) {
   return {};
+}
+#elif HWY_TARGET == HWY_AVX3 && (HWY_TARGETS & HWY_AVX2)
+// AVX-512's forms of these operations, whose masks live in mask registers, measured slower than
+// AVX2's, with vectors of either width; a processor with AVX-512 has AVX2.
+Progress Encode(const std::uint8_t* in, std::size_t n, std::uint8_t* out, std::size_t room) {
+  return N_AVX2::Encode(in, n, out, room);
 }
 #else
 

@@ -6,6 +6,7 @@
 // everything to the scalar codec.
 #include "toolkit/cp1251_vectors.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -195,43 +196,59 @@ Progress DecodeCommon(const std::uint8_t* in, std::size_t n, std::uint8_t* out) 
   return {i + static_cast<std::size_t>(__builtin_popcountll(carried)), o};
 }
 
-// UCS-2 units a vector at a time, each looked at on its own: ASCII, the no-break space, « and »
-// stand for themselves; А–я, Ё and ё lie at fixed distances; – — ‘ ’ ‚ “ ” „ come from the low
-// nibble of U+201x by a byte shuffle. The bytes are narrowed from the units and stored whole.
+// The Windows-1251 bytes of a vector's units, each given by its low and high byte: ASCII, the
+// no-break space, « and » stand for themselves; А–я, Ё and ё lie at fixed distances; – — ‘ ’ ‚
+// “ ” „ come from the low nibble of U+201x by a byte shuffle. Stores all the bytes and returns
+// how many units lead that are of these kinds.
+HWY_INLINE std::size_t Ucs2Bytes(D d, V low, V high, const V punctuation, std::uint8_t* out) {
+  const M latin = hn::Eq(high, hn::Zero(d));
+  const M same =
+      hn::And(latin, hn::Or(hn::Or(hn::Not(HighBits(d, low)), hn::Eq(low, hn::Set(d, 0xA0))),
+                            hn::Eq(hn::Or(low, hn::Set(d, 0x10)), hn::Set(d, 0xBB))));
+  const M cyrillic = hn::Eq(high, hn::Set(d, 0x04));
+  const M letter = hn::And(cyrillic, InRange(d, low, 0x10, 0x40));
+  const M capitalIo = hn::And(cyrillic, hn::Eq(low, hn::Set(d, 0x01)));
+  const M smallIo = hn::And(cyrillic, hn::Eq(low, hn::Set(d, 0x51)));
+  // x86's shuffle reads the low nibble; elsewhere the index must be below 16.
+  const V dash = hn::TableLookupBytes(punctuation, hn::And(low, hn::Set(d, 0x0F)));
+  const M dashes = hn::And(hn::And(hn::Eq(high, hn::Set(d, 0x20)), InRange(d, low, 0x10, 0x10)),
+                           hn::Ne(dash, hn::Zero(d)));
+  V b = hn::IfThenElse(letter, hn::Add(low, hn::Set(d, 0xB0)), low);
+  b = hn::IfThenElse(capitalIo, hn::Set(d, 0xA8), b);
+  b = hn::IfThenElse(smallIo, hn::Set(d, 0xB8), b);
+  b = hn::IfThenElse(dashes, dash, b);
+  hn::StoreU(b, d, out);
+  const M taken = hn::Or(hn::Or(same, letter), hn::Or(hn::Or(capitalIo, smallIo), dashes));
+  if (hn::AllTrue(d, taken)) return hn::Lanes(d);
+  return static_cast<std::size_t>(hn::FindFirstTrue(d, hn::Not(taken)));
+}
+
+// UCS-2 units two vectors at a time, their low and high bytes gathered into one vector each and
+// looked at as bytes; the last units through a copy padded with spaces.
 std::size_t Ucs2Common(const std::uint16_t* in, std::size_t n, std::uint8_t* out) {
-  const hn::ScalableTag<std::uint16_t> d;
-  const hn::RebindToSigned<decltype(d)> di;
-  const hn::Rebind<std::uint8_t, decltype(d)> narrow;
-  const hn::Repartition<std::uint8_t, decltype(d)> bytesOf;
-  using U = hn::Vec<decltype(d)>;
-  const auto below = [&](U u, std::uint16_t from, std::uint16_t size) {
-    const U offset = hn::Sub(u, hn::Set(d, from));
-    return hn::Eq(hn::Min(offset, hn::Set(d, static_cast<std::uint16_t>(size - 1))), offset);
+  const D d;
+  const hn::Repartition<std::uint16_t, D> d16;
+  const V punctuation = hn::LoadDup128(d, kPunctuation);
+  const std::size_t lanes = hn::Lanes(d), half = hn::Lanes(d16);
+  const auto step = [&](const std::uint16_t* units, std::uint8_t* to) {
+    const V first = hn::BitCast(d, hn::LoadU(d16, units));
+    const V second = hn::BitCast(d, hn::LoadU(d16, units + half));
+    return Ucs2Bytes(d, hn::ConcatEven(d, second, first), hn::ConcatOdd(d, second, first),
+                     punctuation, to);
   };
-  const auto punctuation = hn::LoadDup128(bytesOf, kPunctuation);
-  const std::size_t lanes = hn::Lanes(d);
   std::size_t i = 0;
   for (; i + lanes <= n; i += lanes) {
-    const U u = hn::LoadU(d, in + i);
-    const auto same = hn::Or(hn::Or(below(u, 0, 0x80), hn::Eq(u, hn::Set(d, 0xA0))),
-                             hn::Eq(hn::Or(u, hn::Set(d, 0x10)), hn::Set(d, 0xBB)));
-    const auto letter = below(u, 0x410, 0x40);
-    const auto capitalIo = hn::Eq(u, hn::Set(d, 0x401)), smallIo = hn::Eq(u, hn::Set(d, 0x451));
-    // The high byte of each index is 0x80, which the shuffle turns into a zero.
-    const U index = hn::Or(hn::And(u, hn::Set(d, 0x0F)), hn::Set(d, 0x8000));
-    const U dash = hn::BitCast(d, hn::TableLookupBytes(punctuation, hn::BitCast(bytesOf, index)));
-    const auto dashes = hn::And(below(u, 0x2010, 0x10), hn::Ne(dash, hn::Zero(d)));
-    U b = hn::IfThenElse(letter, hn::Sub(u, hn::Set(d, 0x350)), u);
-    b = hn::IfThenElse(capitalIo, hn::Set(d, 0xA8), b);
-    b = hn::IfThenElse(smallIo, hn::Set(d, 0xB8), b);
-    b = hn::IfThenElse(dashes, dash, b);
-    const auto taken = hn::Or(hn::Or(same, letter), hn::Or(hn::Or(capitalIo, smallIo), dashes));
-    hn::StoreU(hn::DemoteTo(narrow, hn::BitCast(di, b)), narrow, out + i);
-    if (!hn::AllTrue(d, taken)) {
-      return i + static_cast<std::size_t>(hn::FindFirstTrue(d, hn::Not(taken)));
-    }
+    const std::size_t taken = step(in + i, out + i);
+    if (taken < lanes) return i + taken;
   }
-  return i;
+  if (i == n) return n;
+  std::uint16_t rest[hn::MaxLanes(D())];
+  std::uint8_t bytes[hn::MaxLanes(D())];
+  std::fill(rest, rest + lanes, std::uint16_t{' '});
+  std::memcpy(rest, in + i, (n - i) * sizeof *in);
+  const std::size_t taken = std::min(step(rest, bytes), n - i);
+  std::memcpy(out + i, bytes, taken);
+  return i + taken;
 }
 #endif
 }  // namespace HWY_NAMESPACE

@@ -2,8 +2,8 @@
 // text: ASCII, the Cyrillic letters of D0/D1 (Ё and ё among them), the dashes and quotes of E2 80
 // 9x, « » and the no-break space; they stop where anything else comes, and the scalar codec
 // (cp1251.cpp) goes on from there, so that it alone decides every other character and every
-// error. Into UTF-8, for every byte, the scalar codec writing only what a target without vectors
-// leaves.
+// error. Into UTF-8, for every byte on AVX2 and AVX-512, the scalar codec writing what they leave;
+// elsewhere the scalar codec writes it all, as it measured faster than SSE4's and SSSE3's vectors.
 #pragma once
 
 #include <cstddef>

@@ -113,7 +113,8 @@ std::uint32_t Count(Language language, std::string_view folded) {
 // The filter first, then the small table of counted words: it holds the words used most, with
 // their forms. The large table is not touched before the small one has missed: fetching its slot
 // meanwhile made a page walk of its 10 MiB for every word, up to a third of the time a message
-// takes when the machine is busy, and gained nothing on words that no cache held.
+// takes when the machine is busy, and gained nothing on words that no cache held. Asking the
+// small table before the filter, or no filter at all, was slower still.
 Entry Look(Language language, std::string_view folded) {
   const std::uint64_t hash = layout_words::Hash(folded);
   const Tables& t = kTables;

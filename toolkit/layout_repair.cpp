@@ -135,8 +135,10 @@ bool IsOneLetterWord(unsigned char folded) {
 
 // How firmly a dictionary's form backs the word as written: 2 a word, 1 a doubtful match (a
 // short name or an abbreviation written in small letters, «nt» for «NT»), 0 none. A single
-// letter is 2 or 1 by itself, whichever dictionary lists it.
-int Strength(Form form, std::string_view word, std::string_view folded) {
+// letter is 2 or 1 by itself, whichever dictionary lists it. Inlined, as WordScore is: both run
+// for every word of every reading, and their calls took a fifteenth of the repair's work.
+[[gnu::always_inline]] inline int Strength(Form form, std::string_view word,
+                                           std::string_view folded) {
   if (folded.size() == 1) return IsOneLetterWord(At(folded, 0)) ? 2 : 1;
   if (form == Form::kNone) return 0;
   if (form == Form::kLower) return 2;
@@ -153,8 +155,11 @@ struct Reading {
 
 // Bytes as written and the same bytes folded for the dictionaries (layout_words::kFold), side
 // by side: a message and each reading is folded once, in one sweep, and its words are views.
+// letters: every byte is known to be a letter of the language at hand, so that the bytes are
+// one word (most tokens are).
 struct Spelling {
   std::string_view text, folded;
+  bool letters = false;
   // The n bytes from pos, which lie inside.
   Spelling Sub(std::size_t pos, std::size_t n) const {
     return {std::string_view(text.data() + pos, n), std::string_view(folded.data() + pos, n)};
@@ -163,8 +168,9 @@ struct Spelling {
 
 // The bytes of text folded into out, which has room for them.
 Spelling Fold(std::string_view text, char* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(text.data());
   for (std::size_t i = 0; i < text.size(); ++i)
-    out[i] = static_cast<char>(layout_words::kFold[At(text, i)]);
+    out[i] = static_cast<char>(layout_words::FoldByte(in[i]));
   return {text, std::string_view(out, text.size())};
 }
 
@@ -191,6 +197,10 @@ int WordStrength(Language language, std::string_view word, std::string_view f, F
 template <typename Visit>
 void ForEachWord(Language language, const Spelling& spelling, Visit visit) {
   const std::string_view s = spelling.text;
+  if (spelling.letters) {
+    if (!s.empty()) visit(spelling);
+    return;
+  }
   for (std::size_t i = 0; i < s.size();) {
     while (i < s.size() && !IsLetter(language, At(s, i))) ++i;
     std::size_t end = i;
@@ -272,10 +282,13 @@ float LogCount(std::uint32_t count) {
 
 // The log-probability of one word of the language: by how often it is used when it was counted,
 // else by whether a dictionary holds it, else by its letters.
-float WordScore(Language language, const Spelling& word, int& strength) {
+[[gnu::always_inline]] inline float WordScore(Language language, const Spelling& word,
+                                              int& strength) {
   const std::string_view f = word.folded;
   const layout_dictionary::Entry entry = layout_dictionary::Look(language, f);
-  strength = WordStrength(language, word.text, f, entry.form);
+  // A word of letters only has no parts between hyphens.
+  strength = word.letters ? Strength(entry.form, word.text, f)
+                          : WordStrength(language, word.text, f, entry.form);
   const std::uint32_t count = entry.count;
   static const float kCounted[2] = {
       std::log(static_cast<float>(layout_dictionary::CountedWords(Language::kRussian)) + 1),
@@ -296,7 +309,7 @@ struct Scored {
   float score = kNoWords;
   Reading reading;
 };
-Scored Score(Language language, const Spelling& spelling) {
+Scored ScoreWords(Language language, const Spelling& spelling) {
   const std::string_view s = spelling.text;
   Scored total{0, {2, 0}};
   int words = 0, capitals = 0;
@@ -318,6 +331,16 @@ Scored Score(Language language, const Spelling& spelling) {
   if (initials && words > 1 && (capitals == 0 || capitals == words))
     total.score = kDoubtfulWord, total.reading.strength = 1;
   return total;
+}
+
+// The same, inlined where a reading is weighed: most readings are one word of letters.
+[[gnu::always_inline]] inline Scored Score(Language language, const Spelling& spelling) {
+  if (!spelling.letters || spelling.text.empty()) return ScoreWords(language, spelling);
+  // One word: no initials.
+  Scored one;
+  one.score = WordScore(language, spelling, one.reading.strength);
+  one.reading.length = spelling.text.size();
+  return one;
 }
 
 // The token read in the other layout: what it gives, and where the word in it lies.
@@ -357,10 +380,13 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, ch
   std::size_t lo = token.size(), hi = 0;
   bool letters_typed = false;
   int lost_before = 0, lost_since = 0;
+  // Bit i: byte i gives a letter, for the first 64 bytes.
+  std::uint64_t gives_letters = 0;
   for (std::size_t i = 0; i < token.size(); ++i) {
     const unsigned char typed_byte = At(token, i), gives = keys[typed_byte];
     mapped[i] = static_cast<char>(gives);
     folded[i] = static_cast<char>(layout_words::kFold[gives]);
+    gives_letters |= std::uint64_t{IsLetter(c.meant, gives)} << (i & 63);
     if (!IsLetter(typed, typed_byte)) continue;
     letters_typed = true;
     if (IsLetter(c.meant, gives)) {
@@ -387,7 +413,11 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, ch
   float best_letters = 0;
   for (std::size_t begin = lo_min; begin <= lo; ++begin)
     for (std::size_t end = hi; end <= hi_max; ++end) {
-      const Spelling word = c.mapped.Sub(begin, end - begin);
+      Spelling word = c.mapped.Sub(begin, end - begin);
+      if (token.size() < 64) {
+        const std::uint64_t all = (std::uint64_t{1} << (end - begin)) - 1;
+        word.letters = (gives_letters >> begin & all) == all;
+      }
       const Scored scored = Score(c.meant, word);
       const Reading& r = scored.reading;
       const auto rank = std::tuple(r.strength >= lost_strength, r.strength, r.length);
@@ -468,14 +498,18 @@ bool TypedLanguage(std::string_view token, std::uint8_t classes, Language& langu
 
 // QWERTY's keys of «ё», «х», «ъ» where an English word has no use for them: «`» or «~» after a
 // letter («to`» for «ещё»), a bracket between letters («hfp]tlftn» for «разъедает»).
+enum KeyMark : std::uint8_t { kTick = 1, kBracket = 2 };
+constexpr std::array<std::uint8_t, 256> kKeyMarks = [] {
+  std::array<std::uint8_t, 256> marks{};
+  marks['`'] = marks['~'] = kTick;
+  marks['['] = marks[']'] = marks['{'] = marks['}'] = kBracket;
+  return marks;
+}();
 bool HasRussianLetterKey(std::string_view token) {
   for (std::size_t i = 1; i < token.size(); ++i) {
-    const unsigned char b = At(token, i);
-    if (!IsLatinLetter(At(token, i - 1))) continue;
-    if (b == '`' || b == '~') return true;
-    if ((b == '[' || b == ']' || b == '{' || b == '}') && i + 1 < token.size() &&
-        IsLatinLetter(At(token, i + 1)))
-      return true;
+    const std::uint8_t mark = kKeyMarks[At(token, i)];
+    if (mark == 0 || !IsLatinLetter(At(token, i - 1))) continue;
+    if (mark == kTick || (i + 1 < token.size() && IsLatinLetter(At(token, i + 1)))) return true;
   }
   return false;
 }
@@ -499,7 +533,18 @@ bool EndsClause(std::string_view s) {
 // What may follow in small letters only if it is no word: after a sentence or a clause, not
 // after an ellipsis («Свобода... в железе»).
 bool EndsSentenceOrClause(std::string_view s) {
-  return (EndsSentence(s) && !s.ends_with("..")) || EndsClause(s);
+  if (s.empty()) return false;
+  switch (s.back()) {
+    case '!':
+    case '?':
+    case ':':
+    case ';':
+      return true;
+    case '.':
+      return s.size() < 2 || s[s.size() - 2] != '.';
+    default:
+      return false;
+  }
 }
 
 // A token's two readings weighed: as typed and in the other layout, in the language of each.
@@ -542,14 +587,16 @@ int Capitals(Language language, std::string_view token) {
   return letters;
 }
 
-// The judgement of the token; false when it has none (no letters of one script only, digits,
+// The judgement of the token, whose bytes have the classes every and each some of classes;
+// false when it has none (no letters of one script only, digits,
 // a link, an e-mail address, an emoticon, nothing that the other layout makes letters of). The
 // token's reading in the other layout is written to reading, and folded to folded_reading (room
 // for the token each), when it may win.
-bool JudgeToken(const Spelling& spelt, std::uint8_t classes, bool at_message_end, char* reading,
-                char* folded_reading, Judgement& j) {
+bool JudgeToken(Spelling spelt, std::uint8_t classes, std::uint8_t every, bool at_message_end,
+                char* reading, char* folded_reading, Judgement& j) {
   const std::string_view token = spelt.text;
   if (!TypedLanguage(token, classes, j.typed) || IsEmoticon(token)) return false;
+  spelt.letters = every & (j.typed == Language::kRussian ? kRussian : kLatin);
   const Scored scored = Score(j.typed, spelt);
   const Reading& typed = scored.reading;
   j.as_typed =
@@ -601,8 +648,9 @@ float Transition(bool language_changes, bool wrong_changes, bool wrong) {
   return wrong ? kAccidentalSwitch : kSwitchedBack;
 }
 
-// The whitespace-separated tokens of the message, in turn: visit(begin, end, classes), the
-// classes of the token's bytes or-ed, found in the sweep that finds its end.
+// The whitespace-separated tokens of the message, in turn: visit(begin, end, any, every), the
+// classes that any of the token's bytes has and those that every one has, found in the sweep
+// that finds its end.
 template <typename Visit>
 void ForEachToken(std::string_view message, Visit visit) {
   for (std::size_t i = 0; i < message.size();) {
@@ -610,14 +658,15 @@ void ForEachToken(std::string_view message, Visit visit) {
       ++i;
       continue;
     }
-    std::uint8_t classes = 0;
+    std::uint8_t any = 0, every = 0xFF;
     std::size_t end = i;
     for (; end < message.size(); ++end) {
       const std::uint8_t c = kClasses[At(message, end)];
       if (c & kSpace) break;
-      classes |= c;
+      any |= c;
+      every &= c;
     }
-    visit(i, end, classes);
+    visit(i, end, any, every);
     i = end;
   }
 }
@@ -660,7 +709,8 @@ bool TypedOnRussianKeys(std::string_view token, char* text) {
 // the cost of switching layout or language between tokens, less between sentences. So a short
 // word that both layouts make a word of follows its neighbours and its message, and a word
 // typed right changes only when its other reading is clearly likelier there. Memory: the
-// readings, as long as the message, and one byte a token, beside the result.
+// message folded and its readings as keyed and folded, each as long as the message, and one
+// byte a token, beside the result.
 std::string Repair(std::string_view message) {
   std::size_t last_letter = message.size();
   while (last_letter > 0 && !IsAnyLetter(At(message, last_letter - 1))) --last_letter;
@@ -678,56 +728,58 @@ std::string Repair(std::string_view message) {
   Language language[2] = {};
   bool first = true, boundary = false, opens = false;
   bool begins[2] = {false, false};  // a sentence or clause begins after each reading
-  ForEachToken(message, [&](std::size_t begin, std::size_t end, std::uint8_t classes) {
-    const std::string_view token = message.substr(begin, end - begin);
-    Judgement j;
-    const bool capital = StartsWithCapital(token);
-    bits.push_back(0);
-    if (!JudgeToken(spelling.Sub(begin, end - begin), classes, end >= last_letter, readings + begin,
-                    folded_readings + begin, j)) {
-      if (!first && language[0] == Language::kRussian) bits.back() = kAfterRussian;
-      boundary |= capital || EndsSentence(token);
-      opens = EndsClause(token);
-      begins[0] = begins[1] = EndsSentenceOrClause(token);
-      return;
-    }
-    boundary |= capital;
-    const Language meant[2] = {j.typed, Other(j.typed)};
-    // A single letter names a letter, in either reading, between brackets («(b)»), as a capital
-    // inside a sentence («C», «R») or in small letters where a sentence begins («c текущий
-    // каталог»): its neighbours say which. Elsewhere it may be a word («b» for «и»). Where a
-    // sentence begins depends on how the token before was read («ghbdtn?» is «привет,»), so a
-    // small letter's reading is weighed for each way to it.
-    const bool letter_name =
-        j.bracketed || (!first && j.capitals == 1 && j.letter[0] && !boundary && !opens);
-    const bool small_letter = !first && j.capitals == 0 && j.letter[0];
-    float score[2] = {j.as_typed, j.other}, name[2] = {score[0], score[1]};
-    for (int o = 0; o < 2; ++o)
-      if (j.letter[o]) name[o] = meant[o] == Language::kEnglish ? kLetterName : kRussianLetterName;
-    if (letter_name) score[0] = name[0], score[1] = name[1];
-    float next[2];
-    for (int o = 0; o < 2; ++o) {
-      if (first) {
-        next[o] = score[o] - (o == 1 ? kWrongLayoutAtStart : 0) -
-                  (meant[o] == Language::kEnglish ? kEnglishAtStart : 0);
-        continue;
-      }
-      const float scale = boundary ? kAcrossSentences : 1;
-      float from[2];
-      for (int p = 0; p < 2; ++p)
-        from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1) +
-                  (small_letter && begins[p] ? name[o] : score[o]);
-      next[o] = std::max(from[0], from[1]);
-      if (from[1] > from[0]) bits.back() |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
-    }
-    bits.back() |= kJudged | (j.typed == Language::kRussian ? kTypedRussian : 0);
-    best[0] = next[0], best[1] = next[1];
-    language[0] = meant[0], language[1] = meant[1];
-    first = false;
-    boundary = j.ends_sentence;
-    opens = j.opens;
-    begins[0] = j.begins[0], begins[1] = j.begins[1];
-  });
+  ForEachToken(
+      message, [&](std::size_t begin, std::size_t end, std::uint8_t classes, std::uint8_t every) {
+        const std::string_view token = message.substr(begin, end - begin);
+        Judgement j;
+        const bool capital = StartsWithCapital(token);
+        bits.push_back(0);
+        if (!JudgeToken(spelling.Sub(begin, end - begin), classes, every, end >= last_letter,
+                        readings + begin, folded_readings + begin, j)) {
+          if (!first && language[0] == Language::kRussian) bits.back() = kAfterRussian;
+          boundary |= capital || EndsSentence(token);
+          opens = EndsClause(token);
+          begins[0] = begins[1] = EndsSentenceOrClause(token);
+          return;
+        }
+        boundary |= capital;
+        const Language meant[2] = {j.typed, Other(j.typed)};
+        // A single letter names a letter, in either reading, between brackets («(b)»), as a capital
+        // inside a sentence («C», «R») or in small letters where a sentence begins («c текущий
+        // каталог»): its neighbours say which. Elsewhere it may be a word («b» for «и»). Where a
+        // sentence begins depends on how the token before was read («ghbdtn?» is «привет,»), so a
+        // small letter's reading is weighed for each way to it.
+        const bool letter_name =
+            j.bracketed || (!first && j.capitals == 1 && j.letter[0] && !boundary && !opens);
+        const bool small_letter = !first && j.capitals == 0 && j.letter[0];
+        float score[2] = {j.as_typed, j.other}, name[2] = {score[0], score[1]};
+        for (int o = 0; o < 2; ++o)
+          if (j.letter[o])
+            name[o] = meant[o] == Language::kEnglish ? kLetterName : kRussianLetterName;
+        if (letter_name) score[0] = name[0], score[1] = name[1];
+        float next[2];
+        for (int o = 0; o < 2; ++o) {
+          if (first) {
+            next[o] = score[o] - (o == 1 ? kWrongLayoutAtStart : 0) -
+                      (meant[o] == Language::kEnglish ? kEnglishAtStart : 0);
+            continue;
+          }
+          const float scale = boundary ? kAcrossSentences : 1;
+          float from[2];
+          for (int p = 0; p < 2; ++p)
+            from[p] = best[p] - scale * Transition(language[p] != meant[o], p != o, o == 1) +
+                      (small_letter && begins[p] ? name[o] : score[o]);
+          next[o] = std::max(from[0], from[1]);
+          if (from[1] > from[0]) bits.back() |= o == 0 ? kFromOtherToTyped : kFromOtherToOther;
+        }
+        bits.back() |= kJudged | (j.typed == Language::kRussian ? kTypedRussian : 0);
+        best[0] = next[0], best[1] = next[1];
+        language[0] = meant[0], language[1] = meant[1];
+        first = false;
+        boundary = j.ends_sentence;
+        opens = j.opens;
+        begins[0] = j.begins[0], begins[1] = j.begins[1];
+      });
 
   // Backward over the tokens' bits: the reading each judged token takes on the likeliest chain.
   // A token that was not judged, between judged ones that were both typed on ЙЦУКЕН for
@@ -751,7 +803,7 @@ std::string Repair(std::string_view message) {
   std::string repaired(message);
   if (!changes) return repaired;
   std::size_t t = 0;
-  ForEachToken(message, [&](std::size_t begin, std::size_t end, std::uint8_t) {
+  ForEachToken(message, [&](std::size_t begin, std::size_t end, std::uint8_t, std::uint8_t) {
     const std::uint8_t token = bits[t++];
     if (token & kTakesOther)
       std::memcpy(repaired.data() + begin, readings + begin, end - begin);

@@ -179,6 +179,23 @@ TEST(FixLayout, AbbreviationsOfSingleLetters) {
   });
 }
 
+// Words with hyphens are weighed by their parts, in short tokens and in ones longer than the
+// tokens read as bit masks (64 bytes), with the punctuation around them.
+TEST(FixLayout, HyphenatedWordsAndLongTokens) {
+  const std::string chain = "ghbdtn-ghbdtn-ghbdtn-ghbdtn-ghbdtn-ghbdtn-ghbdtn-ghbdtn-ghbdtn-ghbdtn";
+  const std::string repaired =
+      "привет-привет-привет-привет-привет-привет-привет-привет-привет-привет";
+  const std::string rows[][2] = {
+      {"rnj-nj ult-nj", "кто-то где-то"},
+      {"xnj-nj? rnj-nj", "что-то, кто-то"},
+      {chain, repaired},
+      {chain + "-ghbdtn,", repaired + "-привет,"},  // 77 bytes
+      {"ghbdtn " + chain + "ghbdtn", "привет " + repaired + "привет"},
+  };
+  for (const auto& [text, expected] : rows)
+    EXPECT_EQ(vText().FixLayout(T(text.c_str())), T(expected.c_str())) << text;
+}
+
 TEST(FixLayout, KeepsEveryByteBetweenTheWords) {
   ExpectRepairs({
       {"  ghbdtn\t\trfr\r\n", "  привет\t\tкак\r\n"},

@@ -62,6 +62,13 @@ constexpr std::array<unsigned char, 256> BuildFold() {
   return fold;
 }
 inline constexpr std::array<unsigned char, 256> kFold = BuildFold();
+// The same folding as arithmetic, which a compiler turns into vector code over many bytes.
+constexpr unsigned char FoldByte(unsigned char b) {
+  const bool capital =
+      static_cast<unsigned char>(b - 'A') < 26 || static_cast<unsigned char>(b - 0xC0) < 32;
+  const unsigned char folded = static_cast<unsigned char>(b + (capital ? 32 : 0));
+  return b == 0xA8 || b == 0xB8 ? 0xE5 : b == 0x92 ? '\'' : folded;
+}
 
 // The last size bytes at p (fewer than 8) as one little-endian number, in a few loads that may
 // overlap instead of a loop over the bytes.

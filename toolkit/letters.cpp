@@ -277,12 +277,15 @@ void vText::AnagrammaInto(const Text& text, char* out) {
 // repetition one by one leaves, in one pass. fresh holds the byte values whose key has not been
 // kept yet, and the text is searched on vectors for the next of them, as most of a long text is
 // stale. A kept key k goes stale with the bytes that give it: k itself and, ignoring case, its
-// capital. The walk ends early once every key it can meet has been kept.
+// capital. The walk ends early once every key it can meet has been kept. In running text a new
+// key comes within a word or two of the last one until most are kept, so the next 32 bytes are
+// looked at one by one before a search.
 Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
   const std::array<unsigned char, 256>& key = ignoreCase ? case_table::kLower : kSameByte;
   const std::array<unsigned char, 256>& capital = ignoreCase ? case_table::kUpper : kSameByte;
   static const std::size_t kLowerCaseValues = DistinctValues(case_table::kLower);
   const std::size_t possible = ignoreCase ? kLowerCaseValues : 256;
+  constexpr std::size_t kNearKey = 32;
   ByteSet fresh = ByteSet::Every();
   const std::string_view in = text.view();
   std::string unique;
@@ -293,7 +296,7 @@ Text vText::BezPovtorov(const Text& text, Truth ignoreCase) {
     unique += static_cast<char>(k);
     fresh.Remove(k);
     fresh.Remove(capital[k]);
-    i = fresh.FirstNear(in, i + 1);
+    i = fresh.FirstNear(in, i + 1, kNearKey);
   }
   return Text(std::move(unique));
 }

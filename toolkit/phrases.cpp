@@ -32,16 +32,86 @@ std::string_view PartBefore(std::string_view text, std::string_view razd) {
   return at == kNone ? std::string_view() : text.substr(0, at);
 }
 
-// Appends stretch to result, in lower case when fold, a piece at a time, so that each piece is
+// Where a replacement of another length than its phrase writes the result: at the end of a
+// string that grows, or into room made beforehand for the most bytes the result can have.
+class GrownString {
+ public:
+  explicit GrownString(std::string& s) : s_(s) {}
+  // piece's bytes after the others; where they went, to be folded in place.
+  char* Append(std::string_view piece) {
+    s_.append(piece);
+    return s_.data() + s_.size() - piece.size();
+  }
+
+ private:
+  std::string& s_;
+};
+
+class Room {
+ public:
+  explicit Room(char* start) : start_(start), end_(start) {}
+  char* Append(std::string_view piece) {
+    std::memcpy(end_, piece.data(), piece.size());
+    end_ += piece.size();
+    return end_ - piece.size();
+  }
+  std::size_t size() const { return static_cast<std::size_t>(end_ - start_); }
+
+ private:
+  char* start_;
+  char* end_;
+};
+
+// Appends stretch to out, in lower case when fold, a piece at a time, so that each piece is
 // folded in place while it is still in the first-level cache.
-void AppendStretch(std::string& result, std::string_view stretch, bool fold) {
+template <class Out>
+void AppendStretch(Out& out, std::string_view stretch, bool fold) {
   constexpr std::size_t kPiece = std::size_t{1} << 13;
   for (std::size_t done = 0; done < stretch.size(); done += kPiece) {
     const std::size_t size = std::min(kPiece, stretch.size() - done);
-    const std::size_t end = result.size();
-    result.append(stretch, done, size);
-    if (fold) MapBytes(case_table::LowerMap(), result.data() + end, result.data() + end, size);
+    char* at = out.Append(stretch.substr(done, size));
+    if (fold) MapBytes(case_table::LowerMap(), at, at, size);
   }
+}
+
+// Appending the stretch before each occurrence and the replacement gives what the repeated
+// "part before + replacement, go on with the part after" gives, without copying the rest each
+// time. The occurrences are found in the text itself, folded as it is searched, a batch at a
+// time; the bytes a batch spans are folded with one call, and the rest after the last occurrence
+// in place. Whether there was one.
+template <class Out>
+bool ReplaceEach(std::string_view source, std::string_view phrase, std::string_view zamena,
+                 bool fold, Out& out) {
+  const std::size_t n = phrase.size();
+  constexpr std::size_t kBatch = 64;
+  std::size_t starts[kBatch];
+  std::string folded;
+  std::size_t next = 0;
+  bool replaced = false;
+  for (std::size_t found = kBatch; found == kBatch;) {
+    found = FindOccurrences(source, phrase, next, n, fold ? Fold::kYes : Fold::kNo, starts, kBatch);
+    if (found == 0) break;
+    const std::size_t base = next;
+    std::string_view span = source.substr(base, starts[found - 1] - base);
+    if (fold) {
+      folded.resize(span.size());
+      MapBytes(case_table::LowerMap(), span.data(), folded.data(), span.size());
+      span = folded;
+    }
+    for (std::size_t i = 0; i < found; ++i) {
+      out.Append(span.substr(next - base, starts[i] - next));
+      out.Append(zamena);
+      next = starts[i] + n;
+    }
+    replaced = true;
+  }
+  AppendStretch(out, source.substr(next), fold);
+  return replaced;
+}
+
+// Folding keeps a phrase's length, so the sought phrase is as long as fraza.
+bool KeepsLength(const Text& fraza, const Text& zamena) {
+  return fraza.empty() || zamena.view().size() == fraza.view().size();
 }
 
 // zamena's bytes at dst; a short one as one eight-byte read and write where room, the bytes up to
@@ -100,56 +170,33 @@ bool ReplaceInPlace(const char* src, char* out, std::size_t size, bool fold,
 
 }  // namespace
 
-// Appending the stretch before each occurrence and the replacement gives what the repeated
-// "part before + replacement, go on with the part after" gives, without copying the rest each time.
-// The occurrences are found in the text itself, folded as it is searched, a batch at a time; the
-// bytes a batch spans are folded with one call, and the rest after the last occurrence in place.
-// A replacement of the phrase's own length needs no moving at all.
+// A replacement of the phrase's own length needs no moving at all; any other is appended, to a
+// string of the text's length that grows when it must.
 Text vText::ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena,
                           Truth caseSensitive) {
-  if (ZamenitelFrazKeepsLength(fraza, zamena)) {
+  if (KeepsLength(fraza, zamena)) {
     return Text(FilledString(text.view().size(), [&](char* out, std::size_t) {
       ZamenitelFrazInto(text, fraza, zamena, caseSensitive, out);
     }));
   }
-  const Text phrase(SoughtPhrase(fraza.view(), FoldUnless(caseSensitive)));
-  const std::string_view source = text.view();
-  const std::size_t n = phrase.view().size();
-  const bool fold = !caseSensitive;
-  constexpr std::size_t kBatch = 64;
-  std::size_t starts[kBatch];
-  std::string result, folded;
-  result.reserve(source.size());
-  std::size_t next = 0;
-  for (std::size_t found = kBatch; found == kBatch;) {
-    found =
-        FindOccurrences(source, phrase.view(), next, n, FoldUnless(caseSensitive), starts, kBatch);
-    if (found == 0) break;
-    const std::size_t base = next;
-    std::string_view span = source.substr(base, starts[found - 1] - base);
-    if (fold) {
-      folded.resize(span.size());
-      MapBytes(case_table::LowerMap(), span.data(), folded.data(), span.size());
-      span = folded;
-    }
-    for (std::size_t i = 0; i < found; ++i) {
-      result.append(span, next - base, starts[i] - next);
-      result.append(zamena.view());
-      next = starts[i] + n;
-    }
-    razdLen = phrase.Length();
+  std::string result;
+  result.reserve(text.view().size());
+  GrownString grown(result);
+  const std::string phrase = SoughtPhrase(fraza.view(), FoldUnless(caseSensitive));
+  if (ReplaceEach(text.view(), phrase, zamena.view(), !caseSensitive, grown)) {
+    razdLen = fraza.Length();
   }
-  AppendStretch(result, source.substr(next), fold);
   return Text(std::move(result));
 }
 
-// Folding keeps a phrase's length, so the sought phrase is as long as fraza.
-bool vText::ZamenitelFrazKeepsLength(const Text& fraza, const Text& zamena) {
-  return fraza.empty() || zamena.view().size() == fraza.view().size();
+// Every occurrence takes at least the phrase's bytes and gives the replacement's.
+std::size_t vText::ZamenitelFrazMost(const Text& text, const Text& fraza, const Text& zamena) {
+  const std::size_t n = text.view().size(), p = fraza.view().size(), z = zamena.view().size();
+  return p == 0 || z <= p ? n : n + n / p * (z - p);
 }
 
-void vText::ZamenitelFrazInto(const Text& text, const Text& fraza, const Text& zamena,
-                              Truth caseSensitive, char* out) {
+std::size_t vText::ZamenitelFrazInto(const Text& text, const Text& fraza, const Text& zamena,
+                                     Truth caseSensitive, char* out) {
   const std::string_view source = text.view();
   const bool fold = !caseSensitive;
   if (fraza.empty()) {
@@ -158,12 +205,16 @@ void vText::ZamenitelFrazInto(const Text& text, const Text& fraza, const Text& z
     } else {
       std::memcpy(out, source.data(), source.size());
     }
-    return;
+    return source.size();
   }
   const std::string phrase = SoughtPhrase(fraza.view(), FoldUnless(caseSensitive));
-  if (ReplaceInPlace(source.data(), out, source.size(), fold, phrase, zamena.view())) {
-    razdLen = fraza.Length();
-  }
+  Room room(out);
+  const bool replaced =
+      KeepsLength(fraza, zamena)
+          ? ReplaceInPlace(source.data(), out, source.size(), fold, phrase, zamena.view())
+          : ReplaceEach(source, phrase, zamena.view(), fold, room);
+  if (replaced) razdLen = fraza.Length();
+  return KeepsLength(fraza, zamena) ? source.size() : room.size();
 }
 
 Text vText::PoslednyayaFraza(const Text& text, std::uint32_t n) {

@@ -56,12 +56,12 @@ class vText {
   // Every occurrence of fraza replaced by zamena, left to right, never overlapping; with
   // caseSensitive zero the text and phrase are lower-cased first (the replacement is not).
   Text ZamenitelFraz(const Text& text, const Text& fraza, const Text& zamena, Truth caseSensitive);
-  // Whether ZamenitelFraz's result is as long as text (zamena as long as fraza, or fraza empty),
-  // and then that result written at out, room for Length(text) bytes, so that a front end may
-  // make the result's storage first; sets razdLen as ZamenitelFraz does.
-  static bool ZamenitelFrazKeepsLength(const Text& fraza, const Text& zamena);
-  void ZamenitelFrazInto(const Text& text, const Text& fraza, const Text& zamena,
-                         Truth caseSensitive, char* out);
+  // The most bytes that ZamenitelFraz's result can have (Length(text) unless zamena is longer
+  // than fraza), and that result written at out, room for that many, so that a front end may
+  // make the result's storage first; its length. Sets razdLen as ZamenitelFraz does.
+  static std::size_t ZamenitelFrazMost(const Text& text, const Text& fraza, const Text& zamena);
+  std::size_t ZamenitelFrazInto(const Text& text, const Text& fraza, const Text& zamena,
+                                Truth caseSensitive, char* out);
 
   // The last n bytes of text; the whole text when n equals its length, else empty for n beyond
   // the length (unsigned: -1 is beyond every length) and for n = 0.

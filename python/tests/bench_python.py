@@ -53,6 +53,24 @@ def repeated(unit, size):
     return (unit * (size // len(unit) + 1))[:size]
 
 
+def halved(text):
+    """text with "#" at its middle, where toolkit_bench puts the delimiter."""
+    marked = bytearray(text)
+    marked[len(text) // 2 - 1] = ord("#")
+    return bytes(marked)
+
+
+def texts_of(size):
+    """The texts of BYTES_CASES at size, by kind."""
+    text = mixed(size).encode("cp1251")
+    return {
+        "mixed": text,
+        "seven": repeated("Hello world | peku TOP ", size).encode("cp1251"),
+        "cyrillic": repeated("Привет мир | кот ёлка ", size).encode("cp1251"),
+        "half": halved(text),
+    }
+
+
 def notlang_table():
     # The mapping NotLang applies, read off the library one character at a time.
     v = lexomat.vText()
@@ -98,14 +116,21 @@ BYTES_CASES = [
      lambda t: lexomat.vText().FindFrazs(t, "кот|peku|zz|".encode("cp1251"), b"|")),
     ("BM_Anagramma", "mixed", lambda t: lexomat.vText().Anagramma(t)),
     ("BM_BezPovtorov", "mixed", lambda t: lexomat.vText().BezPovtorov(t, 1)),
+    ("BM_AntiAntibot", "mixed",
+     lambda t: lexomat.vText().AntiAntibot(t, 0, b"eyuopakxcbnmETYUOPADHKXCBM",
+                                           "еуиоракхсьптетуиораднкхсвм".encode("cp1251"))),
+    ("BM_DoPosle", "half", lambda t: lexomat.vText().DoPosle(t, 1, b"#")),
+    ("BM_CutDo", "half", lambda t: lexomat.vText().CutDo(t, b"#")),
     ("BM_NaEnglishe", "seven", lambda t: lexomat.vText().NaEnglishe(t)),
     ("BM_NaRuss", "cyrillic", lambda t: lexomat.vText().NaRuss(t)),
 ]
 
 
-def toolkit_times(toolkit_bench):
-    names = "|".join(name for name, _, _ in BYTES_CASES)
-    done = subprocess.run([toolkit_bench, f"--benchmark_filter=^({names})/{BIG}$",
+def toolkit_times(toolkit_bench, sizes=(BIG,), cases=BYTES_CASES):
+    """Seconds of each case's benchmark at each size, by (name, size)."""
+    names = "|".join(name for name, _, _ in cases)
+    sized = "|".join(str(size) for size in sizes)
+    done = subprocess.run([toolkit_bench, f"--benchmark_filter=^({names})/({sized})$",
                            "--benchmark_format=json", "--benchmark_repetitions=5",
                            "--benchmark_report_aggregates_only=true"],
                           capture_output=True, check=True, text=True)
@@ -113,21 +138,18 @@ def toolkit_times(toolkit_bench):
     for b in json.loads(done.stdout)["benchmarks"]:
         if b.get("aggregate_name") == "median":
             unit = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
-            times[b["run_name"].split("/")[0]] = b["real_time"] * unit
+            name, size = b["run_name"].split("/")
+            times[(name, int(size))] = b["real_time"] * unit
     return times
 
 
 def against_cpp(toolkit_bench):
-    texts = {
-        "mixed": mixed(BIG).encode("cp1251"),
-        "seven": repeated("Hello world | peku TOP ", BIG).encode("cp1251"),
-        "cyrillic": repeated("Привет мир | кот ёлка ", BIG).encode("cp1251"),
-    }
+    texts = texts_of(BIG)
     cpp = toolkit_times(toolkit_bench) if toolkit_bench else {}
     print("\n8 MiB bytes                       Python      toolkit_bench   ratio (goal <= 1.3)")
     for name, kind, call in BYTES_CASES:
         ours = median_seconds(lambda: call(texts[kind]))
-        theirs = cpp.get(name)
+        theirs = cpp.get((name, BIG))
         ratio = f"{ours / theirs:6.2f}" if theirs else "     -"
         shown = f"{theirs * 1e3:8.2f} ms" if theirs else "       -   "
         print(f"{name[3:]:30s} {ours * 1e3:8.2f} ms {shown}   {ratio}")

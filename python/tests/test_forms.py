@@ -105,10 +105,11 @@ class BuffersTest(unittest.TestCase):
 
 
     def test_results_made_straight_into_bytes_give_what_their_str_gives(self):
-        # Bytes results of the length of their text are written straight into the new bytes,
-        # and results that are a part of the text copied from there, on every object that has
-        # the operation, small and past the size from which the GIL is let go; str results, and
-        # replacements of another length, are made as a text first.
+        # Bytes results of a length known not to pass a bound are written straight into a new
+        # bytes of that size, then cut to their length, and results that are a part of the text
+        # copied from there, on every object that has the operation, small and past the size from
+        # which the GIL is let go; str results, and replacements whose bound is far beyond the
+        # text's length, are made as a text first.
         text = "Привет, ghbdtn! КОТ кот ЁЖ ёж — «да» peku 123 \x00"
         folder = tempfile.TemporaryDirectory()
         self.addCleanup(folder.cleanup)
@@ -117,6 +118,10 @@ class BuffersTest(unittest.TestCase):
             lambda v, t, e: v.ZamenitelFraz(t, e("кот"), e("пёс"), 0),
             lambda v, t, e: v.ZamenitelFraz(t, e("кот"), e("ж"), 1),
             lambda v, t, e: v.ZamenitelFraz(t, e(""), e("ж"), 0),
+            lambda v, t, e: v.ZamenitelFraz(t, e("кот"), e("котище"), 0),
+            lambda v, t, e: v.ZamenitelFraz(t, e("о"), e("о") * 200, 1),
+            lambda v, t, e: v.ZamenitelFraz(t, t, e(""), 1),
+            lambda v, t, e: v.ZamenitelFraz(t, t[:1], t[:2], 1),
             lambda v, t, e: v.Anagramma(t),
             lambda v, t, e: v.AntiAntibot(t, 0, e("peku"), e("реки")),
             lambda v, t, e: v.AntiAntibot(t, 1, e("xyz"), e("abc")),
@@ -125,6 +130,8 @@ class BuffersTest(unittest.TestCase):
             lambda v, t, e: lexomat.replace_chars(t, e("pe"), e("ре")),
             lambda v, t, e: lexomat.Copy(t, 3, len(t) - 5),
             lambda v, t, e: lexomat.copy(t, 0, 0),
+            lambda v, t, e: lexomat.SetLength(t, len(t) // 2),
+            lambda v, t, e: lexomat.truncate(t, -1),
             lambda v, t, e: v.DoPosle(t, 1, e("ЁЖ ёж")),
             lambda v, t, e: v.DoPosle(t, 0, e("нет такого")),
             lambda v, t, e: v.PoslednyayaFraza(t, len(t) - 1),

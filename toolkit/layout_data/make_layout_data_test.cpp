@@ -277,4 +277,9 @@ TEST(LayoutWords, HashIsThePlainHashForEveryLength) {
     }
 }
 
+TEST(LayoutWords, FoldByteIsTheFoldingTable) {
+  for (int b = 0; b < 256; ++b)
+    EXPECT_EQ(layout_words::FoldByte(static_cast<unsigned char>(b)), layout_words::kFold[b]) << b;
+}
+
 }  // namespace
