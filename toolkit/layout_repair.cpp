@@ -473,11 +473,10 @@ bool LettersAroundDigit(std::string_view token) {
   return false;
 }
 
-// The script of the token's letters (its bytes have classes): English for Latin, Russian for
-// Russian letters; none when
-// it holds no letters, both scripts or other Cyrillic letters, or is a link, an e-mail address
-// or a command's option. Digits may stand beside the letters («12б» for «12,», «18-nb» for
-// «18-ти»), not between them.
+// The script of the token's letters (classes: those its bytes have): English for Latin, Russian
+// for Russian letters; none when it holds no letters, both scripts or other Cyrillic letters, or
+// is a link, an e-mail address or a command's option. Digits may stand beside the letters («12б»
+// for «12,», «18-nb» for «18-ти»), not between them.
 bool TypedLanguage(std::string_view token, std::uint8_t classes, Language& language) {
   if (classes & kOtherCyrillic) return false;
   const bool latin = classes & kLatin, russian = classes & kRussian;
@@ -587,11 +586,11 @@ int Capitals(Language language, std::string_view token) {
   return letters;
 }
 
-// The judgement of the token, whose bytes have the classes every and each some of classes;
-// false when it has none (no letters of one script only, digits,
-// a link, an e-mail address, an emoticon, nothing that the other layout makes letters of). The
-// token's reading in the other layout is written to reading, and folded to folded_reading (room
-// for the token each), when it may win.
+// The judgement of the token (classes: those any of its bytes has; every: those all of them
+// have); false when it has none (no letters of one script only, digits, a link, an e-mail
+// address, an emoticon, nothing that the other layout makes letters of). The token's reading in
+// the other layout is written to reading, and folded to folded_reading (room for the token
+// each), when it may win.
 bool JudgeToken(Spelling spelt, std::uint8_t classes, std::uint8_t every, bool at_message_end,
                 char* reading, char* folded_reading, Judgement& j) {
   const std::string_view token = spelt.text;
