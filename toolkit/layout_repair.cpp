@@ -358,6 +358,38 @@ struct Candidate {
   Spelling word() const { return mapped.Sub(begin, end - begin); }
 };
 
+// What a key typed in one layout gives in the other, as one load a byte in the sweep that reads
+// a token in the other layout: the byte it gives, folded, and how the reading treats it.
+enum KeyFlags : std::uint8_t {
+  kGivesLetter = 1,  // a letter of the other layout's language
+  kTypedLetter = 2,  // a letter of the typed layout's language
+};
+struct Key {
+  unsigned char gives, folded;
+  std::uint8_t flags;
+  // A typed letter that gives punctuation makes the word beside it need this strength: 1 for a
+  // sentence's marks («.», «,», «;», «:»), else 2.
+  std::uint8_t lost;
+};
+std::array<Key, 256> BuildKeys(Language typed) {
+  const Language meant = Other(typed);
+  const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
+                                                 : keyboard_keys::kLatinFromRussian;
+  std::array<Key, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const unsigned char gives = keys[b];
+    const bool sentence_mark = std::string_view(".,;:").find(gives) != std::string_view::npos;
+    table[b] = {gives, layout_words::kFold[gives],
+                static_cast<std::uint8_t>((IsLetter(meant, gives) ? kGivesLetter : 0) |
+                                          (IsLetter(typed, b) ? kTypedLetter : 0)),
+                static_cast<std::uint8_t>(sentence_mark ? 1 : 2)};
+  }
+  return table;
+}
+// Built when the library loads, from the keyboards' tables, which are constant.
+const std::array<Key, 256> kKeys[2] = {BuildKeys(Language::kRussian),
+                                       BuildKeys(Language::kEnglish)};
+
 // The token read in the other layout, with the split between the word and the punctuation
 // around it that the dictionaries like best. What its keys give is written to mapped, and
 // folded to folded, which must have room for the token, and c.mapped views them there. end is 0
@@ -365,8 +397,7 @@ struct Candidate {
 Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, char* folded) {
   Candidate c;
   c.meant = typed == Language::kEnglish ? Language::kRussian : Language::kEnglish;
-  const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
-                                                 : keyboard_keys::kLatinFromRussian;
+  const std::array<Key, 256>& keys = kKeys[static_cast<int>(typed)];
   c.mapped = {std::string_view(mapped, token.size()), std::string_view(folded, token.size())};
   auto gives_letter = [&](std::size_t i) { return IsLetter(c.meant, At(c.mapped.text, i)); };
 
@@ -380,23 +411,29 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, ch
   std::size_t lo = token.size(), hi = 0;
   bool letters_typed = false;
   int lost_before = 0, lost_since = 0;
-  // Bit i: byte i gives a letter, for the first 64 bytes.
-  std::uint64_t gives_letters = 0;
+  // Whether a byte that gives no letter lies between the word's first and last letters: the
+  // bytes joined at either end give letters, so every split's word is then letters only or none
+  // is.
+  std::size_t last_gap = 0;
+  bool inner_gap = false;
   for (std::size_t i = 0; i < token.size(); ++i) {
-    const unsigned char typed_byte = At(token, i), gives = keys[typed_byte];
-    mapped[i] = static_cast<char>(gives);
-    folded[i] = static_cast<char>(layout_words::kFold[gives]);
-    gives_letters |= std::uint64_t{IsLetter(c.meant, gives)} << (i & 63);
-    if (!IsLetter(typed, typed_byte)) continue;
+    const Key key = keys[At(token, i)];
+    mapped[i] = static_cast<char>(key.gives);
+    folded[i] = static_cast<char>(key.folded);
+    const bool letter = key.flags & kGivesLetter;
+    if (!letter) last_gap = i;
+    if (!(key.flags & kTypedLetter)) continue;
     letters_typed = true;
-    if (IsLetter(c.meant, gives)) {
-      if (lo > i) lo = i, lost_before = lost_since;
+    if (letter) {
+      if (lo > i)
+        lo = i, lost_before = lost_since;
+      else
+        inner_gap |= last_gap > lo;
       hi = i + 1;
       lost_since = 0;
       continue;
     }
-    const bool sentence_mark = std::string_view(".,;:").find(gives) != std::string_view::npos;
-    lost_since = std::max(lost_since, sentence_mark ? 1 : 2);
+    lost_since = std::max<int>(lost_since, key.lost);
   }
   if (lo >= hi) {
     c.punctuation = letters_typed;
@@ -414,10 +451,7 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, ch
   for (std::size_t begin = lo_min; begin <= lo; ++begin)
     for (std::size_t end = hi; end <= hi_max; ++end) {
       Spelling word = c.mapped.Sub(begin, end - begin);
-      if (token.size() < 64) {
-        const std::uint64_t all = (std::uint64_t{1} << (end - begin)) - 1;
-        word.letters = (gives_letters >> begin & all) == all;
-      }
+      word.letters = !inner_gap;
       const Scored scored = Score(c.meant, word);
       const Reading& r = scored.reading;
       const auto rank = std::tuple(r.strength >= lost_strength, r.strength, r.length);
