@@ -75,7 +75,7 @@ unsigned char At(std::string_view s, std::size_t i) {
   return static_cast<unsigned char>(s[i]);
 }
 // What each byte is, as bits of one table, since every byte of a message is asked.
-enum ByteClass : std::uint8_t {
+enum ByteClass : std::uint16_t {
   kLatin = 1,
   kRussian = 2,
   kOtherCyrillic = 4,  // ї, ў, ђ …: no ЙЦУКЕН key gives them
@@ -84,9 +84,10 @@ enum ByteClass : std::uint8_t {
   kHyphen = 32,      // inside words of both languages
   kApostrophe = 64,  // inside English words: «'», «’»
   kLinkMark = 128,   // «:» and «@», which links and addresses have
+  kKeyMark = 256,  // «`», «~», brackets: QWERTY's keys of «ё», «х», «ъ» (see kKeyMarks)
 };
-constexpr std::array<std::uint8_t, 256> kClasses = [] {
-  std::array<std::uint8_t, 256> classes{};
+constexpr std::array<std::uint16_t, 256> kClasses = [] {
+  std::array<std::uint16_t, 256> classes{};
   for (int b = 'a'; b <= 'z'; ++b) classes[b] = classes[b - 32] = kLatin;
   for (int b = 0xC0; b <= 0xFF; ++b) classes[b] = kRussian;
   classes[0xA8] = classes[0xB8] = kRussian;
@@ -98,6 +99,7 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
   classes['-'] = kHyphen;
   classes['\''] = classes[0x92] = kApostrophe;
   classes[':'] = classes['@'] = kLinkMark;
+  for (int b : {'`', '~', '[', ']', '{', '}'}) classes[b] = kKeyMark;
   return classes;
 }();
 
@@ -511,7 +513,7 @@ bool LettersAroundDigit(std::string_view token) {
 // for Russian letters; none when it holds no letters, both scripts or other Cyrillic letters, or
 // is a link, an e-mail address or a command's option. Digits may stand beside the letters («12б»
 // for «12,», «18-nb» for «18-ти»), not between them.
-bool TypedLanguage(std::string_view token, std::uint8_t classes, Language& language) {
+bool TypedLanguage(std::string_view token, std::uint16_t classes, Language& language) {
   if (classes & kOtherCyrillic) return false;
   const bool latin = classes & kLatin, russian = classes & kRussian;
   if ((classes & kDigit) && LettersAroundDigit(token)) return false;
@@ -625,15 +627,17 @@ int Capitals(Language language, std::string_view token) {
 // address, an emoticon, nothing that the other layout makes letters of). The token's reading in
 // the other layout is written to reading, and folded to folded_reading (room for the token
 // each), when it may win.
-bool JudgeToken(Spelling spelt, std::uint8_t classes, std::uint8_t every, bool at_message_end,
+bool JudgeToken(Spelling spelt, std::uint16_t classes, std::uint16_t every, bool at_message_end,
                 char* reading, char* folded_reading, Judgement& j) {
   const std::string_view token = spelt.text;
   if (!TypedLanguage(token, classes, j.typed) || IsEmoticon(token)) return false;
   spelt.letters = every & (j.typed == Language::kRussian ? kRussian : kLatin);
   const Scored scored = Score(j.typed, spelt);
   const Reading& typed = scored.reading;
-  j.as_typed =
-      scored.score - (j.typed == Language::kEnglish && HasRussianLetterKey(token) ? kUnbacked : 0);
+  j.as_typed = scored.score -
+               (j.typed == Language::kEnglish && (classes & kKeyMark) && HasRussianLetterKey(token)
+                    ? kUnbacked
+                    : 0);
   j.ends_sentence = EndsSentence(token);
   j.capitals = Capitals(j.typed, token);
   j.opens = EndsClause(token) || j.capitals > 1;
@@ -691,10 +695,10 @@ void ForEachToken(std::string_view message, Visit visit) {
       ++i;
       continue;
     }
-    std::uint8_t any = 0, every = 0xFF;
+    std::uint16_t any = 0, every = 0xFFFF;
     std::size_t end = i;
     for (; end < message.size(); ++end) {
-      const std::uint8_t c = kClasses[At(message, end)];
+      const std::uint16_t c = kClasses[At(message, end)];
       if (c & kSpace) break;
       any |= c;
       every &= c;
@@ -762,7 +766,7 @@ std::string Repair(std::string_view message) {
   bool first = true, boundary = false, opens = false;
   bool begins[2] = {false, false};  // a sentence or clause begins after each reading
   ForEachToken(
-      message, [&](std::size_t begin, std::size_t end, std::uint8_t classes, std::uint8_t every) {
+      message, [&](std::size_t begin, std::size_t end, std::uint16_t classes, std::uint16_t every) {
         const std::string_view token = message.substr(begin, end - begin);
         Judgement j;
         const bool capital = StartsWithCapital(token);
@@ -836,7 +840,7 @@ std::string Repair(std::string_view message) {
   std::string repaired(message);
   if (!changes) return repaired;
   std::size_t t = 0;
-  ForEachToken(message, [&](std::size_t begin, std::size_t end, std::uint8_t, std::uint8_t) {
+  ForEachToken(message, [&](std::size_t begin, std::size_t end, std::uint16_t, std::uint16_t) {
     const std::uint8_t token = bits[t++];
     if (token & kTakesOther)
       std::memcpy(repaired.data() + begin, readings + begin, end - begin);
