@@ -52,7 +52,9 @@ void FileMemo::showFile(FileLines lines) {
     const MemoText before = std::move(text_);
     text_ = MemoText();
     text_.setFile(std::move(lines));
-    const auto [head, tail] = before.sharedEnds(text_);
+    // Named, not bound: clang 14 takes no structured binding into a lambda.
+    const std::pair<std::size_t, std::size_t> ends = before.sharedEnds(text_);
+    const std::size_t head = ends.first, tail = ends.second;
     const std::size_t shared = std::min(before.lineCount(), text_.lineCount());
     // Lines only added or taken at the end change from the line end before them.
     const qint64 start = head == shared && head > 0

@@ -189,7 +189,10 @@ TEST(Description, BoundedRunsWriteWhatRunGives) {
         {"ZamenitelFraz", {Text(std::string(round, 'a')), Text("A"), Text("xyz"), flag}},
         {"AntiAntibot", {text, flag, randomText(6, letters), randomText(6, letters)}},
     };
-    for (const auto& [name, given] : calls) {
+    for (const auto& call : calls) {
+      // Named, not bound: clang 14 takes no structured binding into a lambda.
+      const char* const name = call.first;
+      const std::vector<Argument>& given = call.second;
       const Operation& op = Op(name);
       ASSERT_NE(op.bounded.runInto, nullptr) << name;
       checked.insert(name);
@@ -240,7 +243,10 @@ TEST(Description, PartRunsViewWhatRunCopies) {
         {"PoslednyayaFraza", {text, round % 7 == 0 ? -1 : number()}},
         {"CutOtDo", {text, randomText(2), randomText(2)}},
     };
-    for (const auto& [name, given] : calls) {
+    for (const auto& call : calls) {
+      // Named, not bound: clang 14 takes no structured binding into a lambda.
+      const char* const name = call.first;
+      const std::vector<Argument>& given = call.second;
       const Operation& op = Op(name);
       ASSERT_NE(op.runPart, nullptr) << name;
       vText ran, viewed;

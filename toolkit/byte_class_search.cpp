@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -136,15 +137,25 @@ int Contradictions(const Problem& p, const Masks& m, ByteClasses* classes = null
 
 // Flips one bit of one class at a time, taking a worse choice with a chance that falls as the
 // temperature does, restarting the cooling every eight million steps. With bitThreeUnused the
-// low group has three bits, for the eleven-operation kernel.
-bool Search(const Table& table, bool xorChanges, bool bitThreeUnused, unsigned seed,
-            ByteClasses& found) {
+// low group has three bits, for the eleven-operation kernel. With unchangedRowsZero the rows
+// that the table keeps whole keep class 0 (a smaller search, whose cover maps a table that keeps
+// every byte from 0x80 up with an unmasked column lookup, see byte_classes.h).
+bool Search(const Table& table, bool xorChanges, bool bitThreeUnused, bool unchangedRowsZero,
+            unsigned seed, ByteClasses& found) {
   Problem p{{}, xorChanges};
   for (int x = 0; x < 256; ++x) {
     p.change[x] = static_cast<std::uint8_t>(xorChanges ? table[x] ^ x : table[x] - x);
   }
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> chance(0, 1);
+  // The rows whose classes the search flips.
+  std::vector<int> changedRows;
+  for (int r = 0; r < 16; ++r) {
+    bool changed = !unchangedRowsZero;
+    for (int c = 0; c < 16; ++c) changed = changed || p.change[16 * r + c] != 0;
+    if (changed) changedRows.push_back(r);
+  }
+  if (changedRows.empty()) changedRows.push_back(0);
   Masks m;
   int current = Contradictions(p, m);
   double temperature = 2.0;
@@ -152,7 +163,8 @@ bool Search(const Table& table, bool xorChanges, bool bitThreeUnused, unsigned s
     Masks next = m;
     const int group = static_cast<int>(random() % 2);
     const bool rows = random() % 2 != 0;
-    const int i = static_cast<int>(random() % 16);
+    const int i =
+        rows ? changedRows[random() % changedRows.size()] : static_cast<int>(random() % 16);
     const auto bits = group == 0 && bitThreeUnused ? 3u : 4u;
     std::uint8_t& mask = rows ? next.rows[group][i] : next.columns[group][i];
     mask ^= static_cast<std::uint8_t>(1u << (random() % bits));
@@ -192,26 +204,37 @@ Table LookalikeReplacement() {
 
 }  // namespace
 
-// With names, only the covers of those tables.
+// With names, only the covers of those tables; "--seed=N" searches from seed N instead.
 int main(int argc, char** argv) {
+  long seedGiven = -1;
   struct Wanted {
     const char* name;
     Table table;
-    bool xorChanges, bitThreeUnused;
-    unsigned seed;  // one that finds a cover within minutes
+    bool xorChanges, bitThreeUnused, unchangedRowsZero;
+    unsigned seed;  // one that finds a cover: within minutes, the look-alike one's in forty
   };
   // The case inversion's changes are symmetric under xor (a letter and its partner differ by the
   // same bits), where under addition they come in opposite pairs.
-  const Wanted wanted[] = {{"lower-casing", case_table::kLower, false, true, 1},
-                           {"upper-casing", case_table::kUpper, false, true, 3},
-                           {"case inversion", case_table::kInverted, true, false, 5},
-                           {"look-alike replacement", LookalikeReplacement(), false, false, 1}};
+  const Wanted wanted[] = {
+      {"lower-casing", case_table::kLower, false, true, false, 1},
+      {"upper-casing", case_table::kUpper, false, true, false, 3},
+      {"case inversion", case_table::kInverted, true, false, false, 5},
+      {"look-alike replacement", LookalikeReplacement(), false, true, true, 11}};
+  int names = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--seed=", 7) == 0) {
+      seedGiven = std::atol(argv[i] + 7);
+    } else {
+      ++names;
+    }
+  }
   for (const Wanted& w : wanted) {
-    bool named = argc == 1;
+    bool named = names == 0;
     for (int i = 1; i < argc; ++i) named = named || std::strcmp(argv[i], w.name) == 0;
     if (!named) continue;
     ByteClasses c;
-    if (!Search(w.table, w.xorChanges, w.bitThreeUnused, w.seed, c)) {
+    const unsigned seed = seedGiven >= 0 ? static_cast<unsigned>(seedGiven) : w.seed;
+    if (!Search(w.table, w.xorChanges, w.bitThreeUnused, w.unchangedRowsZero, seed, c)) {
       std::fprintf(stderr, "no cover found for %s\n", w.name);
       return 1;
     }

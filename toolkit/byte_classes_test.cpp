@@ -73,10 +73,12 @@ TEST(ByteClasses, FewRectanglesTakeOneBitEach) {
   }
 }
 
-// The look-alike replacement changes Latin letters alone, so its column lookup goes unmasked; the
-// case tables change bytes of every half.
+// The look-alike replacement changes Latin letters alone, so its column lookup goes unmasked, and
+// its cover leaves bit 3 unused: the ten-operation form. The case tables change bytes of every
+// half.
 TEST(ByteClasses, HighBytesStayWhereOnlySevenBitBytesChange) {
   EXPECT_TRUE(ClassesOf(LookalikeReplacement())->highBytesStay);
+  EXPECT_TRUE(ClassesOf(LookalikeReplacement())->bitThreeUnused);
   for (const ByteTable& table : {case_table::kLower, case_table::kUpper, case_table::kInverted}) {
     EXPECT_FALSE(ClassesOf(table)->highBytesStay);
   }

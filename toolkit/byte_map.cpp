@@ -330,8 +330,10 @@ HWY_INLINE bool QuickStep(D d, const ClassLookups& q, const std::uint8_t* in, st
 }
 
 // After a step that the quick classes could not map, this many steps go to the full classes
-// untested, so that a text full of marked bytes costs the full classes and a little.
+// untested, twice as many after each such step that follows a stretch, up to a limit: so a text
+// full of marked bytes costs the full classes and next to nothing.
 constexpr std::size_t kFullStepsAfterMarked = 64;
+constexpr std::size_t kFullStepsAtMost = 64 * 64;
 
 HWY_INLINE ClassLookups LookupsOf(D d, const ByteClasses& classes) {
   return {hn::LoadDup128(d, classes.rowClass), hn::LoadDup128(d, classes.columnClass),
@@ -368,15 +370,20 @@ HWY_INLINE void MapClassesWith(const ByteClasses& classes, const QuickClasses* q
   const D d;
   const ClassLookups q = LookupsOf(d, *quick);
   const std::size_t step = 4 * hn::Lanes(d);
-  std::size_t i = 0;
+  std::size_t i = 0, fullSteps = kFullStepsAfterMarked;
+  bool afterStretch = false;
   while (i + step <= n) {
     if (QuickStep<kXor>(d, q, in + i, out + i)) {
       i += step;
+      fullSteps = kFullStepsAfterMarked;
+      afterStretch = false;
       continue;
     }
-    const std::size_t stretch = std::min(kFullStepsAfterMarked * step, (n - i) / step * step);
+    if (afterStretch) fullSteps = std::min(2 * fullSteps, kFullStepsAtMost);
+    const std::size_t stretch = std::min(fullSteps * step, (n - i) / step * step);
     MapByFullClasses<kXor, kBitThreeUnused, kHighBytesStay>(classes, in + i, out + i, stretch);
     i += stretch;
+    afterStretch = true;
   }
   if (i < n)
     MapByFullClasses<kXor, kBitThreeUnused, kHighBytesStay>(classes, in + i, out + i, n - i);

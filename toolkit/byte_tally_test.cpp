@@ -67,3 +67,20 @@ TEST(AddByteBalance, AddsThePlusCountsAndTakesOffTheMinusCounts) {
     }
   }
 }
+
+// Runs of one byte longer than a 16-bit count holds, in either text or both, at both parities:
+// the tables the texts are tallied into must hold a whole text's counts.
+TEST(AddByteBalance, CountsRunsBeyondSixteenBits) {
+  struct Row {
+    std::size_t plus, minus;
+  };
+  for (const Row r : {Row{140001, 3}, Row{3, 140001}, Row{140001, 140000}, Row{131071, 0}}) {
+    ByteCounts counts{};
+    AddByteBalance(std::string(r.plus, 'a'), std::string(r.minus, 'a') + "bc", counts);
+    EXPECT_EQ(static_cast<std::int32_t>(counts['a']),
+              static_cast<std::int64_t>(r.plus) - static_cast<std::int64_t>(r.minus))
+        << r.plus << " and " << r.minus;
+    EXPECT_EQ(static_cast<std::int32_t>(counts['b']), -1) << r.plus << " and " << r.minus;
+    EXPECT_EQ(counts['d'], 0u) << r.plus << " and " << r.minus;
+  }
+}

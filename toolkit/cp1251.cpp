@@ -191,13 +191,26 @@ void DecodeOne(std::string_view utf8, std::size_t& i, char*& o) {
     ++i;
     return;
   }
-  // Cyrillic letters take two units: decoded here, the rest by the full decoder.
+  // Cyrillic letters take two units and the dashes and quotes three: both decoded here, the rest
+  // by the full decoder.
   if (lead >= 0xC2 && lead <= 0xDF && i + 1 < utf8.size()) {
     const auto next = static_cast<unsigned char>(utf8[i + 1]);
     const int b = kLow[((lead & 0x1Fu) << 6) | (next & 0x3Fu)];
     if ((next & 0xC0) == 0x80 && b >= 0) {
       *o++ = static_cast<char>(b);
       i += 2;
+      return;
+    }
+  }
+  // E2 and two continuations: the dashes, quotes and the other characters of three units.
+  if (lead == 0xE2 && i + 2 < utf8.size()) {
+    const auto second = static_cast<unsigned char>(utf8[i + 1]);
+    const auto third = static_cast<unsigned char>(utf8[i + 2]);
+    const unsigned offset = ((second & 0x3Fu) << 6) | (third & 0x3Fu);
+    if ((second & 0xC0) == 0x80 && (third & 0xC0) == 0x80 && offset < kHighSize &&
+        kHighBytes[offset] >= 0) {
+      *o++ = static_cast<char>(kHighBytes[offset]);
+      i += 3;
       return;
     }
   }

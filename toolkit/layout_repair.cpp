@@ -75,7 +75,7 @@ unsigned char At(std::string_view s, std::size_t i) {
   return static_cast<unsigned char>(s[i]);
 }
 // What each byte is, as bits of one table, since every byte of a message is asked.
-enum ByteClass : std::uint8_t {
+enum ByteClass : std::uint16_t {
   kLatin = 1,
   kRussian = 2,
   kOtherCyrillic = 4,  // ї, ў, ђ …: no ЙЦУКЕН key gives them
@@ -84,9 +84,10 @@ enum ByteClass : std::uint8_t {
   kHyphen = 32,      // inside words of both languages
   kApostrophe = 64,  // inside English words: «'», «’»
   kLinkMark = 128,   // «:» and «@», which links and addresses have
+  kKeyMark = 256,  // «`», «~», brackets: QWERTY's keys of «ё», «х», «ъ» (see kKeyMarks)
 };
-constexpr std::array<std::uint8_t, 256> kClasses = [] {
-  std::array<std::uint8_t, 256> classes{};
+constexpr std::array<std::uint16_t, 256> kClasses = [] {
+  std::array<std::uint16_t, 256> classes{};
   for (int b = 'a'; b <= 'z'; ++b) classes[b] = classes[b - 32] = kLatin;
   for (int b = 0xC0; b <= 0xFF; ++b) classes[b] = kRussian;
   classes[0xA8] = classes[0xB8] = kRussian;
@@ -98,6 +99,7 @@ constexpr std::array<std::uint8_t, 256> kClasses = [] {
   classes['-'] = kHyphen;
   classes['\''] = classes[0x92] = kApostrophe;
   classes[':'] = classes['@'] = kLinkMark;
+  for (int b : {'`', '~', '[', ']', '{', '}'}) classes[b] = kKeyMark;
   return classes;
 }();
 
@@ -358,6 +360,38 @@ struct Candidate {
   Spelling word() const { return mapped.Sub(begin, end - begin); }
 };
 
+// What a key typed in one layout gives in the other, as one load a byte in the sweep that reads
+// a token in the other layout: the byte it gives, folded, and how the reading treats it.
+enum KeyFlags : std::uint8_t {
+  kGivesLetter = 1,  // a letter of the other layout's language
+  kTypedLetter = 2,  // a letter of the typed layout's language
+};
+struct Key {
+  unsigned char gives, folded;
+  std::uint8_t flags;
+  // A typed letter that gives punctuation makes the word beside it need this strength: 1 for a
+  // sentence's marks («.», «,», «;», «:»), else 2.
+  std::uint8_t lost;
+};
+std::array<Key, 256> BuildKeys(Language typed) {
+  const Language meant = Other(typed);
+  const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
+                                                 : keyboard_keys::kLatinFromRussian;
+  std::array<Key, 256> table{};
+  for (int b = 0; b < 256; ++b) {
+    const unsigned char gives = keys[b];
+    const bool sentence_mark = std::string_view(".,;:").find(gives) != std::string_view::npos;
+    table[b] = {gives, layout_words::kFold[gives],
+                static_cast<std::uint8_t>((IsLetter(meant, gives) ? kGivesLetter : 0) |
+                                          (IsLetter(typed, b) ? kTypedLetter : 0)),
+                static_cast<std::uint8_t>(sentence_mark ? 1 : 2)};
+  }
+  return table;
+}
+// Built when the library loads, from the keyboards' tables, which are constant.
+const std::array<Key, 256> kKeys[2] = {BuildKeys(Language::kRussian),
+                                       BuildKeys(Language::kEnglish)};
+
 // The token read in the other layout, with the split between the word and the punctuation
 // around it that the dictionaries like best. What its keys give is written to mapped, and
 // folded to folded, which must have room for the token, and c.mapped views them there. end is 0
@@ -365,8 +399,7 @@ struct Candidate {
 Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, char* folded) {
   Candidate c;
   c.meant = typed == Language::kEnglish ? Language::kRussian : Language::kEnglish;
-  const auto& keys = typed == Language::kEnglish ? keyboard_keys::kRussianFromLatin
-                                                 : keyboard_keys::kLatinFromRussian;
+  const std::array<Key, 256>& keys = kKeys[static_cast<int>(typed)];
   c.mapped = {std::string_view(mapped, token.size()), std::string_view(folded, token.size())};
   auto gives_letter = [&](std::size_t i) { return IsLetter(c.meant, At(c.mapped.text, i)); };
 
@@ -380,23 +413,29 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, ch
   std::size_t lo = token.size(), hi = 0;
   bool letters_typed = false;
   int lost_before = 0, lost_since = 0;
-  // Bit i: byte i gives a letter, for the first 64 bytes.
-  std::uint64_t gives_letters = 0;
+  // Whether a byte that gives no letter lies between the word's first and last letters: the
+  // bytes joined at either end give letters, so every split's word is then letters only or none
+  // is.
+  std::size_t last_gap = 0;
+  bool inner_gap = false;
   for (std::size_t i = 0; i < token.size(); ++i) {
-    const unsigned char typed_byte = At(token, i), gives = keys[typed_byte];
-    mapped[i] = static_cast<char>(gives);
-    folded[i] = static_cast<char>(layout_words::kFold[gives]);
-    gives_letters |= std::uint64_t{IsLetter(c.meant, gives)} << (i & 63);
-    if (!IsLetter(typed, typed_byte)) continue;
+    const Key key = keys[At(token, i)];
+    mapped[i] = static_cast<char>(key.gives);
+    folded[i] = static_cast<char>(key.folded);
+    const bool letter = key.flags & kGivesLetter;
+    if (!letter) last_gap = i;
+    if (!(key.flags & kTypedLetter)) continue;
     letters_typed = true;
-    if (IsLetter(c.meant, gives)) {
-      if (lo > i) lo = i, lost_before = lost_since;
+    if (letter) {
+      if (lo > i)
+        lo = i, lost_before = lost_since;
+      else
+        inner_gap |= last_gap > lo;
       hi = i + 1;
       lost_since = 0;
       continue;
     }
-    const bool sentence_mark = std::string_view(".,;:").find(gives) != std::string_view::npos;
-    lost_since = std::max(lost_since, sentence_mark ? 1 : 2);
+    lost_since = std::max<int>(lost_since, key.lost);
   }
   if (lo >= hi) {
     c.punctuation = letters_typed;
@@ -414,10 +453,7 @@ Candidate InOtherLayout(Language typed, std::string_view token, char* mapped, ch
   for (std::size_t begin = lo_min; begin <= lo; ++begin)
     for (std::size_t end = hi; end <= hi_max; ++end) {
       Spelling word = c.mapped.Sub(begin, end - begin);
-      if (token.size() < 64) {
-        const std::uint64_t all = (std::uint64_t{1} << (end - begin)) - 1;
-        word.letters = (gives_letters >> begin & all) == all;
-      }
+      word.letters = !inner_gap;
       const Scored scored = Score(c.meant, word);
       const Reading& r = scored.reading;
       const auto rank = std::tuple(r.strength >= lost_strength, r.strength, r.length);
@@ -473,12 +509,11 @@ bool LettersAroundDigit(std::string_view token) {
   return false;
 }
 
-// The script of the token's letters (its bytes have classes): English for Latin, Russian for
-// Russian letters; none when
-// it holds no letters, both scripts or other Cyrillic letters, or is a link, an e-mail address
-// or a command's option. Digits may stand beside the letters («12б» for «12,», «18-nb» for
-// «18-ти»), not between them.
-bool TypedLanguage(std::string_view token, std::uint8_t classes, Language& language) {
+// The script of the token's letters (classes: those its bytes have): English for Latin, Russian
+// for Russian letters; none when it holds no letters, both scripts or other Cyrillic letters, or
+// is a link, an e-mail address or a command's option. Digits may stand beside the letters («12б»
+// for «12,», «18-nb» for «18-ти»), not between them.
+bool TypedLanguage(std::string_view token, std::uint16_t classes, Language& language) {
   if (classes & kOtherCyrillic) return false;
   const bool latin = classes & kLatin, russian = classes & kRussian;
   if ((classes & kDigit) && LettersAroundDigit(token)) return false;
@@ -587,20 +622,22 @@ int Capitals(Language language, std::string_view token) {
   return letters;
 }
 
-// The judgement of the token, whose bytes have the classes every and each some of classes;
-// false when it has none (no letters of one script only, digits,
-// a link, an e-mail address, an emoticon, nothing that the other layout makes letters of). The
-// token's reading in the other layout is written to reading, and folded to folded_reading (room
-// for the token each), when it may win.
-bool JudgeToken(Spelling spelt, std::uint8_t classes, std::uint8_t every, bool at_message_end,
+// The judgement of the token (classes: those any of its bytes has; every: those all of them
+// have); false when it has none (no letters of one script only, digits, a link, an e-mail
+// address, an emoticon, nothing that the other layout makes letters of). The token's reading in
+// the other layout is written to reading, and folded to folded_reading (room for the token
+// each), when it may win.
+bool JudgeToken(Spelling spelt, std::uint16_t classes, std::uint16_t every, bool at_message_end,
                 char* reading, char* folded_reading, Judgement& j) {
   const std::string_view token = spelt.text;
   if (!TypedLanguage(token, classes, j.typed) || IsEmoticon(token)) return false;
   spelt.letters = every & (j.typed == Language::kRussian ? kRussian : kLatin);
   const Scored scored = Score(j.typed, spelt);
   const Reading& typed = scored.reading;
-  j.as_typed =
-      scored.score - (j.typed == Language::kEnglish && HasRussianLetterKey(token) ? kUnbacked : 0);
+  j.as_typed = scored.score -
+               (j.typed == Language::kEnglish && (classes & kKeyMark) && HasRussianLetterKey(token)
+                    ? kUnbacked
+                    : 0);
   j.ends_sentence = EndsSentence(token);
   j.capitals = Capitals(j.typed, token);
   j.opens = EndsClause(token) || j.capitals > 1;
@@ -658,10 +695,10 @@ void ForEachToken(std::string_view message, Visit visit) {
       ++i;
       continue;
     }
-    std::uint8_t any = 0, every = 0xFF;
+    std::uint16_t any = 0, every = 0xFFFF;
     std::size_t end = i;
     for (; end < message.size(); ++end) {
-      const std::uint8_t c = kClasses[At(message, end)];
+      const std::uint16_t c = kClasses[At(message, end)];
       if (c & kSpace) break;
       any |= c;
       every &= c;
@@ -729,7 +766,7 @@ std::string Repair(std::string_view message) {
   bool first = true, boundary = false, opens = false;
   bool begins[2] = {false, false};  // a sentence or clause begins after each reading
   ForEachToken(
-      message, [&](std::size_t begin, std::size_t end, std::uint8_t classes, std::uint8_t every) {
+      message, [&](std::size_t begin, std::size_t end, std::uint16_t classes, std::uint16_t every) {
         const std::string_view token = message.substr(begin, end - begin);
         Judgement j;
         const bool capital = StartsWithCapital(token);
@@ -803,7 +840,7 @@ std::string Repair(std::string_view message) {
   std::string repaired(message);
   if (!changes) return repaired;
   std::size_t t = 0;
-  ForEachToken(message, [&](std::size_t begin, std::size_t end, std::uint8_t, std::uint8_t) {
+  ForEachToken(message, [&](std::size_t begin, std::size_t end, std::uint16_t, std::uint16_t) {
     const std::uint8_t token = bits[t++];
     if (token & kTakesOther)
       std::memcpy(repaired.data() + begin, readings + begin, end - begin);

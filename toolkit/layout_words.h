@@ -70,7 +70,7 @@ constexpr unsigned char FoldByte(unsigned char b) {
   return b == 0xA8 || b == 0xB8 ? 0xE5 : b == 0x92 ? '\'' : folded;
 }
 
-// The last size bytes at p (fewer than 8) as one little-endian number, in a few loads that may
+// The size bytes at p (fewer than 8) as one little-endian number, in a few loads that may
 // overlap instead of a loop over the bytes.
 inline std::uint64_t Tail(const char* p, std::size_t size) {
   auto byte = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(p[k])}; };

@@ -20,9 +20,9 @@ Text vText::CutDo(Text& text, const Text& razd) {
   pos = Pos(text, razd);
   if (pos == 0) return Text();
   Text head = Copy(text, 1, pos - 1);
-  // What follows the delimiter is moved to the front in place: a new text of that size would
-  // fault in fresh pages.
-  text.str().erase(0, static_cast<std::size_t>(pos + razdLen - 1));
+  // What follows the delimiter is moved to the front in place, or read on where it lies in a
+  // borrowed text: a new text of that size would fault in fresh pages.
+  text.DropFront(static_cast<std::size_t>(pos + razdLen - 1));
   return head;
 }
 

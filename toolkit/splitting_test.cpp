@@ -56,6 +56,18 @@ TEST(CutDo, CutsTheHeadAndConsumesTheDelimiter) {
   }
 }
 
+// What CutDo leaves of a borrowed text reads on in the caller's bytes, which stay as they were.
+TEST(CutDo, LeavesABorrowedTextReadingOnInPlace) {
+  const std::string source = "abc|def";
+  Text cut = Text::Borrowing(source);
+  vText v;
+  EXPECT_EQ(v.CutDo(cut, Text("|")), Text("abc"));
+  EXPECT_TRUE(cut.borrowed());
+  EXPECT_EQ(cut.view().data(), source.data() + 4);
+  EXPECT_EQ(cut, Text("def"));
+  EXPECT_EQ(source, "abc|def");
+}
+
 TEST(CutDo, WalksATerminatedListButNotAnUnterminatedTail) {
   vText v;
   Text list = Text("a|b|c");

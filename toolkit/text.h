@@ -52,8 +52,8 @@ class Text {
   // A Text that reads the bytes of zeroTerminated where they are, without a copy: for a caller
   // that keeps them, and the zero after them, alive and unchanged for as long as this Text and
   // whatever it is moved into live (a front end's argument, for the length of one call). It
-  // owns its bytes from the first change on, and a copy of it always does, so the borrowed
-  // bytes are never written and no copy outlives them.
+  // owns its bytes from the first change on (but for DropFront, which reads on in them), and a
+  // copy of it always does, so the borrowed bytes are never written and no copy outlives them.
   static Text Borrowing(std::string_view zeroTerminated) {
     Text t;
     t.borrowed_ = zeroTerminated;
@@ -61,6 +61,10 @@ class Text {
   }
   // Whether the bytes are another's (Borrowing), not yet copied.
   bool borrowed() const { return borrowed_.data() != nullptr; }
+  // Drops the first n bytes, all of them when n passes the length. A borrowing Text reads on in
+  // the same bytes, which the same zero still ends, so cutting a front end's argument at its
+  // front copies nothing; an owning one moves the rest to its front.
+  void DropFront(std::size_t n);
 
   Text(const Text& other) : bytes_(other.view()) {}
   Text(Text&& other) noexcept

@@ -1,5 +1,7 @@
-// What a borrowing Text does away from its header: copy the bytes it borrows, and refuse the
-// string it lacks. Part of the codec's objects, as every user of Text may change one.
+// What a borrowing Text does away from its header: copy the bytes it borrows, cut its front
+// without a copy, and refuse the string it lacks. Part of the codec's objects, as every user of
+// Text may change one.
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -14,6 +16,14 @@ void Text::CopyBorrowed() {
   const std::string_view bytes = std::exchange(borrowed_, {});
   ReserveForAppending(bytes_, bytes.size());
   bytes_.assign(bytes);
+}
+
+void Text::DropFront(std::size_t n) {
+  if (borrowed()) {
+    borrowed_.remove_prefix(std::min(n, borrowed_.size()));
+    return;
+  }
+  bytes_.erase(0, n);
 }
 
 void Text::BorrowedHasNoString() {

@@ -158,6 +158,25 @@ TEST(TextBorrowing, ReadsInPlaceAndOwnsOnceChanged) {
   EXPECT_EQ(source, "abc");
 }
 
+// A borrowing Text cut at its front reads on in the same bytes, ended by the same zero; an
+// owning one keeps the rest.
+TEST(TextBorrowing, ACutFrontReadsOnInTheSameBytes) {
+  const std::string source = "abc|def";
+  Text t = Text::Borrowing(source);
+  t.DropFront(2);
+  EXPECT_TRUE(t.borrowed());
+  EXPECT_EQ(t.view().data(), source.data() + 2);
+  EXPECT_STREQ(t.c_str(), "c|def");
+  t.DropFront(100);
+  EXPECT_TRUE(t.empty());
+  EXPECT_STREQ(t.c_str(), "");
+  Text owned("abc");
+  owned.DropFront(1);
+  EXPECT_EQ(owned, Text("bc"));
+  owned.DropFront(5);
+  EXPECT_TRUE(owned.empty());
+}
+
 TEST(TextBorrowing, CopiesOwnTheirBytesAndMovesPassTheLoanOn) {
   std::string source = "abc";
   Text t = Text::Borrowing(source);

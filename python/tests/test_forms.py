@@ -138,6 +138,9 @@ class BuffersTest(unittest.TestCase):
             lambda v, t, e: v.PoslednyayaFraza(t, len(t)),
             lambda v, t, e: v.CutOtDo(t, e("!"), e("123")),
             lambda v, t, e: lexomat.between(t, e("—"), e("")),
+            lambda v, t, e: v.CutDo(t, e("ЁЖ ёж")),
+            lambda v, t, e: v.CutDo(t, e("нет такого")),
+            lambda v, t, e: lexomat.cut_before(t, t[-1:]),
         ]
         for repeat in (1, 3000):
             for holder in (lexomat.vText(), base, lexomat.vBot()):
