@@ -5,6 +5,7 @@
 #include "toolkit/byte_map.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -62,15 +63,53 @@ HWY_INLINE bool AnyBad(std::size_t n, Bad bad) {
   return false;
 }
 
-void Map(const ByteTable& table, const ByteRows&, const std::uint8_t* in, std::uint8_t* out,
-         std::size_t n) {
-  MapThrough(table, in, out, n);
+using generic::Bytes16;
+
+// Sixteen bytes mapped by the case flips, all loaded before any is stored (in may be out); a
+// lane holding a rare letter then takes the table's byte.
+HWY_INLINE void FlipStep(const ByteTable& table, const CaseFlips& flips, Bytes16 capitals,
+                         Bytes16 smalls, const std::uint8_t* in, std::uint8_t* out) {
+  const Bytes16 x = generic::Load(in);
+  const Bytes16 letter = ((x | 0x20) - 0x61 < 26) | (x >= 0xC0);
+  const Bytes16 yo = generic::Eq(x | 0x10, generic::Set(0xB8));
+  const Bytes16 bit = (letter & 0x20) | (yo & 0x10);
+  const Bytes16 flip = (x & bit & smalls) | (~x & bit & capitals);
+  const Bytes16 mapped = x ^ flip;
+  std::memcpy(out, &mapped, sizeof mapped);
+  if (flips.rare == 0) return;
+  const Bytes16 uncommon = (x - 0x80 < 0x40) & ~yo;
+  if (!generic::AnyNonzero(uncommon)) return;
+  std::uint8_t bytes[generic::kLanes];
+  std::memcpy(bytes, &x, sizeof bytes);
+  for (std::uint32_t lanes = generic::MarkBits(uncommon); lanes != 0; lanes &= lanes - 1) {
+    const int k = std::countr_zero(lanes);
+    if ((flips.rare >> (bytes[k] - 0x80)) & 1) out[k] = table[bytes[k]];
+  }
 }
 
-// The classes serve the vectors alone; here the table is looked up.
+// Sixteen bytes a step by the flips where the table has them, the tail through the table.
+HWY_INLINE void MapFlipsOrThrough(const ByteTable& table, const CaseFlips* flips,
+                                  const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+  if (flips == nullptr) return MapThrough(table, in, out, n);
+  const Bytes16 capitals = generic::Set(flips->capitals ? 0xFF : 0);
+  const Bytes16 smalls = generic::Set(flips->smalls ? 0xFF : 0);
+  std::size_t i = 0;
+  for (; i + generic::kLanes <= n; i += generic::kLanes) {
+    FlipStep(table, *flips, capitals, smalls, in + i, out + i);
+  }
+  MapThrough(table, in + i, out + i, n - i);
+}
+
+void Map(const ByteTable& table, const ByteRows&, const CaseFlips* flips, const std::uint8_t* in,
+         std::uint8_t* out, std::size_t n) {
+  MapFlipsOrThrough(table, flips, in, out, n);
+}
+
+// The classes serve the vectors alone; here the flips or the table map.
 void MapByClasses(const ByteTable& table, const ByteClasses&, const QuickClasses*,
-                  const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
-  MapThrough(table, in, out, n);
+                  const CaseFlips* flips, const std::uint8_t* in, std::uint8_t* out,
+                  std::size_t n) {
+  MapFlipsOrThrough(table, flips, in, out, n);
 }
 
 // Eight bytes a word, their high bits or-ed together.
@@ -99,8 +138,6 @@ bool Fits(const ByteTable& table, const ByteRows&, const std::uint8_t* mask,
     return unsigned{m != wildcard} & unsigned{t[word[i]] != m};
   });
 }
-
-using generic::Bytes16;
 
 // Nonzero where y is neither x nor, when x is a letter of the Latin or the main Cyrillic alphabet
 // or ё, its other case, told by range compares on the compiler's generic vectors: the quick test
@@ -233,8 +270,9 @@ HWY_INLINE bool ByteLoopFaster(const ByteRows& rows) {
   return HWY_MAX_BYTES == 16 && operations > 32;
 }
 
-void Map(const ByteTable& table, const ByteRows& rows, const std::uint8_t* in, std::uint8_t* out,
-         std::size_t n) {
+// The flips serve the baseline target alone.
+void Map(const ByteTable& table, const ByteRows& rows, const CaseFlips*, const std::uint8_t* in,
+         std::uint8_t* out, std::size_t n) {
   if (ByteLoopFaster(rows)) return MapThrough(table, in, out, n);
   const D d;
   const std::size_t step = 4 * hn::Lanes(d);
@@ -404,7 +442,7 @@ HWY_INLINE void MapClassesChosen(const ByteClasses& classes, const QuickClasses*
 }
 
 void MapByClasses(const ByteTable&, const ByteClasses& classes, const QuickClasses* quick,
-                  const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
+                  const CaseFlips*, const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
   MapClassesChosen(classes, quick, in, out, n, classes.xorChanges, classes.bitThreeUnused,
                    classes.highBytesStay, quick != nullptr);
 }
@@ -622,16 +660,18 @@ void MapBytes(const ByteMap& map, const char* src, char* dst, std::size_t n) {
   if (VbmiChosen()) return VbmiMapBytes(map.table().data(), Bytes(src), out, n);
   if (map.classes()) {
     return HWY_DYNAMIC_DISPATCH(byte_map_kernels::MapByClasses)(
-        map.table(), *map.classes(), map.quickClasses(), Bytes(src), out, n);
+        map.table(), *map.classes(), map.quickClasses(), map.caseFlips(), Bytes(src), out, n);
   }
-  HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(map.table(), map.rows(), Bytes(src), out, n);
+  HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)
+  (map.table(), map.rows(), map.caseFlips(), Bytes(src), out, n);
 }
 
 // A table for one call takes its rows only: its partners serve the comparisons alone.
 void MapBytes(const ByteTable& table, const char* src, char* dst, std::size_t n) {
   auto* out = reinterpret_cast<std::uint8_t*>(dst);
   if (VbmiChosen()) return VbmiMapBytes(table.data(), Bytes(src), out, n);
-  HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)(table, MappingRowsOf(table), Bytes(src), out, n);
+  HWY_DYNAMIC_DISPATCH(byte_map_kernels::Map)
+  (table, MappingRowsOf(table), nullptr, Bytes(src), out, n);
 }
 
 bool AnyHighByte(std::string_view text) {
@@ -657,6 +697,7 @@ ByteMap::ByteMap(const ByteTable& table) : table_(table), rows_(MappingRowsOf(ta
   const std::size_t rowOperations = 3 + 3 * rows_.count + (rows_.flips ? 9 : 0);
   if (rowOperations > 12) classes_ = ClassesOf(table);
   if (classes_) quick_ = QuickClassesOf(table, *classes_);
+  flips_ = CaseFlipsOf(table);
   std::array<int, 256> first;
   first.fill(-1);
   ByteTable partner = kSameByte;

@@ -12,6 +12,7 @@
 
 #include "toolkit/byte_classes.h"
 #include "toolkit/byte_rows.h"
+#include "toolkit/case_flips.h"
 
 namespace lexomat {
 
@@ -35,6 +36,8 @@ class ByteMap {
   const ByteClasses* classes() const { return classes_ ? &*classes_ : nullptr; }
   // Quick classes beside them, for the texts whose bytes they nearly all map, if any.
   const QuickClasses* quickClasses() const { return quick_ ? &*quick_ : nullptr; }
+  // The case flips that map the table, if it has that shape: the baseline target's quick form.
+  const CaseFlips* caseFlips() const { return flips_ ? &*flips_ : nullptr; }
 
  private:
   friend bool EqualMapped(const ByteMap&, const char*, const char*, std::size_t);
@@ -44,6 +47,7 @@ class ByteMap {
   ByteRows rows_;
   std::optional<ByteClasses> classes_;
   std::optional<QuickClasses> quick_;
+  std::optional<CaseFlips> flips_;
   // For a table that folds in pairs (a case table): the other byte that each byte maps alike
   // with, or the byte itself, prepared for the lookup. Two bytes then map alike exactly when one
   // is the other or its partner, which takes a lookup on one side only.
