@@ -44,8 +44,8 @@ void MapThrough(const ByteTable& table, const std::uint8_t* in, std::uint8_t* ou
 
 #if HWY_TARGET == HWY_SCALAR
 // One lane holds no 16-byte row to shuffle: the baseline target runs byte loops, eight bytes a
-// step with one branch a step, all of a step's loads before its stores; the plain loops beside
-// them are their reference.
+// step with one branch a step, all of a step's loads before its stores, and the compiler's
+// generic vectors where a table is case flips; the plain loops beside them are their reference.
 
 // Whether bad(i) is nonzero for some i below n, eight at a step.
 template <class Bad>
