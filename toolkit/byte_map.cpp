@@ -65,39 +65,58 @@ HWY_INLINE bool AnyBad(std::size_t n, Bad bad) {
 
 using generic::Bytes16;
 
+// The lanes of x whose case bit the flips change: a letter's bit where it is set (small) or clear
+// (capital), as the flips choose.
+template <bool kCapitals, bool kSmalls>
+HWY_INLINE Bytes16 FlipBits(Bytes16 x, Bytes16 bit) {
+  if constexpr (kCapitals && kSmalls) return bit;
+  if constexpr (kCapitals) return ~x & bit;
+  if constexpr (kSmalls) return x & bit;
+  return Bytes16{};
+}
+
 // Sixteen bytes mapped by the case flips, all loaded before any is stored (in may be out); a
 // lane holding a rare letter then takes the table's byte.
-HWY_INLINE void FlipStep(const ByteTable& table, const CaseFlips& flips, Bytes16 capitals,
-                         Bytes16 smalls, const std::uint8_t* in, std::uint8_t* out) {
+template <bool kCapitals, bool kSmalls>
+HWY_INLINE void FlipStep(const ByteTable& table, std::uint64_t rare, const std::uint8_t* in,
+                         std::uint8_t* out) {
   const Bytes16 x = generic::Load(in);
   const Bytes16 letter = ((x | 0x20) - 0x61 < 26) | (x >= 0xC0);
   const Bytes16 yo = generic::Eq(x | 0x10, generic::Set(0xB8));
   const Bytes16 bit = (letter & 0x20) | (yo & 0x10);
-  const Bytes16 flip = (x & bit & smalls) | (~x & bit & capitals);
-  const Bytes16 mapped = x ^ flip;
+  const Bytes16 mapped = x ^ FlipBits<kCapitals, kSmalls>(x, bit);
   std::memcpy(out, &mapped, sizeof mapped);
-  if (flips.rare == 0) return;
+  if (rare == 0) return;
   const Bytes16 uncommon = (x - 0x80 < 0x40) & ~yo;
   if (!generic::AnyNonzero(uncommon)) return;
   std::uint8_t bytes[generic::kLanes];
   std::memcpy(bytes, &x, sizeof bytes);
   for (std::uint32_t lanes = generic::MarkBits(uncommon); lanes != 0; lanes &= lanes - 1) {
     const int k = std::countr_zero(lanes);
-    if ((flips.rare >> (bytes[k] - 0x80)) & 1) out[k] = table[bytes[k]];
+    if ((rare >> (bytes[k] - 0x80)) & 1) out[k] = table[bytes[k]];
   }
 }
 
-// Sixteen bytes a step by the flips where the table has them, the tail through the table.
+// Sixteen bytes a step by the flips, the tail through the table.
+template <bool kCapitals, bool kSmalls>
+HWY_NOINLINE void MapFlips(const ByteTable& table, std::uint64_t rare, const std::uint8_t* in,
+                           std::uint8_t* out, std::size_t n) {
+  std::size_t i = 0;
+  for (; i + generic::kLanes <= n; i += generic::kLanes) {
+    FlipStep<kCapitals, kSmalls>(table, rare, in + i, out + i);
+  }
+  MapThrough(table, in + i, out + i, n - i);
+}
+
+// By the flips where the table has them, each choice of flips compiled apart.
 HWY_INLINE void MapFlipsOrThrough(const ByteTable& table, const CaseFlips* flips,
                                   const std::uint8_t* in, std::uint8_t* out, std::size_t n) {
   if (flips == nullptr) return MapThrough(table, in, out, n);
-  const Bytes16 capitals = generic::Set(flips->capitals ? 0xFF : 0);
-  const Bytes16 smalls = generic::Set(flips->smalls ? 0xFF : 0);
-  std::size_t i = 0;
-  for (; i + generic::kLanes <= n; i += generic::kLanes) {
-    FlipStep(table, *flips, capitals, smalls, in + i, out + i);
-  }
-  MapThrough(table, in + i, out + i, n - i);
+  const std::uint64_t rare = flips->rare;
+  if (flips->capitals && flips->smalls) return MapFlips<true, true>(table, rare, in, out, n);
+  if (flips->capitals) return MapFlips<true, false>(table, rare, in, out, n);
+  if (flips->smalls) return MapFlips<false, true>(table, rare, in, out, n);
+  MapFlips<false, false>(table, rare, in, out, n);
 }
 
 void Map(const ByteTable& table, const ByteRows&, const CaseFlips* flips, const std::uint8_t* in,
