@@ -15,7 +15,6 @@ namespace {
 
 struct Tables {
   const std::uint32_t* slots[2];
-  std::uint32_t mask[2];
   std::uint32_t bits[2];
   const float* model[2];
   const std::uint64_t* counts[2];
@@ -34,7 +33,6 @@ Tables Read() {
     t.slots[l] =
         reinterpret_cast<const std::uint32_t*>(lexomat_layout_data + header.table_offset[l]);
     t.bits[l] = header.slot_bits[l];
-    t.mask[l] = (1u << header.slot_bits[l]) - 1;
     t.model[l] = reinterpret_cast<const float*>(lexomat_layout_data + header.model_offset[l]);
     t.counts[l] =
         reinterpret_cast<const std::uint64_t*>(lexomat_layout_data + header.count_offset[l]);
@@ -70,30 +68,16 @@ namespace {
 // Whether the word may be in the word table or the count table: most words looked up are in
 // neither, and the filter turns them away without reading either.
 bool Passes(const Tables& t, int l, std::uint64_t hash) {
-  const std::uint64_t key = layout_words::FilterKey(layout_words::Tag(hash));
-  const std::uint64_t bits = layout_words::FilterBits(key);
-  return (t.filter[l][layout_words::FilterWord(key, t.filter_bits[l])] & bits) == bits;
+  return layout_words::FilterPasses(t.filter[l], t.filter_bits[l], layout_words::Tag(hash));
 }
 
 Form FindHashed(const Tables& t, int l, std::uint64_t hash) {
-  const std::uint32_t tag = layout_words::Tag(hash);
-  for (std::uint32_t slot = layout_words::FirstSlot(hash, t.bits[l]);;
-       slot = (slot + 1) & t.mask[l]) {
-    const std::uint32_t entry = t.slots[l][slot];
-    if (entry == 0) return Form::kNone;
-    if ((entry & ~3u) == tag) return static_cast<Form>(entry & 3u);
-  }
+  return layout_words::FormIn(t.slots[l], t.bits[l], hash);
 }
 
 // The word's count slot, 0 when it was not counted.
 std::uint64_t CountSlotOf(const Tables& t, int l, std::uint64_t hash) {
-  const std::uint32_t tag = layout_words::Tag(hash);
-  const std::uint32_t mask = (1u << t.count_bits[l]) - 1;
-  for (std::uint32_t slot = layout_words::FirstSlot(hash, t.count_bits[l]);;
-       slot = (slot + 1) & mask) {
-    const std::uint64_t entry = t.counts[l][slot];
-    if (entry == 0 || (static_cast<std::uint32_t>(entry >> 32) & ~3u) == tag) return entry;
-  }
+  return layout_words::CountSlotIn(t.counts[l], t.count_bits[l], hash);
 }
 
 }  // namespace

@@ -144,6 +144,34 @@ constexpr std::uint64_t FilterBits(std::uint64_t key) {
 // then pass on to the table (the Russian filter is 2 MiB, the table 8).
 inline constexpr std::uint32_t kFilterBitsPerWord = 8;
 
+// The look-ups of the tables above, shared by the library and the tests of the data the build
+// step writes. Whether the filter of 2^filter_bits words may hold tag:
+inline bool FilterPasses(const std::uint64_t* filter, std::uint32_t filter_bits,
+                         std::uint32_t tag) {
+  const std::uint64_t key = FilterKey(tag);
+  const std::uint64_t bits = FilterBits(key);
+  return (filter[FilterWord(key, filter_bits)] & bits) == bits;
+}
+// The Form of the word whose hash this is in a word table of 2^slot_bits slots; kNone when absent.
+inline Form FormIn(const std::uint32_t* slots, std::uint32_t slot_bits, std::uint64_t hash) {
+  const std::uint32_t tag = Tag(hash), mask = (1u << slot_bits) - 1;
+  for (std::uint32_t slot = FirstSlot(hash, slot_bits);; slot = (slot + 1) & mask) {
+    const std::uint32_t entry = slots[slot];
+    if (entry == 0) return Form::kNone;
+    if ((entry & ~3u) == tag) return static_cast<Form>(entry & 3u);
+  }
+}
+// The count slot (CountSlot) of the word whose hash this is in a count table of 2^count_bits
+// slots; 0 when it was not counted.
+inline std::uint64_t CountSlotIn(const std::uint64_t* counts, std::uint32_t count_bits,
+                                 std::uint64_t hash) {
+  const std::uint32_t tag = Tag(hash), mask = (1u << count_bits) - 1;
+  for (std::uint32_t slot = FirstSlot(hash, count_bits);; slot = (slot + 1) & mask) {
+    const std::uint64_t entry = counts[slot];
+    if (entry == 0 || (static_cast<std::uint32_t>(entry >> 32) & ~3u) == tag) return entry;
+  }
+}
+
 }  // namespace layout_words
 
 }  // namespace lexomat

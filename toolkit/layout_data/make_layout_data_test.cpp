@@ -45,9 +45,7 @@ std::size_t TagsTurnedAway(const std::vector<char>& block, const layout_words::H
   std::size_t turned_away = 0;
   auto check = [&](std::uint32_t tag) {
     ++tags;
-    const std::uint64_t key = layout_words::FilterKey(tag);
-    const std::uint64_t bits = layout_words::FilterBits(key);
-    turned_away += (filter[layout_words::FilterWord(key, header.filter_bits[l])] & bits) != bits;
+    turned_away += !layout_words::FilterPasses(filter, header.filter_bits[l], tag);
   };
   const auto* slots = reinterpret_cast<const std::uint32_t*>(block.data() + header.table_offset[l]);
   for (std::size_t s = 0; s < std::size_t{1} << header.slot_bits[l]; ++s)
@@ -88,29 +86,17 @@ class LayoutData : public ::testing::Test {
   // The form a folded word has in the language's table, kNone when it is not there.
   Form FormOf(Language language, const std::string& folded) const {
     const int l = static_cast<int>(language);
-    const auto* slots =
-        reinterpret_cast<const std::uint32_t*>(block_.data() + header_.table_offset[l]);
-    const std::uint32_t mask = (1u << header_.slot_bits[l]) - 1;
-    const std::uint64_t hash = layout_words::Hash(folded);
-    for (std::uint32_t s = layout_words::FirstSlot(hash, header_.slot_bits[l]); slots[s] != 0;
-         s = (s + 1) & mask) {
-      if ((slots[s] & ~3u) == layout_words::Tag(hash)) return static_cast<Form>(slots[s] & 3);
-    }
-    return Form::kNone;
+    return layout_words::FormIn(
+        reinterpret_cast<const std::uint32_t*>(block_.data() + header_.table_offset[l]),
+        header_.slot_bits[l], layout_words::Hash(folded));
   }
 
   // How often a folded word was counted, 0 when not.
   std::uint32_t CountOf(Language language, const std::string& folded) const {
     const int l = static_cast<int>(language);
-    const auto* slots =
-        reinterpret_cast<const std::uint64_t*>(block_.data() + header_.count_offset[l]);
-    const std::uint32_t mask = (1u << header_.count_bits[l]) - 1;
-    const std::uint64_t hash = layout_words::Hash(folded);
-    for (std::uint32_t s = layout_words::FirstSlot(hash, header_.count_bits[l]); slots[s] != 0;
-         s = (s + 1) & mask) {
-      if ((slots[s] >> 34) == (layout_words::Tag(hash) >> 2)) return slots[s] & 0xFFFFFFFF;
-    }
-    return 0;
+    return static_cast<std::uint32_t>(layout_words::CountSlotIn(
+        reinterpret_cast<const std::uint64_t*>(block_.data() + header_.count_offset[l]),
+        header_.count_bits[l], layout_words::Hash(folded)));
   }
 
   float Model(Language language, int a, int b, int c) const {
